@@ -1,0 +1,55 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/ContentFault.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/RoutineScheduler.h"
+#include "platform/core/World.h"
+
+namespace sr {
+
+Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+
+Component::~Component() = default;
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+World& Component::world() const { return owner_->world(); }
+
+const std::string& Component::name() const { return owner_->name(); }
+
+void Component::set_enabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_) return;
+    if (enabled) {
+        if (awoken_ && !live_ && owner_->active_in_hierarchy() && !owner_->dormant_ &&
+            !destroy_pending_)
+            owner_->world().enable_component(*this);
+    } else if (live_) {
+        owner_->world().disable_component(*this);
+    }
+}
+
+RoutineHandle Component::start_routine(Routine routine) {
+    return world().routines().start(*this, std::move(routine));
+}
+
+RoutineHandle Component::start_routine(std::string_view name, const Arg& arg) {
+    const Operation* op = type().find(name);
+    if (!op || !op->is_routine)
+        throw ContentFault(type_name() + " has no routine " + std::string(name));
+    op->call(*this, arg);
+    return world().routines().last_started();
+}
+
+void Component::stop_all_routines() { world().routines().stop_all(*this); }
+
+void Component::invoke(std::string_view operation, float seconds, const Arg& arg) {
+    world().routines().invoke(*this, std::string(operation), seconds, arg);
+}
+
+void Component::cancel_invoke(std::string_view operation) {
+    world().routines().cancel_invoke(*this, operation);
+}
+
+}  // namespace sr

@@ -1,0 +1,39 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/ContentFault.h"
+#include "platform/core/World.h"
+
+namespace sr {
+
+GameObject::GameObject(World& world, std::string name)
+    : world_(&world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::set_layer(int layer) {
+    if (layer < 0 || layer > 31) throw ContentFault("layer " + std::to_string(layer) + " is not 0 to 31");
+    layer_ = layer;
+}
+
+void GameObject::set_active(bool active) {
+    if (active_self_ == active) return;
+    active_self_ = active;
+    world_->update_active_state(*this);
+}
+
+void GameObject::dont_destroy_on_load() {
+    if (transform_.parent()) transform_.set_parent(nullptr, true);
+    world_->set_object_scene(*this, &world_->kept_scene());
+}
+
+bool GameObject::kept_across_loads() const { return scene_ == &world_->kept_scene(); }
+
+void GameObject::attach(std::unique_ptr<Component> c, const ComponentType& type) {
+    c->owner_ = this;
+    c->type_ = &type;
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (active_in_hierarchy_ && !dormant_ && !torn_down_) world_->wake_component(ref);
+}
+
+}  // namespace sr

@@ -1,0 +1,126 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a transform and an ordered list of
+// components. Created and destroyed through the World (create_object, instantiate, destroy).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
+
+namespace sr {
+
+class Scene;
+class World;
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string name);
+    GameObject(const GameObject&) = delete;
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    // 0 to 31; anything else is a content fault.
+    void set_layer(int layer);
+
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    void set_active(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene* scene() const { return scene_; }
+    World& world() const { return *world_; }
+    // Moves the object (as a root) to the scene that survives scene loads.
+    void dont_destroy_on_load();
+    bool kept_across_loads() const;
+    // Destroy requested (takes effect at the end of the frame).
+    bool destroy_pending() const { return destroy_pending_; }
+
+    template <class T, class... A>
+    T& add_component(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *c;
+        attach(std::move(c), ComponentType::of<T>());
+        return ref;
+    }
+    template <class T>
+    T* get_component() const {
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroy_pending_) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> get_components() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroy_pending_) out.push_back(p);
+        return out;
+    }
+    // This object, then its descendants depth first; inactive ones only when asked.
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const {
+        if (!include_inactive && !active_in_hierarchy_) return nullptr;
+        if (T* p = get_component<T>()) return p;
+        for (Transform* ch : transform_.children())
+            if (T* p = ch->game_object().get_component_in_children<T>(include_inactive)) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> get_components_in_children(bool include_inactive = false) const {
+        std::vector<T*> out;
+        collect_in_children(out, include_inactive);
+        return out;
+    }
+    // This object, then its ancestors.
+    template <class T>
+    T* get_component_in_parent() const {
+        for (const Transform* t = &transform_; t; t = t->parent())
+            if (T* p = t->game_object().get_component<T>()) return p;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Component;
+    friend class Transform;
+    void attach(std::unique_ptr<Component> c, const ComponentType& type);
+    template <class T>
+    void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
+        if (!include_inactive && !active_in_hierarchy_) return;
+        for (auto& c : components_)
+            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroy_pending_) out.push_back(p);
+        for (Transform* ch : transform_.children())
+            ch->game_object().collect_in_children(out, include_inactive);
+    }
+
+    World* world_;
+    Scene* scene_ = nullptr;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = false;
+    bool dormant_ = false;  // created in a build scope, not woken yet
+    bool destroy_pending_ = false;
+    bool torn_down_ = false;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::size_t arena_index_ = 0;
+};
+
+template <class T>
+T* Component::get_component() const {
+    return owner_->get_component<T>();
+}
+
+}  // namespace sr

@@ -1,0 +1,94 @@
+#pragma once
+// Position, rotation and scale of a game object, relative to its parent, with the world pose
+// derived (and cached until something above changes). Children are ordered.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace sr {
+
+class GameObject;
+
+enum class Space { Self, World };
+
+class Transform : public Object {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+
+    GameObject& game_object() const { return *owner_; }
+
+    Vec3 local_position() const { return local_position_; }
+    Quat local_rotation() const { return local_rotation_; }
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_position(Vec3 p);
+    void set_local_rotation(Quat q);
+    void set_local_scale(Vec3 s);
+    Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+    void set_local_euler_angles(Vec3 deg) { set_local_rotation(Quat::euler(deg)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossy_scale() const;
+    void set_position(Vec3 p);
+    void set_rotation(Quat q);
+    void set_position_and_rotation(Vec3 p, Quat q);
+    Vec3 euler_angles() const { return rotation().euler_angles(); }
+    void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg)); }
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+
+    void translate(Vec3 delta, Space space = Space::Self);
+    void rotate(Vec3 euler_deg, Space space = Space::Self);
+    void rotate(Vec3 axis, float degrees, Space space = Space::Self);
+    void look_at(Vec3 target, Vec3 world_up = Vec3::up());
+
+    Vec3 transform_point(Vec3 local) const;
+    Vec3 inverse_transform_point(Vec3 world) const;
+    Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+    Vec3 inverse_transform_direction(Vec3 world) const { return rotation().inverse() * world; }
+
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // Re-parents; with world_position_stays the world pose is kept, otherwise the local one.
+    // A parent inside this transform's own subtree is refused (content fault).
+    void set_parent(Transform* parent, bool world_position_stays = true);
+    int child_count() const { return static_cast<int>(children_.size()); }
+    // Content fault when out of range.
+    Transform& child(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // Direct child by name; "a/b" walks down. Null when not found.
+    Transform* find(std::string_view path) const;
+    int sibling_index() const;
+    void set_sibling_index(int index);
+    bool is_child_of(const Transform& ancestor) const;
+
+    // Bumped whenever the world pose may have changed (own or an ancestor's change).
+    std::uint32_t world_version() const { return version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void mark_dirty();
+    void refresh() const;
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 local_position_;
+    Quat local_rotation_;
+    Vec3 local_scale_ = Vec3::one();
+    mutable Vec3 world_position_;
+    mutable Quat world_rotation_;
+    mutable Vec3 world_scale_ = Vec3::one();
+    mutable bool dirty_ = true;
+    std::uint32_t version_ = 1;
+};
+
+}  // namespace sr

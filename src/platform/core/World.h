@@ -1,0 +1,225 @@
+#pragma once
+// The world: every object, the scenes, the clocks, the routines and the services (physics,
+// input, audio, store, SDK stand-ins) of one run. World::frame() is the frame order of
+// docs/frame-order.md written out; keep the two in step.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace sr {
+
+class RoutineScheduler;
+
+struct WorldConfig {
+    double frame_dt = 1.0 / 60.0;  // real seconds per frame for step() and run_for()
+    double max_frame_dt = 0.25;    // a longer real frame (a stall) is cut to this
+};
+
+class Service {
+public:
+    virtual ~Service() = default;
+};
+
+// A service that takes part in the frame. Systems run in ascending order() within a phase.
+class System : public Service {
+public:
+    virtual int order() const { return 0; }
+    virtual void frame_begin() {}            // after the clocks advance: input, posted work
+    virtual void fixed_step(float /*dt*/) {} // after the components' fixed_update
+    virtual void update() {}                 // after the components' update
+    virtual void late_update() {}            // after the components' late_update
+    virtual void render() {}
+    virtual void end_frame() {}              // after destroys and scene loads
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to (the most recently created one still alive).
+    static World& current();
+    static World* current_or_null();
+
+    const WorldConfig& config() const { return config_; }
+
+    // --- objects ---------------------------------------------------------------------
+    GameObject& create_object(std::string name, Transform* parent = nullptr);
+    // Copies the whole tree with every component's settings; references into the original's
+    // tree point into the copy. The root's name gets "(Clone)". Without a parent the copy is
+    // a root of the active scene; with one, it keeps the original's local pose under it.
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
+    // At the end of the frame (or after `delay` scaled seconds).
+    void destroy(GameObject& object, float delay = 0);
+    void destroy(Component& component);
+
+    // Objects created inside a build scope wake together when the scope closes, parents
+    // before children, so their settings are in place before awake runs.
+    class BuildScope {
+    public:
+        explicit BuildScope(World& w);
+        ~BuildScope();
+        BuildScope(const BuildScope&) = delete;
+
+    private:
+        World& world_;
+    };
+
+    // --- search (active objects, active scene first, then the kept objects) -------------
+    GameObject* find(std::string_view name) const;
+    GameObject* find_with_tag(std::string_view tag) const;
+    std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    template <class T>
+    T* find_object_of_type(bool include_inactive = false) const {
+        T* found = nullptr;
+        visit_objects(include_inactive, [&](GameObject& g) {
+            if (!found) found = g.get_component<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
+        std::vector<T*> out;
+        visit_objects(include_inactive, [&](GameObject& g) {
+            for (T* c : g.get_components<T>()) out.push_back(c);
+            return true;
+        });
+        return out;
+    }
+    // Depth first in scene order; `fn` returns false to stop.
+    void visit_objects(bool include_inactive, const std::function<bool(GameObject&)>& fn) const;
+
+    // --- scenes ----------------------------------------------------------------------
+    int add_scene(std::string name, SceneBuilder builder);
+    int scene_count() const { return static_cast<int>(build_list_.size()); }
+    // Unknown indexes and names are content faults.
+    void load_scene(int build_index);
+    void load_scene(std::string_view name);
+    Scene& active_scene() { return *active_scene_; }
+    Scene& kept_scene() { return *kept_scene_; }
+    bool load_pending() const { return pending_load_ >= 0; }
+
+    // --- time and frames ---------------------------------------------------------------
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    // One frame of `real_dt` real seconds.
+    void frame(double real_dt);
+    void step(int frames = 1);
+    void run_for(double seconds);
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+    // Reaches every woken component on an active object.
+    void application_pause(bool paused);
+    // Thread-safe; runs on the main thread at the next frame's start.
+    void post(std::function<void()> fn);
+
+    RoutineScheduler& routines() { return *routines_; }
+
+    // --- services ----------------------------------------------------------------------
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+    template <class T, class... A>
+    T& add_service(A&&... args) {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        System* sys = nullptr;
+        if constexpr (std::is_base_of_v<System, T>) sys = &ref;
+        register_service(std::type_index(typeid(T)), std::move(s), sys);
+        return ref;
+    }
+    template <class T>
+    T& service_or_add() {
+        if (T* s = service<T>()) return *s;
+        return add_service<T>();
+    }
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+    friend class RoutineScheduler;
+
+    void register_service(std::type_index key, std::unique_ptr<Service> s, System* sys);
+    void set_object_scene(GameObject& g, Scene* scene);
+    void on_parent_changed(GameObject& g, Transform* old_parent);
+    void update_active_state(GameObject& g);
+    void activate(GameObject& g);
+    void deactivate(GameObject& g);
+    void wake_component(Component& c);
+    void enable_component(Component& c);
+    void disable_component(Component& c);
+    void register_ticks(Component& c);
+    void unregister_ticks(Component& c);
+    void flush_starts();
+    void run_ticks(int list);
+    void process_destroys();
+    void teardown(GameObject& g);
+    void teardown_component(Component& c);
+    void erase_object(GameObject& g);
+    void apply_scene_load();
+    void unload_scene_objects(Scene& scene);
+    void run_posted();
+    GameObject& clone_tree(const GameObject& original, Transform* parent);
+
+    WorldConfig config_;
+    World* previous_current_ = nullptr;
+    TimeState time_;
+    double fixed_accumulator_ = 0;
+    bool quit_requested_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::pair<std::string, SceneBuilder>> build_list_;
+    std::unique_ptr<Scene> active_scene_;
+    std::unique_ptr<Scene> kept_scene_;
+    int pending_load_ = -1;
+
+    int build_depth_ = 0;
+    std::vector<Ref<GameObject>> dormant_;
+
+    std::vector<Component*> ticks_[3];  // update, fixed_update, late_update
+    bool ticks_need_compaction_ = false;
+    std::vector<Ref<Component>> start_queue_;
+    std::vector<Ref<GameObject>> destroy_queue_;
+    std::vector<Ref<Component>> component_destroy_queue_;
+    struct DelayedDestroy {
+        double due;
+        std::uint64_t seq;
+        Ref<GameObject> object;
+    };
+    struct DelayedLater {
+        bool operator()(const DelayedDestroy& a, const DelayedDestroy& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
+    std::vector<DelayedDestroy> delayed_destroys_;  // a heap on due (scaled time)
+    std::uint64_t delayed_seq_ = 0;
+
+    std::unique_ptr<RoutineScheduler> routines_;
+
+    std::mutex posted_mutex_;
+    std::vector<std::function<void()>> posted_;
+
+    std::unordered_map<std::type_index, Service*> services_;
+    std::vector<std::unique_ptr<Service>> service_order_;
+    std::vector<System*> systems_;
+};
+
+}  // namespace sr
