@@ -1,0 +1,70 @@
+#pragma once
+// A small RAII face on one SQLite database file: statements with bound parameters only, so
+// no value ever becomes part of SQL text. Errors raise StoreError.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace sr {
+
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(const std::string& what, int code = 0)
+        : std::runtime_error(what), code_(code) {}
+    // SQLite's primary result code (0 when the error did not come from SQLite).
+    int code() const { return code_; }
+    // The file is not a database or is malformed.
+    bool is_damage() const;
+
+private:
+    int code_;
+};
+
+class Database {
+public:
+    class Statement {
+    public:
+        Statement(Statement&&) noexcept;
+        Statement& operator=(Statement&&) noexcept;
+        ~Statement();
+        Statement& bind(int index, std::int64_t value);
+        Statement& bind(int index, double value);
+        Statement& bind(int index, std::string_view value);
+        Statement& bind_null(int index);
+        // True while there is a row to read.
+        bool step();
+        void reset();
+        std::int64_t column_int(int col) const;
+        double column_double(int col) const;
+        std::string column_text(int col) const;
+        bool column_is_null(int col) const;
+
+    private:
+        friend class Database;
+        Statement(void* db, void* stmt) : db_(db), stmt_(stmt) {}
+        void* db_;
+        void* stmt_;
+    };
+
+    // Opens (creating) the file; ":memory:" for a private in-memory database.
+    explicit Database(const std::string& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& path() const { return path_; }
+    void exec(const char* sql);
+    Statement prepare(const char* sql);
+    // "ok" when the file is sound; otherwise the first problem SQLite reports.
+    std::string quick_check();
+
+private:
+    std::string path_;
+    void* db_ = nullptr;
+};
+
+}  // namespace sr

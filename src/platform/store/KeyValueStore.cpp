@@ -1,0 +1,126 @@
+#include "platform/store/KeyValueStore.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Log.h"
+
+namespace sr {
+
+namespace fs = std::filesystem;
+
+std::string KeyValueStore::default_path() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (xdg && *xdg) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = fs::path(home && *home ? home : ".") / ".local" / "share";
+    }
+    return (base / "skyramp" / "prefs.db").string();
+}
+
+KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
+    if (path_ != kInMemory) {
+        fs::path folder = fs::path(path_).parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
+        if (ec) throw StoreError("cannot create the store's folder " + folder.string() + ": " + ec.message());
+    }
+    try {
+        open_checked();
+    } catch (const StoreError& e) {
+        if (!e.is_damage()) throw;
+        set_aside(e.what());
+        open_checked();
+    }
+}
+
+KeyValueStore::~KeyValueStore() {
+    upsert_.reset();
+    delete_.reset();
+    db_.reset();
+}
+
+void KeyValueStore::open_checked() {
+    upsert_.reset();
+    delete_.reset();
+    db_ = std::make_unique<Database>(path_);
+    std::string check = db_->quick_check();
+    if (check != "ok") throw StoreError(check, 11 /* SQLITE_CORRUPT */);
+    db_->exec("PRAGMA journal_mode=WAL");
+    db_->exec("PRAGMA synchronous=NORMAL");
+    db_->exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    values_.clear();
+    auto all = db_->prepare("SELECT key, value FROM prefs");
+    while (all.step()) values_[all.column_text(0)] = static_cast<std::int32_t>(all.column_int(1));
+    upsert_ = std::make_unique<Database::Statement>(db_->prepare(
+        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+        "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+    delete_ = std::make_unique<Database::Statement>(db_->prepare("DELETE FROM prefs WHERE key = ?1"));
+}
+
+void KeyValueStore::set_aside(const std::string& reason) {
+    upsert_.reset();
+    delete_.reset();
+    db_.reset();
+    long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    set_aside_ = path_ + ".corrupt-" + std::to_string(now);
+    std::error_code ec;
+    fs::rename(path_, set_aside_, ec);
+    if (ec) throw StoreError("the store " + path_ + " is damaged (" + reason + ") and cannot be moved aside: " + ec.message());
+    // A journal of the damaged file must not be replayed into the fresh one.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path side = path_ + suffix;
+        if (fs::exists(side, ec)) fs::rename(side, set_aside_ + suffix, ec);
+    }
+    log_error("the store ", path_, " is damaged (", reason, "); moved it to ", set_aside_,
+              " and started a fresh store");
+    std::fprintf(stderr, "skyramp: saved data in %s was damaged (%s); it was moved to %s and a fresh store was started\n",
+                 path_.c_str(), reason.c_str(), set_aside_.c_str());
+}
+
+std::optional<std::int32_t> KeyValueStore::get(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::int32_t KeyValueStore::get_int(std::string_view key, std::int32_t fallback) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+}
+
+void KeyValueStore::set_int(std::string_view key, std::int32_t value) {
+    auto it = values_.find(key);
+    if (it != values_.end())
+        it->second = value;
+    else
+        values_.emplace(std::string(key), value);
+    try {
+        upsert_->reset();
+        upsert_->bind(1, key).bind(2, static_cast<std::int64_t>(value));
+        upsert_->step();
+    } catch (const StoreError& e) {
+        log_error("could not save \"", key, "\" to ", path_, ": ", e.what());
+    }
+}
+
+void KeyValueStore::erase(std::string_view key) {
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    try {
+        delete_->reset();
+        delete_->bind(1, key);
+        delete_->step();
+    } catch (const StoreError& e) {
+        log_error("could not erase \"", key, "\" from ", path_, ": ", e.what());
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,63 @@
+#pragma once
+// The persistent key-value store behind PrefsStore: one SQLite file, table
+// prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL), WAL with synchronous=NORMAL. Every
+// write is committed at once, so a killed process loses no write that returned. Reads come
+// from an in-memory copy loaded at open.
+//
+// A damaged file is never used silently: it is moved aside as <file>.corrupt-<unix time>,
+// the problem is logged (naming the file) and printed on stderr, and a fresh store starts.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/core/World.h"
+#include "platform/store/Database.h"
+
+namespace sr {
+
+class KeyValueStore : public Service {
+public:
+    static constexpr const char* kInMemory = ":memory:";
+
+    // $XDG_DATA_HOME/skyramp/prefs.db, or ~/.local/share/skyramp/prefs.db.
+    static std::string default_path();
+
+    // Creates the folder when needed. Throws StoreError when the file cannot be opened or
+    // written (an unwritable folder, say).
+    explicit KeyValueStore(std::string path = kInMemory);
+    ~KeyValueStore() override;
+
+    std::optional<std::int32_t> get(std::string_view key) const;
+    std::int32_t get_int(std::string_view key, std::int32_t fallback) const;
+    // A failed write is logged; the value still holds for this run.
+    void set_int(std::string_view key, std::int32_t value);
+    bool has(std::string_view key) const { return get(key).has_value(); }
+    void erase(std::string_view key);
+
+    const std::string& path() const { return path_; }
+    // Where a damaged file was moved at open; empty when it was sound.
+    const std::string& set_aside_path() const { return set_aside_; }
+    // The same database, for the stand-ins that keep tables of their own (notifications).
+    Database& database() { return *db_; }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    void open_checked();
+    void set_aside(const std::string& reason);
+
+    std::string path_;
+    std::string set_aside_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<Database::Statement> upsert_;
+    std::unique_ptr<Database::Statement> delete_;
+    std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> values_;
+};
+
+}  // namespace sr
