@@ -1,0 +1,28 @@
+#pragma once
+// The command line of the skyramp executable. Each option is declared once, with its
+// default, in CommandLine.cpp.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sr {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // stop after this much simulated time
+    std::string store_path;         // empty: the default store file
+    std::string events_path;        // analytics events as JSON lines
+    std::optional<unsigned long long> seed;
+    bool verbose = false;
+};
+
+struct ParseResult {
+    Options options;
+    int exit_code = -1;  // >= 0: stop now with this code (help printed, or a bad command line)
+};
+
+// Prints help or a one-line error itself; a bad command line exits with 2.
+ParseResult parse_command_line(int argc, char** argv);
+
+}  // namespace sr
