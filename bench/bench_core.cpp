@@ -28,8 +28,8 @@ struct Waiter : Component {
 
 // Seconds per item, shown as "per_item" (ns when read with the benchmark's time unit).
 void per_item(benchmark::State& state, double items) {
-    state.counters["per_item"] =
-        benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] = benchmark::Counter(
+        items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FrameWithUpdatingComponents(benchmark::State& state) {

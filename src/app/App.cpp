@@ -18,7 +18,9 @@ namespace sr {
 
 namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
-void on_interrupt(int) { g_interrupted = 1; }
+void on_interrupt(int) {
+    g_interrupted = 1;
+}
 }  // namespace
 
 int run_app(int argc, char** argv) {

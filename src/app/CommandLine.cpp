@@ -22,7 +22,8 @@ ParseResult parse_command_line(int argc, char** argv) {
                 return "must be a number of seconds, 0 or more (got \"" + v + "\")";
             },
             "SECONDS"));
-    app.add_option("--store", o.store_path, "Saved-game store file (default: the user's data folder)");
+    app.add_option("--store", o.store_path,
+                   "Saved-game store file (default: the user's data folder)");
     app.add_option("--events", o.events_path, "Append analytics events to this file as JSON lines");
     app.add_option("--seed", o.seed, "Seed the shared random generator (repeatable runs)");
     app.add_flag("-v,--verbose", o.verbose, "Show the developer log lines");

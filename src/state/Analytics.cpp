@@ -7,7 +7,8 @@ namespace sr {
 
 void Analytics::LogEvent(const std::string& eventName, const std::string& parameterName,
                          const std::string& parameterValue) {
-    World::current().service_or_add<AnalyticsSdk>().log_event(eventName, parameterName, parameterValue);
+    World::current().service_or_add<AnalyticsSdk>().log_event(eventName, parameterName,
+                                                              parameterValue);
 }
 
 }  // namespace sr

@@ -7,7 +7,7 @@
 namespace sr {
 
 class Analytics {
-public:
+  public:
     static void LogEvent(const std::string& eventName, const std::string& parameterName,
                          const std::string& parameterValue);
     static std::string level(int number) { return "Level" + std::to_string(number); }

@@ -12,7 +12,7 @@ namespace sr {
 class KeyValueStore;
 
 class PrefsStore {
-public:
+  public:
     static std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0);
     static void SetInt(std::string_view key, std::int32_t value);
     static bool GetBool(std::string_view key, bool fallback = false);

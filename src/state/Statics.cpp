@@ -7,6 +7,8 @@ Statics& statics() {
     return s;
 }
 
-void reset_statics() { statics() = Statics{}; }
+void reset_statics() {
+    statics() = Statics{};
+}
 
 }  // namespace sr

@@ -24,11 +24,8 @@ TEST(CommandLineTest, HeadlessRunForSomeSecondsExitsZero) {
 
 TEST(CommandLineTest, BadCommandLinesExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--no-such-option"},
-        {"--seconds", "soon"},
-        {"--seconds", "-3"},
-        {"--seed", "x"},
-        {"stray-argument"},
+        {"--no-such-option"}, {"--seconds", "soon"}, {"--seconds", "-3"},
+        {"--seed", "x"},      {"stray-argument"},
     };
     for (const auto& c : cases) EXPECT_EQ(run(c), 2) << c[0];
 }

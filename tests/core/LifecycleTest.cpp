@@ -31,7 +31,7 @@ struct Recorder : Component {
 struct Quiet : Component {};
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_events = &events; }
     void TearDown() override { g_events = nullptr; }
     Recorder& add(GameObject& g, std::string label) {
@@ -62,7 +62,8 @@ TEST_F(LifecycleTest, BuildScopeWakesParentsBeforeChildrenWithSettingsInPlace) {
         add(parent, "parent");
         EXPECT_TRUE(events.empty()) << "nothing wakes inside a build scope";
     }
-    EXPECT_EQ(take(), (Events{"parent.awake", "parent.on_enable", "child.awake", "child.on_enable"}));
+    EXPECT_EQ(take(),
+              (Events{"parent.awake", "parent.on_enable", "child.awake", "child.on_enable"}));
     world.step();
     EXPECT_EQ(take(), (Events{"parent.start", "child.start", "parent.update", "child.update",
                               "parent.late_update", "child.late_update"}));
@@ -73,7 +74,8 @@ TEST_F(LifecycleTest, StartRunsOnceBeforeFirstUpdateAndFixedStepsFollowScaledTim
     add(g, "a");
     take();
     world.frame(0.05);  // 2.5 fixed steps of 0.02: two now, the half carries over
-    EXPECT_EQ(take(), (Events{"a.start", "a.fixed_update", "a.fixed_update", "a.update", "a.late_update"}));
+    EXPECT_EQ(take(),
+              (Events{"a.start", "a.fixed_update", "a.fixed_update", "a.update", "a.late_update"}));
     world.frame(0.01);
     EXPECT_EQ(take(), (Events{"a.fixed_update", "a.update", "a.late_update"}));
     world.time().time_scale = 0;
@@ -97,7 +99,8 @@ TEST_F(LifecycleTest, DeactivationAndReactivationFlipEnableButAwakeAndStartOnlyO
     parent.set_active(true);
     EXPECT_EQ(take(), (Events{"p.on_enable", "c.on_enable"}));
     world.step();
-    EXPECT_EQ(take_frame_hooks(), (Events{"p.update", "c.update", "p.late_update", "c.late_update"}));
+    EXPECT_EQ(take_frame_hooks(),
+              (Events{"p.update", "c.update", "p.late_update", "c.late_update"}));
 }
 
 TEST_F(LifecycleTest, ComponentOnInactiveObjectWakesWhenObjectFirstBecomesActive) {
@@ -184,7 +187,8 @@ struct Counter : Component {
 TEST_F(LifecycleTest, ComponentWithoutHooksIsNotTicked) {
     EXPECT_EQ(ComponentType::of<Quiet>().hooks, 0);
     EXPECT_EQ(ComponentType::of<Counter>().hooks, kHookUpdate);
-    EXPECT_EQ(ComponentType::of<Recorder>().hooks, kHookUpdate | kHookFixedUpdate | kHookLateUpdate);
+    EXPECT_EQ(ComponentType::of<Recorder>().hooks,
+              kHookUpdate | kHookFixedUpdate | kHookLateUpdate);
 }
 
 TEST_F(LifecycleTest, DestroyComponentOnlyRemovesThatComponent) {

@@ -68,7 +68,7 @@ struct Timed : Component {
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     World world;
     GameObject& obj = world.create_object("obj");
     Timed& t = obj.add_component<Timed>();
@@ -105,7 +105,8 @@ TEST_F(RoutineTest, ZeroWaitResumesNextFrameEvenWhenPaused) {
 TEST_F(RoutineTest, NestedRoutinesRunInOrder) {
     t.start_routine(t.parent());
     world.run_for(0.5);
-    EXPECT_EQ(t.steps, (std::vector<std::string>{"child@6", "after-child@6", "child@12", "after-second@12"}));
+    EXPECT_EQ(t.steps, (std::vector<std::string>{"child@6", "after-child@6", "child@12",
+                                                 "after-second@12"}));
 }
 
 TEST_F(RoutineTest, DeactivationEndsRoutinesAndReactivationDoesNotRestartThem) {

@@ -58,7 +58,8 @@ TEST(InstantiateTest, ReferencesIntoTheTemplatePointIntoTheCloneOthersStay) {
     Object* bound = cp_piece->on_enter.bindings()[0].target.get();
     EXPECT_EQ(bound, clone.transform().find("Coins/Coin1")->game_object().get_component<Marker>());
     EXPECT_EQ(cp_piece->end_point->position(), (Vec3{100, 5, 10}));
-    EXPECT_EQ(tmpl.get_component<Piece>()->end_point.get(), &end.transform()) << "template untouched";
+    EXPECT_EQ(tmpl.get_component<Piece>()->end_point.get(), &end.transform())
+        << "template untouched";
 }
 
 TEST(InstantiateTest, CloneWakesAfterItsPoseIsSetAndBelongsToItsParentsScene) {
@@ -72,14 +73,15 @@ TEST(InstantiateTest, CloneWakesAfterItsPoseIsSetAndBelongsToItsParentsScene) {
     GameObject& tmpl = world.create_object("Mud", &holder.transform());
     tmpl.add_component<Spy>();
     GameObject& parent = world.create_object("Track");
-    GameObject& clone = world.instantiate(tmpl, Vec3{1, 2, 3}, Quat::identity(), &parent.transform());
+    GameObject& clone =
+        world.instantiate(tmpl, Vec3{1, 2, 3}, Quat::identity(), &parent.transform());
     EXPECT_TRUE(clone.active_in_hierarchy()) << "template under an inactive holder, clone live";
     EXPECT_EQ(seen_at_awake, (Vec3{1, 2, 3}));
     EXPECT_EQ(clone.scene(), parent.scene());
 }
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         world.add_scene("Splash", [this](World& w, Scene&) {
             log.push_back("build Splash");
@@ -188,9 +190,11 @@ TEST(TransformTest, ParentingKeepsWorldPoseOrLocalPoseAsAsked) {
     b.transform().set_position({10, 0, 5});
     b.transform().set_parent(&a.transform(), true);
     EXPECT_NEAR(b.transform().position().z, 5, 1e-4);
-    EXPECT_NEAR(b.transform().local_position().x, -5, 1e-4) << "+z of the world is -x under a 90 degree yaw";
+    EXPECT_NEAR(b.transform().local_position().x, -5, 1e-4)
+        << "+z of the world is -x under a 90 degree yaw";
     b.transform().set_parent(nullptr, false);
-    EXPECT_NEAR(b.transform().position().x, -5, 1e-4) << "local pose kept, now relative to the world";
+    EXPECT_NEAR(b.transform().position().x, -5, 1e-4)
+        << "local pose kept, now relative to the world";
     EXPECT_EQ(a.transform().child_count(), 0);
     EXPECT_THROW(a.transform().child(0), ContentFault);
     b.transform().set_parent(&a.transform());
@@ -204,11 +208,8 @@ TEST(TransformTest, EulerAnglesReadBackInZeroTo360) {
         Vec3 read;
     };
     const Case cases[] = {
-        {{0, -1.25f, 0}, {0, 358.75f, 0}},
-        {{0, 0, 90}, {0, 0, 90}},
-        {{0, 0, -30}, {0, 0, 330}},
-        {{30, 45, 60}, {30, 45, 60}},
-        {{-90, 0, 0}, {270, 0, 0}},
+        {{0, -1.25f, 0}, {0, 358.75f, 0}}, {{0, 0, 90}, {0, 0, 90}},   {{0, 0, -30}, {0, 0, 330}},
+        {{30, 45, 60}, {30, 45, 60}},      {{-90, 0, 0}, {270, 0, 0}},
     };
     for (const Case& c : cases) {
         Vec3 e = Quat::euler(c.set).euler_angles();

@@ -18,12 +18,20 @@ RefBase& RefBase::operator=(const RefBase& o) {
     return *this;
 }
 
-void throw_null_ref() { throw ContentFault("reference is not set (or its object is gone)"); }
+void throw_null_ref() {
+    throw ContentFault("reference is not set (or its object is gone)");
+}
 
-CloneContext::Capture::Capture(CloneContext& ctx) : previous_(t_capture) { t_capture = &ctx; }
-CloneContext::Capture::~Capture() { t_capture = previous_; }
+CloneContext::Capture::Capture(CloneContext& ctx) : previous_(t_capture) {
+    t_capture = &ctx;
+}
+CloneContext::Capture::~Capture() {
+    t_capture = previous_;
+}
 
-void CloneContext::note(RefBase* ref) { t_capture->noted_.push_back(ref); }
+void CloneContext::note(RefBase* ref) {
+    t_capture->noted_.push_back(ref);
+}
 
 void CloneContext::apply() {
     for (RefBase* r : noted_) {

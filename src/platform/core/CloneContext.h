@@ -13,25 +13,25 @@
 namespace sr {
 
 class CloneContext {
-public:
+  public:
     void map(const std::shared_ptr<ObjectHandle>& from, const std::shared_ptr<ObjectHandle>& to) {
         map_[from.get()] = to;
     }
     // Notes Refs copied while this is alive on this thread.
     class Capture {
-    public:
+      public:
         explicit Capture(CloneContext& ctx);
         ~Capture();
         Capture(const Capture&) = delete;
 
-    private:
+      private:
         CloneContext* previous_;
     };
     void apply();
 
     static void note(RefBase* ref);
 
-private:
+  private:
     std::unordered_map<ObjectHandle*, std::shared_ptr<ObjectHandle>> map_;
     std::vector<RefBase*> noted_;
 };

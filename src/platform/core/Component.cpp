@@ -11,11 +11,17 @@ Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+    return owner_->world();
+}
 
-const std::string& Component::name() const { return owner_->name(); }
+const std::string& Component::name() const {
+    return owner_->name();
+}
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -42,7 +48,9 @@ RoutineHandle Component::start_routine(std::string_view name, const Arg& arg) {
     return world().routines().last_started();
 }
 
-void Component::stop_all_routines() { world().routines().stop_all(*this); }
+void Component::stop_all_routines() {
+    world().routines().stop_all(*this);
+}
 
 void Component::invoke(std::string_view operation, float seconds, const Arg& arg) {
     world().routines().invoke(*this, std::string(operation), seconds, arg);

@@ -32,7 +32,7 @@ class Collider;
 struct Collision;
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& o);
     Component& operator=(const Component&) = delete;
@@ -79,7 +79,7 @@ public:
     void invoke(std::string_view operation, float seconds, const Arg& arg = {});
     void cancel_invoke(std::string_view operation);
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend class RoutineScheduler;

@@ -13,7 +13,8 @@ std::string readable_type_name(const std::type_info& info) {
     std::free(raw);
     // Drop namespaces: logs and "Type.operation" bindings use the bare class name.
     auto cut = name.rfind("::");
-    if (cut != std::string::npos && name.find('<') == std::string::npos) name = name.substr(cut + 2);
+    if (cut != std::string::npos && name.find('<') == std::string::npos)
+        name = name.substr(cut + 2);
     return name;
 }
 

@@ -39,7 +39,9 @@ struct ComponentType {
 
 namespace detail {
 template <class T>
-concept HasBind = requires(OperationTable<T>& t) { T::bind(t); };
+concept HasBind = requires(OperationTable<T>& t) {
+    T::bind(t);
+};
 
 // A hook counts as overridden when the class (or a base between it and Component) declares
 // it: the member pointer's class is then not Component.

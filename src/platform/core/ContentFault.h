@@ -10,7 +10,7 @@
 namespace sr {
 
 class ContentFault : public std::runtime_error {
-public:
+  public:
     explicit ContentFault(const std::string& what) : std::runtime_error(what) {}
 };
 

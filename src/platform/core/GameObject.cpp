@@ -11,7 +11,8 @@ GameObject::GameObject(World& world, std::string name)
 GameObject::~GameObject() = default;
 
 void GameObject::set_layer(int layer) {
-    if (layer < 0 || layer > 31) throw ContentFault("layer " + std::to_string(layer) + " is not 0 to 31");
+    if (layer < 0 || layer > 31)
+        throw ContentFault("layer " + std::to_string(layer) + " is not 0 to 31");
     layer_ = layer;
 }
 
@@ -26,7 +27,9 @@ void GameObject::dont_destroy_on_load() {
     world_->set_object_scene(*this, &world_->kept_scene());
 }
 
-bool GameObject::kept_across_loads() const { return scene_ == &world_->kept_scene(); }
+bool GameObject::kept_across_loads() const {
+    return scene_ == &world_->kept_scene();
+}
 
 void GameObject::attach(std::unique_ptr<Component> c, const ComponentType& type) {
     c->owner_ = this;

@@ -10,7 +10,7 @@
 namespace sr {
 
 class Layers {
-public:
+  public:
     static constexpr int kDefault = 0;
     static constexpr int kIgnoreRaycast = 2;
     static constexpr int kUI = 5;

@@ -21,10 +21,14 @@ LogState& state() {
 
 const char* to_string(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -62,6 +66,8 @@ void Log::remove_sink(int id) {
     state().sinks.erase(id);
 }
 
-void Log::flush() { std::fflush(stderr); }
+void Log::flush() {
+    std::fflush(stderr);
+}
 
 }  // namespace sr

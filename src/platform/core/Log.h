@@ -15,7 +15,7 @@ enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 const char* to_string(LogLevel level);
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
     static void write(LogLevel level, std::string_view message);

@@ -13,7 +13,7 @@ struct ObjectHandle {
 };
 
 class Object {
-public:
+  public:
     Object() : handle_(std::make_shared<ObjectHandle>(ObjectHandle{this})) {}
     // A copy is a new object with its own identity.
     Object(const Object&) : Object() {}
@@ -22,7 +22,7 @@ public:
 
     const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
 
-private:
+  private:
     std::shared_ptr<ObjectHandle> handle_;
 };
 

@@ -70,13 +70,13 @@ GameObject* arg_to_object(const Arg& a) {
 void call_operation(Object& target, std::string_view operation, const Arg& arg) {
     if (auto* c = dynamic_cast<Component*>(&target)) {
         const Operation* op = c->type().find(operation);
-        if (!op)
-            throw ContentFault(c->type_name() + " has no operation " + std::string(operation));
+        if (!op) throw ContentFault(c->type_name() + " has no operation " + std::string(operation));
         op->call(*c, arg);
         return;
     }
     GameObject* g = dynamic_cast<GameObject*>(&target);
-    if (!g) throw ContentFault("operation " + std::string(operation) + " on an object that takes none");
+    if (!g)
+        throw ContentFault("operation " + std::string(operation) + " on an object that takes none");
     if (operation == "SetActive") {
         g->set_active(arg_to_bool(arg));
         return;

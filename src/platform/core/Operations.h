@@ -62,7 +62,7 @@ decltype(auto) convert_arg(const Arg& a) {
 
 template <class T>
 class OperationTable {
-public:
+  public:
     explicit OperationTable(OperationMap& map) : map_(map) {}
 
     // Member function with no argument or one argument of a supported type. A function
@@ -91,7 +91,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     OperationMap& map_;
 };
 
@@ -109,7 +109,7 @@ struct EventBinding {
 };
 
 class Event {
-public:
+  public:
     void add(Ref<Object> target, std::string operation, Arg arg = {});
     void add_listener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void invoke() const;
@@ -120,7 +120,7 @@ public:
         listeners_.clear();
     }
 
-private:
+  private:
     std::vector<EventBinding> bindings_;
     std::vector<std::function<void()>> listeners_;
 };

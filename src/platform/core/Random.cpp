@@ -11,7 +11,9 @@ std::mt19937_64& engine() {
 }
 }  // namespace
 
-void Random::seed(std::uint64_t seed) { engine().seed(seed); }
+void Random::seed(std::uint64_t seed) {
+    engine().seed(seed);
+}
 
 void Random::seed_from_entropy() {
     std::random_device rd;

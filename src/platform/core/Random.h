@@ -7,7 +7,7 @@
 namespace sr {
 
 class Random {
-public:
+  public:
     static void seed(std::uint64_t seed);
     // Seed from the system's entropy (the default at start).
     static void seed_from_entropy();

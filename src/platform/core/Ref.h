@@ -16,7 +16,7 @@ class CloneContext;
 [[noreturn]] void throw_null_ref();
 
 class RefBase {
-public:
+  public:
     RefBase() = default;
     RefBase(const RefBase& o);
     RefBase& operator=(const RefBase& o);
@@ -27,7 +27,7 @@ public:
     bool alive() const { return object() != nullptr; }
     const std::shared_ptr<ObjectHandle>& handle() const { return h_; }
 
-protected:
+  protected:
     explicit RefBase(const Object* o) : h_(o ? o->handle() : nullptr) {}
     std::shared_ptr<ObjectHandle> h_;
     friend class CloneContext;
@@ -35,14 +35,14 @@ protected:
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : RefBase(to_object(p)) {}
     Ref(T& r) : RefBase(to_object(&r)) {}
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& o) : RefBase(o) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& o)
+        : RefBase(o) {}
 
     T* get() const {
         Object* o = object();
@@ -63,7 +63,7 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     void reset() { h_.reset(); }
 
-private:
+  private:
     static const Object* to_object(const T* p) {
         if (!p) return nullptr;
         if constexpr (std::is_base_of_v<Object, T>)

@@ -28,7 +28,7 @@ struct RoutineRecord;
 enum class WaitKind : std::uint8_t { None, NextFrame, Scaled, Real };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineRecord* record = nullptr;
         std::coroutine_handle<> continuation;
@@ -73,7 +73,7 @@ public:
     Handle release() { return std::exchange(h_, {}); }
     bool valid() const { return static_cast<bool>(h_); }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -91,18 +91,20 @@ inline WaitAwaiter wait_seconds(double seconds) {
 inline WaitAwaiter wait_real_seconds(double seconds) {
     return {seconds > 0 ? WaitKind::Real : WaitKind::NextFrame, seconds};
 }
-inline WaitAwaiter next_frame() { return {WaitKind::NextFrame, 0}; }
+inline WaitAwaiter next_frame() {
+    return {WaitKind::NextFrame, 0};
+}
 
 // Names one started routine; stopping a finished routine does nothing.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     RoutineHandle(std::uint32_t id, std::uint32_t gen) : id_(id), gen_(gen) {}
     bool running() const;
     void stop();
     explicit operator bool() const { return running(); }
 
-private:
+  private:
     std::uint32_t id_ = 0;
     std::uint32_t gen_ = 0;
 };

@@ -168,9 +168,15 @@ void RoutineScheduler::schedule(RoutineRecord& rec, std::coroutine_handle<> at, 
     rec.wait_seq = ++seq_;
     const TimeState& t = world_.time();
     switch (kind) {
-        case WaitKind::Scaled: scaled_.push({t.time + seconds, rec.wait_seq, rec.id}); break;
-        case WaitKind::Real: real_.push({t.unscaled_time + seconds, rec.wait_seq, rec.id}); break;
-        default: next_frame_.push_back({t.frame_count, rec.wait_seq, rec.id}); break;
+        case WaitKind::Scaled:
+            scaled_.push({t.time + seconds, rec.wait_seq, rec.id});
+            break;
+        case WaitKind::Real:
+            real_.push({t.unscaled_time + seconds, rec.wait_seq, rec.id});
+            break;
+        default:
+            next_frame_.push_back({t.frame_count, rec.wait_seq, rec.id});
+            break;
     }
 }
 
@@ -217,8 +223,8 @@ void RoutineScheduler::run_due() {
 }
 
 void RoutineScheduler::invoke(Component& owner, std::string op, double seconds, Arg arg) {
-    invokes_.push_back({world_.time().time + std::max(seconds, kMinWait), ++seq_, Ref<Component>(owner),
-                        std::move(op), std::move(arg)});
+    invokes_.push_back({world_.time().time + std::max(seconds, kMinWait), ++seq_,
+                        Ref<Component>(owner), std::move(op), std::move(arg)});
     std::push_heap(invokes_.begin(), invokes_.end(),
                    [](const Invoke& a, const Invoke& b) { return invoke_later(a, b); });
 }

@@ -30,7 +30,7 @@ struct RoutineRecord {
 };
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(World& world);
     ~RoutineScheduler();
 
@@ -51,7 +51,7 @@ public:
     // The handle of the most recent start() (empty when it did not start).
     RoutineHandle last_started() const { return last_started_; }
 
-private:
+  private:
     struct Due {
         double due;
         std::uint64_t seq;

@@ -17,13 +17,13 @@ class Scene;
 using SceneBuilder = std::function<void(World&, Scene&)>;
 
 class Scene {
-public:
+  public:
     Scene(std::string name, int build_index) : name_(std::move(name)), build_index_(build_index) {}
     const std::string& name() const { return name_; }
     int build_index() const { return build_index_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     friend class Transform;
@@ -34,7 +34,7 @@ private:
 
 // Scene calls of the current world, in the engine's own words.
 class SceneManager {
-public:
+  public:
     static void load_scene(int build_index);
     static void load_scene(std::string_view name);
     // Reload of the active scene by its name.

@@ -20,7 +20,7 @@ struct TimeState {
 };
 
 class Time {
-public:
+  public:
     static float delta_time();
     static float unscaled_delta_time();
     static float fixed_delta_time();

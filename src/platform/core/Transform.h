@@ -16,7 +16,7 @@ class GameObject;
 enum class Space { Self, World };
 
 class Transform : public Object {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
 
@@ -72,7 +72,7 @@ public:
     // Bumped whenever the world pose may have changed (own or an ancestor's change).
     std::uint32_t world_version() const { return version_; }
 
-private:
+  private:
     friend class GameObject;
     friend class World;
     void mark_dirty();

@@ -48,7 +48,9 @@ World& World::current() {
     return *g_current;
 }
 
-World* World::current_or_null() { return g_current; }
+World* World::current_or_null() {
+    return g_current;
+}
 
 void World::register_service(std::type_index key, std::unique_ptr<Service> s, System* sys) {
     if (services_.count(key)) throw std::logic_error("service registered twice");
@@ -85,7 +87,9 @@ GameObject& World::create_object(std::string name, Transform* parent) {
     return g;
 }
 
-World::BuildScope::BuildScope(World& w) : world_(w) { ++world_.build_depth_; }
+World::BuildScope::BuildScope(World& w) : world_(w) {
+    ++world_.build_depth_;
+}
 
 World::BuildScope::~BuildScope() {
     if (--world_.build_depth_ > 0) return;
@@ -112,7 +116,8 @@ World::BuildScope::~BuildScope() {
                     world_.enable_component(*c);
             }
             auto& ch = o->transform_.children_;
-            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->game_object());
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+                stack.push_back(&(*it)->game_object());
         }
     }
 }
@@ -128,7 +133,8 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
         g.tag_ = src.tag_;
         g.layer_ = src.layer_;
         g.active_self_ = src.active_self_;
-        g.active_in_hierarchy_ = src.active_self_ && (!under || under->game_object().active_in_hierarchy_);
+        g.active_in_hierarchy_ =
+            src.active_self_ && (!under || under->game_object().active_in_hierarchy_);
         g.transform_.local_position_ = src.transform_.local_position_;
         g.transform_.local_rotation_ = src.transform_.local_rotation_;
         g.transform_.local_scale_ = src.transform_.local_scale_;
@@ -150,7 +156,8 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
                 CloneContext::Capture capture(ctx);
                 copy = c->type_->clone(*c);
             }
-            if (!copy) throw ContentFault(c->type_name() + " on " + src->name_ + " cannot be copied");
+            if (!copy)
+                throw ContentFault(c->type_name() + " on " + src->name_ + " cannot be copied");
             ctx.map(c->handle(), copy->handle());
             dst->attach(std::move(copy), *c->type_);
         }
@@ -360,7 +367,8 @@ void World::teardown(GameObject& g) {
 
 void World::erase_object(GameObject& g) {
     // Children first; the vector shrinks as they go.
-    while (!g.transform_.children_.empty()) erase_object(g.transform_.children_.back()->game_object());
+    while (!g.transform_.children_.empty())
+        erase_object(g.transform_.children_.back()->game_object());
     if (Transform* p = g.transform_.parent_) {
         auto& pc = p->children_;
         pc.erase(std::remove(pc.begin(), pc.end(), &g.transform_), pc.end());
@@ -390,7 +398,8 @@ void World::teardown_component(Component& c) {
 }
 
 void World::process_destroys() {
-    while (!delayed_destroys_.empty() && delayed_destroys_.front().due <= time_.time + kClockSlack) {
+    while (!delayed_destroys_.empty() &&
+           delayed_destroys_.front().due <= time_.time + kClockSlack) {
         std::pop_heap(delayed_destroys_.begin(), delayed_destroys_.end(), DelayedLater{});
         Ref<GameObject> r = delayed_destroys_.back().object;
         delayed_destroys_.pop_back();
@@ -469,7 +478,8 @@ void World::visit_objects(bool include_inactive, const std::function<bool(GameOb
             if (!include_inactive && !g->active_in_hierarchy_) continue;
             if (!fn(*g)) return;
             auto& ch = g->transform_.children_;
-            for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->game_object());
+            for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+                stack.push_back(&(*it)->game_object());
         }
     }
 }
@@ -541,7 +551,10 @@ static void run_tick_list(std::vector<Component*>& list) {
             else
                 c->late_update();
         } catch (const std::exception& e) {
-            report_fault(c, List == kTickUpdate ? "update" : List == kTickFixed ? "fixed_update" : "late_update",
+            report_fault(c,
+                         List == kTickUpdate  ? "update"
+                         : List == kTickFixed ? "fixed_update"
+                                              : "late_update",
                          e.what());
         } catch (...) {
             report_fault(c, "tick", "unknown exception");
@@ -551,9 +564,15 @@ static void run_tick_list(std::vector<Component*>& list) {
 
 void World::run_ticks(int list) {
     switch (list) {
-        case kTickUpdate: run_tick_list<kTickUpdate>(ticks_[0]); break;
-        case kTickFixed: run_tick_list<kTickFixed>(ticks_[1]); break;
-        default: run_tick_list<kTickLate>(ticks_[2]); break;
+        case kTickUpdate:
+            run_tick_list<kTickUpdate>(ticks_[0]);
+            break;
+        case kTickFixed:
+            run_tick_list<kTickFixed>(ticks_[1]);
+            break;
+        default:
+            run_tick_list<kTickLate>(ticks_[2]);
+            break;
     }
 }
 
@@ -631,7 +650,8 @@ void World::application_pause(bool paused) {
         return true;
     });
     for (auto& r : targets)
-        if (Component* c = r.get()) guarded(c, "on_application_pause", [&] { c->on_application_pause(paused); });
+        if (Component* c = r.get())
+            guarded(c, "on_application_pause", [&] { c->on_application_pause(paused); });
 }
 
 }  // namespace sr

@@ -26,24 +26,24 @@ struct WorldConfig {
 };
 
 class Service {
-public:
+  public:
     virtual ~Service() = default;
 };
 
 // A service that takes part in the frame. Systems run in ascending order() within a phase.
 class System : public Service {
-public:
+  public:
     virtual int order() const { return 0; }
-    virtual void frame_begin() {}            // after the clocks advance: input, posted work
-    virtual void fixed_step(float /*dt*/) {} // after the components' fixed_update
-    virtual void update() {}                 // after the components' update
-    virtual void late_update() {}            // after the components' late_update
+    virtual void frame_begin() {}             // after the clocks advance: input, posted work
+    virtual void fixed_step(float /*dt*/) {}  // after the components' fixed_update
+    virtual void update() {}                  // after the components' update
+    virtual void late_update() {}             // after the components' late_update
     virtual void render() {}
-    virtual void end_frame() {}              // after destroys and scene loads
+    virtual void end_frame() {}  // after destroys and scene loads
 };
 
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     ~World();
     World(const World&) = delete;
@@ -70,12 +70,12 @@ public:
     // Objects created inside a build scope wake together when the scope closes, parents
     // before children, so their settings are in place before awake runs.
     class BuildScope {
-    public:
+      public:
         explicit BuildScope(World& w);
         ~BuildScope();
         BuildScope(const BuildScope&) = delete;
 
-    private:
+      private:
         World& world_;
     };
 
@@ -151,7 +151,7 @@ public:
         return add_service<T>();
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Transform;

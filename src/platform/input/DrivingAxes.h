@@ -7,7 +7,7 @@
 namespace sr {
 
 class DrivingAxes : public Service {
-public:
+  public:
     float throttle = 0;  // 0..1
     float brake = 0;     // 0..1
     float steer = 0;     // -1 (left) .. 1 (right)

@@ -21,8 +21,11 @@ void AnalyticsSdk::log_event(const std::string& event, const std::string& parame
     e.parameter = parameter;
     e.value = value;
     if (file_.is_open()) {
-        nlohmann::json line = {{"t", e.t}, {"frame", e.frame}, {"event", e.event},
-                               {"parameter", e.parameter}, {"value", e.value}};
+        nlohmann::json line = {{"t", e.t},
+                               {"frame", e.frame},
+                               {"event", e.event},
+                               {"parameter", e.parameter},
+                               {"value", e.value}};
         file_ << line.dump() << '\n';
         file_.flush();  // a killed run still leaves every event it logged
     }

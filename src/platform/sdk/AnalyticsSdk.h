@@ -21,17 +21,18 @@ struct AnalyticsEvent {
 };
 
 class AnalyticsSdk : public Service {
-public:
+  public:
     AnalyticsSdk() = default;
     // Appends to `events_path` (created when missing). Throws std::runtime_error when it
     // cannot be opened for writing.
     explicit AnalyticsSdk(const std::string& events_path);
 
-    void log_event(const std::string& event, const std::string& parameter, const std::string& value);
+    void log_event(const std::string& event, const std::string& parameter,
+                   const std::string& value);
     const std::vector<AnalyticsEvent>& events() const { return events_; }
     void clear() { events_.clear(); }
 
-private:
+  private:
     std::vector<AnalyticsEvent> events_;
     std::ofstream file_;
 };

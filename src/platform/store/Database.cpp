@@ -7,8 +7,12 @@
 namespace sr {
 
 namespace {
-sqlite3* as_db(void* p) { return static_cast<sqlite3*>(p); }
-sqlite3_stmt* as_stmt(void* p) { return static_cast<sqlite3_stmt*>(p); }
+sqlite3* as_db(void* p) {
+    return static_cast<sqlite3*>(p);
+}
+sqlite3_stmt* as_stmt(void* p) {
+    return static_cast<sqlite3_stmt*>(p);
+}
 
 [[noreturn]] void fail(void* db, const std::string& what) {
     std::string msg = what;
@@ -21,11 +25,14 @@ sqlite3_stmt* as_stmt(void* p) { return static_cast<sqlite3_stmt*>(p); }
 }
 }  // namespace
 
-bool StoreError::is_damage() const { return code_ == SQLITE_NOTADB || code_ == SQLITE_CORRUPT; }
+bool StoreError::is_damage() const {
+    return code_ == SQLITE_NOTADB || code_ == SQLITE_CORRUPT;
+}
 
 Database::Database(const std::string& path) : path_(path) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);
@@ -35,7 +42,9 @@ Database::Database(const std::string& path) : path_(path) {
     sqlite3_busy_timeout(db, 2000);
 }
 
-Database::~Database() { sqlite3_close_v2(as_db(db_)); }
+Database::~Database() {
+    sqlite3_close_v2(as_db(db_));
+}
 
 void Database::exec(const char* sql) {
     char* err = nullptr;
@@ -83,7 +92,9 @@ Database::Statement& Database::Statement::operator=(Statement&& o) noexcept {
     return *this;
 }
 
-Database::Statement::~Statement() { sqlite3_finalize(as_stmt(stmt_)); }
+Database::Statement::~Statement() {
+    sqlite3_finalize(as_stmt(stmt_));
+}
 
 Database::Statement& Database::Statement::bind(int index, std::int64_t value) {
     if (sqlite3_bind_int64(as_stmt(stmt_), index, value) != SQLITE_OK) fail(db_, "bind");

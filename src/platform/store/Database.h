@@ -12,7 +12,7 @@
 namespace sr {
 
 class StoreError : public std::runtime_error {
-public:
+  public:
     explicit StoreError(const std::string& what, int code = 0)
         : std::runtime_error(what), code_(code) {}
     // SQLite's primary result code (0 when the error did not come from SQLite).
@@ -20,14 +20,14 @@ public:
     // The file is not a database or is malformed.
     bool is_damage() const;
 
-private:
+  private:
     int code_;
 };
 
 class Database {
-public:
+  public:
     class Statement {
-    public:
+      public:
         Statement(Statement&&) noexcept;
         Statement& operator=(Statement&&) noexcept;
         ~Statement();
@@ -43,7 +43,7 @@ public:
         std::string column_text(int col) const;
         bool column_is_null(int col) const;
 
-    private:
+      private:
         friend class Database;
         Statement(void* db, void* stmt) : db_(db), stmt_(stmt) {}
         void* db_;
@@ -62,7 +62,7 @@ public:
     // "ok" when the file is sound; otherwise the first problem SQLite reports.
     std::string quick_check();
 
-private:
+  private:
     std::string path_;
     void* db_ = nullptr;
 };

@@ -29,7 +29,9 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
         fs::path folder = fs::path(path_).parent_path();
         std::error_code ec;
         if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder, ec);
-        if (ec) throw StoreError("cannot create the store's folder " + folder.string() + ": " + ec.message());
+        if (ec)
+            throw StoreError("cannot create the store's folder " + folder.string() + ": " +
+                             ec.message());
     }
     try {
         open_checked();
@@ -58,10 +60,11 @@ void KeyValueStore::open_checked() {
     values_.clear();
     auto all = db_->prepare("SELECT key, value FROM prefs");
     while (all.step()) values_[all.column_text(0)] = static_cast<std::int32_t>(all.column_int(1));
-    upsert_ = std::make_unique<Database::Statement>(db_->prepare(
-        "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-        "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
-    delete_ = std::make_unique<Database::Statement>(db_->prepare("DELETE FROM prefs WHERE key = ?1"));
+    upsert_ = std::make_unique<Database::Statement>(
+        db_->prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
+    delete_ =
+        std::make_unique<Database::Statement>(db_->prepare("DELETE FROM prefs WHERE key = ?1"));
 }
 
 void KeyValueStore::set_aside(const std::string& reason) {
@@ -74,7 +77,9 @@ void KeyValueStore::set_aside(const std::string& reason) {
     set_aside_ = path_ + ".corrupt-" + std::to_string(now);
     std::error_code ec;
     fs::rename(path_, set_aside_, ec);
-    if (ec) throw StoreError("the store " + path_ + " is damaged (" + reason + ") and cannot be moved aside: " + ec.message());
+    if (ec)
+        throw StoreError("the store " + path_ + " is damaged (" + reason +
+                         ") and cannot be moved aside: " + ec.message());
     // A journal of the damaged file must not be replayed into the fresh one.
     for (const char* suffix : {"-wal", "-shm"}) {
         fs::path side = path_ + suffix;
@@ -82,7 +87,9 @@ void KeyValueStore::set_aside(const std::string& reason) {
     }
     log_error("the store ", path_, " is damaged (", reason, "); moved it to ", set_aside_,
               " and started a fresh store");
-    std::fprintf(stderr, "skyramp: saved data in %s was damaged (%s); it was moved to %s and a fresh store was started\n",
+    std::fprintf(stderr,
+                 "skyramp: saved data in %s was damaged (%s); it was moved to %s and a fresh store "
+                 "was started\n",
                  path_.c_str(), reason.c_str(), set_aside_.c_str());
 }
 

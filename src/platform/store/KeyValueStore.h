@@ -20,7 +20,7 @@
 namespace sr {
 
 class KeyValueStore : public Service {
-public:
+  public:
     static constexpr const char* kInMemory = ":memory:";
 
     // $XDG_DATA_HOME/skyramp/prefs.db, or ~/.local/share/skyramp/prefs.db.
@@ -44,10 +44,12 @@ public:
     // The same database, for the stand-ins that keep tables of their own (notifications).
     Database& database() { return *db_; }
 
-private:
+  private:
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     void open_checked();
     void set_aside(const std::string& reason);
