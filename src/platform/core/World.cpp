@@ -54,6 +54,7 @@ World* World::current_or_null() {
 
 void World::register_service(std::type_index key, std::unique_ptr<Service> s, System* sys) {
     if (services_.count(key)) throw std::logic_error("service registered twice");
+    s->world_ = this;
     services_[key] = s.get();
     service_order_.push_back(std::move(s));
     if (sys) {

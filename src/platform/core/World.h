@@ -28,6 +28,13 @@ struct WorldConfig {
 class Service {
   public:
     virtual ~Service() = default;
+    // The world the service was added to (null before it is added).
+    World& world() const { return *world_; }
+    World* world_if_added() const { return world_; }
+
+  private:
+    friend class World;
+    World* world_ = nullptr;
 };
 
 // A service that takes part in the frame. Systems run in ascending order() within a phase.

@@ -1,0 +1,27 @@
+#include "platform/device/Application.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/UrlOpener.h"
+
+namespace sr {
+
+bool Application::open_url(std::string_view url) {
+    return World::current().service_or_add<UrlOpener>().open(url);
+}
+
+void Application::quit() {
+    log_info("quit requested");
+    World::current().request_quit();
+}
+
+NetworkReachability Application::internet_reachability() {
+    return World::current().service_or_add<DeviceInfo>().internet_reachability();
+}
+
+const Links& Application::links() {
+    return World::current().service_or_add<UrlOpener>().links();
+}
+
+}  // namespace sr
