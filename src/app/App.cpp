@@ -11,6 +11,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/device/ScreenshotWriter.h"
+#include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -40,14 +43,19 @@ int run_app(int argc, char** argv) {
         return 3;
     }
     try {
-        if (!opt.events_path.empty())
-            world.add_service<AnalyticsSdk>(opt.events_path);
+        auto& analytics = opt.events_path.empty() ? world.add_service<AnalyticsSdk>()
+                                                  : world.add_service<AnalyticsSdk>(opt.events_path);
+        if (opt.analytics_status) analytics.set_dependency_status(*opt.analytics_status);
+        if (opt.ads_log_path.empty())
+            world.add_service<AdMediation>(opt.ads);
         else
-            world.add_service<AnalyticsSdk>();
+            world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skyramp: %s\n", e.what());
         return 3;
     }
+    world.add_service<DeviceInfo>(opt.device);
+    world.add_service<ScreenshotWriter>(opt.device.screenshot_dir);
 
     register_game_scenes(world);
     if (world.scene_count() > 0) world.load_scene(0);

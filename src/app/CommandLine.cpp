@@ -2,8 +2,42 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+#include "platform/sdk/AnalyticsSdk.h"
 
 namespace sr {
+
+namespace {
+// An option read by a service's own parser; the parser's message becomes the error.
+template <class T>
+void add_parsed(CLI::App& app, const std::string& name, T& target,
+                std::function<T(std::string_view)> parse, const std::string& help,
+                const std::string& type_name) {
+    app.add_option_function<std::string>(
+           name,
+           [&target, parse, name](const std::string& text) {
+               try {
+                   target = parse(text);
+               } catch (const std::invalid_argument& e) {
+                   throw CLI::ValidationError(name, e.what());
+               }
+           },
+           help)
+        ->type_name(type_name);
+}
+
+std::string check_seconds(std::string& v) {
+    try {
+        std::size_t used = 0;
+        double d = std::stod(v, &used);
+        if (used == v.size() && d >= 0) return {};
+    } catch (const std::exception&) {
+    }
+    return "must be a number of seconds, 0 or more (got \"" + v + "\")";
+}
+}  // namespace
 
 ParseResult parse_command_line(int argc, char** argv) {
     ParseResult result;
@@ -11,22 +45,28 @@ ParseResult parse_command_line(int argc, char** argv) {
     CLI::App app{"Skyramp: stunt driving on an elevated track of ramps.", "skyramp"};
     app.add_flag("--headless", o.headless, "Run without a window (tests, scripted runs, CI)");
     app.add_option("--seconds", o.seconds, "Stop after this many simulated seconds")
-        ->check(CLI::Validator(
-            [](std::string& v) -> std::string {
-                try {
-                    std::size_t used = 0;
-                    double d = std::stod(v, &used);
-                    if (used == v.size() && d >= 0) return {};
-                } catch (const std::exception&) {
-                }
-                return "must be a number of seconds, 0 or more (got \"" + v + "\")";
-            },
-            "SECONDS"));
+        ->check(CLI::Validator(check_seconds, "SECONDS"));
     app.add_option("--store", o.store_path,
                    "Saved-game store file (default: the user's data folder)");
     app.add_option("--events", o.events_path, "Append analytics events to this file as JSON lines");
     app.add_option("--seed", o.seed, "Seed the shared random generator (repeatable runs)");
     app.add_flag("-v,--verbose", o.verbose, "Show the developer log lines");
+
+    add_parsed<std::optional<int>>(
+        app, "--device-memory", o.device.memory_mb,
+        [](std::string_view t) { return std::optional<int>(parse_memory_mb(t)); },
+        "Report this much system memory (MB) instead of the machine's", "MB");
+    app.add_flag("--offline", o.device.offline, "Report no internet connection");
+    add_parsed<std::string>(app, "--screenshot-dir", o.device.screenshot_dir, parse_screenshot_dir,
+                            "Folder for screenshots (default: the user's data folder)", "DIR");
+    add_parsed<AdSettings>(app, "--ads", o.ads, parse_ad_settings,
+                           "Ad stand-in settings: fill=0..1,load=S,show=S,video=S", "SETTINGS");
+    app.add_option("--ads-log", o.ads_log_path,
+                   "Append every ad request and event to this file as JSON lines");
+    add_parsed<std::optional<int>>(
+        app, "--analytics-status", o.analytics_status,
+        [](std::string_view t) { return std::optional<int>(AnalyticsSdk::parse_dependency_status(t)); },
+        "Result of the analytics dependency check (0 = available)", "N");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
