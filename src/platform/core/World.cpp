@@ -587,9 +587,13 @@ void World::frame(double real_dt) {
     time_.delta_time = static_cast<float>(scaled);
     time_.time += scaled;
 
+    // Systems added during this frame (first used from a callback) join from the next one.
+    frame_systems_ = systems_;
+    const std::vector<System*>& systems = frame_systems_;
+
     // 2. Input and work posted from other threads.
     run_posted();
-    for (System* s : systems_) s->frame_begin();
+    for (System* s : systems) s->frame_begin();
     flush_starts();
 
     // 3. Fixed steps for the scaled time that has accumulated.
@@ -600,7 +604,7 @@ void World::frame(double real_dt) {
         time_.fixed_time += step;
         time_.in_fixed_step = true;
         run_ticks(kTickFixed);
-        for (System* s : systems_) s->fixed_step(static_cast<float>(step));
+        for (System* s : systems) s->fixed_step(static_cast<float>(step));
         time_.in_fixed_step = false;
         flush_starts();
     }
@@ -608,13 +612,13 @@ void World::frame(double real_dt) {
     // 4. Updates, then routines and delayed calls that are due, then late updates.
     flush_starts();
     run_ticks(kTickUpdate);
-    for (System* s : systems_) s->update();
+    for (System* s : systems) s->update();
     routines_->run_due();
     run_ticks(kTickLate);
-    for (System* s : systems_) s->late_update();
+    for (System* s : systems) s->late_update();
 
     // 5. Render.
-    for (System* s : systems_) s->render();
+    for (System* s : systems) s->render();
 
     // 6. End of frame: destroys, then a scene load.
     process_destroys();
@@ -631,7 +635,7 @@ void World::frame(double real_dt) {
         }
         ticks_need_compaction_ = false;
     }
-    for (System* s : systems_) s->end_frame();
+    for (System* s : systems) s->end_frame();
 }
 
 void World::step(int frames) {

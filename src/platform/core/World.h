@@ -227,6 +227,7 @@ class World {
     std::unordered_map<std::type_index, Service*> services_;
     std::vector<std::unique_ptr<Service>> service_order_;
     std::vector<System*> systems_;
+    std::vector<System*> frame_systems_;  // the systems of the frame being run
 };
 
 }  // namespace sr

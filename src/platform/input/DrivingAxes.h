@@ -1,10 +1,27 @@
 #pragma once
 // The driving axes of the player's vehicle. Keyboard, on-screen buttons, scripts and the
 // autopilot all write here; the vehicle controller reads it (unless code drives it).
+//
+// Scripts and the autopilot write the fields directly. The keyboard and the on-screen
+// controls hand in what they hold through feed(); their combined value is written only when
+// it changes (a key pressed or let go), so a value set by code stands until a player touches
+// a control. With `code_driven` set the feeds are ignored altogether.
 
 #include "platform/core/World.h"
 
 namespace sr {
+
+// What one source of player input holds.
+struct DrivingInput {
+    float throttle = 0;
+    float brake = 0;
+    float steer = 0;
+    float tilt = 0;
+    bool handbrake = false;
+    bool operator==(const DrivingInput&) const = default;
+};
+
+enum class DrivingFeed { Keyboard, Screen, Count };
 
 class DrivingAxes : public Service {
   public:
@@ -13,8 +30,19 @@ class DrivingAxes : public Service {
     float steer = 0;     // -1 (left) .. 1 (right)
     float tilt = 0;      // -1 (nose down) .. 1 (nose up), the in-air pitch input
     bool handbrake = false;
+    bool code_driven = false;  // scripts or the autopilot own the axes
 
-    void clear() { *this = DrivingAxes{}; }
+    void clear() {
+        throttle = brake = steer = tilt = 0;
+        handbrake = false;
+    }
+
+    void feed(DrivingFeed source, const DrivingInput& input);
+    const DrivingInput& fed(DrivingFeed source) const { return feeds_[static_cast<int>(source)]; }
+
+  private:
+    DrivingInput feeds_[static_cast<int>(DrivingFeed::Count)];
+    DrivingInput last_combined_;
 };
 
 }  // namespace sr

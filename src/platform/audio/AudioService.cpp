@@ -1,0 +1,79 @@
+#include "platform/audio/AudioService.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/NullAudioBackend.h"
+
+namespace sr {
+
+AudioService::AudioService() : backend_(std::make_unique<NullAudioBackend>()) {
+    push_master();
+}
+
+AudioService::~AudioService() = default;
+
+AudioService& AudioService::instance() {
+    return World::current().service_or_add<AudioService>();
+}
+
+void AudioService::set_backend(std::unique_ptr<AudioBackend> backend) {
+    backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
+    voices_.clear();
+    push_master();
+}
+
+NullAudioBackend* AudioService::null_backend() {
+    return dynamic_cast<NullAudioBackend*>(backend_.get());
+}
+
+int AudioService::start(const std::shared_ptr<AudioClip>& clip, float volume, float pitch,
+                        bool loop, double now) {
+    if (!clip) return 0;
+    std::erase_if(voices_, [&](const auto& kv) { return kv.second.end <= now; });
+    pitch = std::max(pitch, 0.01f);
+    int id = next_voice_++;
+    Voice v;
+    v.start = now;
+    if (!loop) v.end = now + static_cast<double>(clip->length()) / pitch;
+    voices_[id] = v;
+    backend_->play(id, clip, volume, pitch, loop);
+    return id;
+}
+
+void AudioService::stop(int voice) {
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    voices_.erase(it);
+    backend_->stop(voice);
+}
+
+bool AudioService::playing(int voice, double now) const {
+    auto it = voices_.find(voice);
+    return it != voices_.end() && now < it->second.end;
+}
+
+double AudioService::elapsed(int voice, double now) const {
+    auto it = voices_.find(voice);
+    return it == voices_.end() ? 0.0 : now - it->second.start;
+}
+
+void AudioService::set_volume(int voice, float volume) {
+    if (voices_.count(voice)) backend_->set_volume(voice, volume);
+}
+
+void AudioService::set_listener_volume(float volume) {
+    listener_volume_ = std::clamp(volume, 0.0f, 1.0f);
+    push_master();
+}
+
+void AudioService::listener_enabled(bool enabled) {
+    listeners_ = std::max(0, listeners_ + (enabled ? 1 : -1));
+    push_master();
+}
+
+void AudioService::push_master() {
+    backend_->set_master_volume(master_volume());
+}
+
+}  // namespace sr

@@ -1,0 +1,64 @@
+#pragma once
+// The audio of one world: the backend the voices go to, the voices that are sounding, and the
+// listener (its global volume, and whether an enabled listener exists at all: with none,
+// nothing is heard). Voices are timed on the world's real-time clock, so a sound plays out
+// while the game is frozen at time scale 0, and headless runs time it exactly.
+//
+// A plain service (not a System): game code may create it at any point of the frame.
+
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/World.h"
+
+namespace sr {
+
+class AudioClip;
+class NullAudioBackend;
+
+class AudioService : public Service {
+  public:
+    AudioService();
+    ~AudioService() override;
+
+    // The current world's audio (added when missing).
+    static AudioService& instance();
+
+    void set_backend(std::unique_ptr<AudioBackend> backend);
+    AudioBackend& backend() { return *backend_; }
+    // The null backend when it is the one in use (tests read what it was asked).
+    NullAudioBackend* null_backend();
+
+    // Starts a voice at real time `now`; returns its id (0 when nothing can play).
+    int start(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop,
+              double now);
+    void stop(int voice);
+    bool playing(int voice, double now) const;
+    // Seconds since the voice started, 0 for an unknown one.
+    double elapsed(int voice, double now) const;
+    void set_volume(int voice, float volume);
+
+    float listener_volume() const { return listener_volume_; }
+    void set_listener_volume(float volume);
+    void listener_enabled(bool enabled);
+    int enabled_listeners() const { return listeners_; }
+    // What reaches the speakers: the listener's volume, or 0 without an enabled listener.
+    float master_volume() const { return listeners_ > 0 ? listener_volume_ : 0.0f; }
+
+  private:
+    struct Voice {
+        double start = 0;
+        double end = std::numeric_limits<double>::infinity();
+    };
+    void push_master();
+
+    std::unique_ptr<AudioBackend> backend_;
+    std::unordered_map<int, Voice> voices_;
+    int next_voice_ = 1;
+    float listener_volume_ = 1;
+    int listeners_ = 0;
+};
+
+}  // namespace sr

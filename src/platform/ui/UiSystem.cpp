@@ -1,0 +1,287 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasRegistry.h"
+#include "platform/ui/DrivingButton.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Shine.h"
+#include "platform/ui/Text.h"
+
+namespace sr {
+
+namespace {
+
+void visit_object(GameObject& g, const UiSystem::Element& parent, bool root,
+                  const std::function<void(const UiSystem::Element&)>& fn) {
+    if (!g.active_in_hierarchy()) return;
+    UiSystem::Element e = parent;
+    e.object = &g;
+    if (!root) {
+        e.frame =
+            RectTransform::place_in(g.transform(), g.get_component<RectTransform>(), parent.frame);
+        e.rotation = parent.rotation + g.transform().local_euler_angles().z;
+    }
+    for (CanvasGroup* cg : g.get_components<CanvasGroup>()) {
+        if (!cg->enabled()) continue;
+        e.alpha *= clamp01(cg->alpha);
+        e.blocks = e.blocks && cg->blocks_raycasts;
+    }
+    fn(e);
+    UiSystem::Element below = e;
+    if (RectMask* m = g.get_component<RectMask>(); m && m->enabled()) {
+        below.clip = e.clipped ? e.clip.intersect(e.frame.rect) : e.frame.rect;
+        below.clipped = true;
+    }
+    // By index: a callback may not add children, but be safe if it does.
+    const auto& children = g.transform().children();
+    for (std::size_t i = 0; i < children.size(); ++i)
+        visit_object(children[i]->game_object(), below, false, fn);
+}
+
+bool catches_pointer(const GameObject& g) {
+    for (auto& c : g.components()) {
+        Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (auto* gr = dynamic_cast<Graphic*>(comp)) {
+            if (gr->raycast_target) return true;
+        } else if (dynamic_cast<Button*>(comp) || dynamic_cast<DrivingButton*>(comp) ||
+                   dynamic_cast<Scrollbar*>(comp) || dynamic_cast<ScrollRect*>(comp)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+UiSystem& UiSystem::instance() {
+    return World::current().service_or_add<UiSystem>();
+}
+
+void UiSystem::visit(const std::function<void(const Element&)>& fn) const {
+    World* w = world_if_added();
+    auto* reg = (w ? *w : World::current()).service<CanvasRegistry>();
+    if (!reg) return;
+    for (Canvas* c : reg->roots()) {
+        Element root;
+        root.frame = RectTransform::canvas_frame(*c);
+        visit_object(c->game_object(), root, true, fn);
+    }
+}
+
+GameObject* UiSystem::raycast(Vec2 p) const {
+    GameObject* top = nullptr;
+    visit([&](const Element& e) {
+        if (!e.blocks || !e.frame.rect.contains(p) || (e.clipped && !e.clip.contains(p))) return;
+        if (catches_pointer(*e.object)) top = e.object;
+    });
+    return top;
+}
+
+Button* UiSystem::hit_test(Vec2 p) const {
+    GameObject* g = raycast(p);
+    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
+        if (Button* b = t->game_object().get_component<Button>())
+            return b->can_click() ? b : nullptr;
+    return nullptr;
+}
+
+std::vector<UiDrawItem> UiSystem::draw_list() const {
+    std::vector<UiDrawItem> items;
+    visit([&](const Element& e) {
+        if (e.frame.rect.empty()) return;
+        const GameObject& g = *e.object;
+        const Button* button = g.get_component<Button>();
+        const Shine* shine = g.get_component<Shine>();
+        for (auto& c : g.components()) {
+            auto* gr = dynamic_cast<const Graphic*>(c.get());
+            if (!gr || !gr->enabled()) continue;
+            UiDrawItem item;
+            item.object = &g;
+            item.rect = e.frame.rect;
+            item.clip = e.clip;
+            item.clipped = e.clipped;
+            const RectTransform* rt = g.get_component<RectTransform>();
+            Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+            item.pivot = {e.frame.rect.x + e.frame.rect.width * pv.x,
+                          e.frame.rect.y + e.frame.rect.height * pv.y};
+            item.rotation = e.rotation;
+            item.scale = e.frame.scale;
+            Color col = gr->color();
+            if (auto* img = dynamic_cast<const Image*>(gr)) {
+                item.image = img;
+                if (button) {
+                    Color t = button->tint();
+                    col = {col.r * t.r, col.g * t.g, col.b * t.b, col.a * t.a};
+                }
+                if (shine && shine->sweeping()) item.shine = shine;
+            } else if (auto* txt = dynamic_cast<const Text*>(gr)) {
+                item.text = txt;
+            } else {
+                continue;
+            }
+            col.a *= e.alpha;
+            item.color = col;
+            items.push_back(item);
+        }
+    });
+    return items;
+}
+
+bool UiSystem::press_button(std::string_view object_name) {
+    GameObject* g = World::current().find(object_name);
+    if (!g) {
+        log_warning("press: no active object named ", object_name);
+        return false;
+    }
+    Button* b = g->get_component<Button>();
+    if (!b) {
+        log_warning("press: ", object_name, " has no button");
+        return false;
+    }
+    if (!b->click()) {
+        log_warning("press: button ", object_name, " cannot be clicked now");
+        return false;
+    }
+    return true;
+}
+
+// --- the pointer --------------------------------------------------------------------------
+
+void UiSystem::press(int id, Vec2 p) {
+    Pointer ptr;
+    ptr.id = id;
+    ptr.press_position = ptr.position = p;
+    ptr.seen = true;
+    GameObject* g = raycast(p);
+    bool control_found = false;
+    for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent()) {
+        GameObject& o = t->game_object();
+        if (!control_found) {
+            if (Button* b = o.get_component<Button>()) {
+                control_found = true;
+                if (b->can_click()) {
+                    ptr.button = b;
+                    b->set_pressed(true);
+                }
+            } else if (DrivingButton* d = o.get_component<DrivingButton>()) {
+                control_found = true;
+                if (CanvasGroup::allows_interaction(o)) {
+                    d->press();
+                    if (d->is_held()) ptr.hold = d;
+                }
+            } else if (Scrollbar* s = o.get_component<Scrollbar>()) {
+                control_found = true;
+                if (s->interactable && s->is_active_and_enabled() &&
+                    CanvasGroup::allows_interaction(o)) {
+                    ptr.bar = s;
+                    s->set_value(s->value_at(p));
+                }
+            }
+        }
+        if (!ptr.scroll)
+            if (ScrollRect* sr = o.get_component<ScrollRect>(); sr && sr->is_active_and_enabled())
+                ptr.scroll = sr;
+    }
+    pointers_.push_back(ptr);
+}
+
+void UiSystem::move(Pointer& ptr, Vec2 p, float dt) {
+    Vec2 delta = p - ptr.position;
+    ptr.position = p;
+    if (Scrollbar* s = ptr.bar.get()) {
+        s->set_value(s->value_at(p));
+        return;
+    }
+    ScrollRect* scroll = ptr.scroll.get();
+    if (!ptr.dragging && scroll && !ptr.hold &&
+        (p - ptr.press_position).length() > drag_threshold) {
+        ptr.dragging = true;
+        scroll->begin_drag();
+        if (Button* b = ptr.button.get()) b->set_pressed(false);
+        ptr.button.reset();
+        delta = p - ptr.press_position;
+    }
+    if (ptr.dragging && scroll) scroll->drag(delta, dt);
+    if (Button* b = ptr.button.get()) b->set_pressed(hit_test(p) == b);
+}
+
+void UiSystem::release(Pointer& ptr, bool click) {
+    if (ScrollRect* s = ptr.scroll.get(); s && ptr.dragging) s->end_drag();
+    if (DrivingButton* d = ptr.hold.get()) d->release();
+    if (Button* b = ptr.button.get()) {
+        b->set_pressed(false);
+        if (click && hit_test(ptr.position) == b) b->click();
+    }
+}
+
+void UiSystem::frame_begin() {
+    if (!world().service<Input>()) return;  // nothing feeds pointers in this world
+    float dt = world().time().unscaled_delta_time;
+
+    struct Sample {
+        int id;
+        Vec2 position;
+        bool down, up;
+    };
+    std::vector<Sample> samples;
+    for (const Touch& t : Input::real_touches())
+        samples.push_back({t.finger_id, t.position, t.phase == TouchPhase::Began,
+                           t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled});
+    if (!Input::mouse_simulated() &&
+        (Input::mouse_button(0) || Input::mouse_button_down(0) || Input::mouse_button_up(0)))
+        samples.push_back(
+            {-1, Input::mouse_position(), Input::mouse_button_down(0), Input::mouse_button_up(0)});
+
+    for (Pointer& p : pointers_) p.seen = false;
+    std::vector<Sample> presses;
+    for (const Sample& s : samples) {
+        auto it = std::find_if(pointers_.begin(), pointers_.end(),
+                               [&](const Pointer& p) { return p.id == s.id; });
+        if (s.down || it == pointers_.end()) {
+            if (it != pointers_.end()) {
+                // A new press on a pointer we still follow: the old one ended unseen.
+                Pointer old = *it;
+                pointers_.erase(it);
+                release(old, false);
+            }
+            if (!s.up) presses.push_back(s);
+            continue;
+        }
+        it->seen = true;
+        move(*it, s.position, dt);
+        if (s.up) {
+            Pointer done = *it;
+            pointers_.erase(std::find_if(pointers_.begin(), pointers_.end(),
+                                         [&](const Pointer& p) { return p.id == s.id; }));
+            release(done, true);
+        }
+    }
+    // Pointers that vanished without an end, and held controls that were switched off.
+    for (std::size_t i = 0; i < pointers_.size();) {
+        Pointer& p = pointers_[i];
+        bool gone = !p.seen && std::none_of(presses.begin(), presses.end(),
+                                            [&](const Sample& s) { return s.id == p.id; });
+        if (gone) {
+            Pointer old = p;
+            pointers_.erase(pointers_.begin() + static_cast<long>(i));
+            release(old, false);
+            continue;
+        }
+        if (p.hold && !p.hold->is_held()) p.hold.reset();
+        ++i;
+    }
+    for (const Sample& s : presses) press(s.id, s.position);
+}
+
+}  // namespace sr

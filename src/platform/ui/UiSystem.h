@@ -1,0 +1,81 @@
+#pragma once
+// The UI of one world: walks the canvases in draw order (a canvas's sort order, then the
+// hierarchy: later siblings on top), answers which element is under a screen point, turns
+// the pointer (every finger, and mouse button 0) into button clicks, held driving buttons,
+// scrollbar moves and scroll-view drags, and hands the renderer its draw list.
+//
+// A press clicks a button when it is released over the same button without having turned
+// into a drag. Elements catch the pointer when they carry an enabled graphic with
+// raycast_target (or a control of their own) and no CanvasGroup above lets it through;
+// the topmost one decides, so a panel covers the buttons behind it.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/core/World.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDrawItem.h"
+
+namespace sr {
+
+class Button;
+class DrivingButton;
+class GameObject;
+class Scrollbar;
+class ScrollRect;
+
+class UiSystem : public System {
+  public:
+    float drag_threshold = 10;  // pixels a press may travel before it is a drag
+
+    int order() const override { return -80; }  // after Input and the swipe gestures
+    void frame_begin() override;
+
+    static UiSystem& instance();  // the current world's (added when missing)
+
+    // An element as the walk sees it.
+    struct Element {
+        GameObject* object = nullptr;
+        LayoutFrame frame;
+        Rect clip;
+        bool clipped = false;
+        float alpha = 1;
+        bool blocks = true;  // no CanvasGroup above lets the pointer through
+        float rotation = 0;
+    };
+    // Every active element below the root canvases, in draw order.
+    void visit(const std::function<void(const Element&)>& fn) const;
+
+    // The topmost element that catches the pointer at `p`, null for none.
+    GameObject* raycast(Vec2 p) const;
+    // The button a press at `p` would click (the caught element's own or enclosing button),
+    // when it can click; null otherwise.
+    Button* hit_test(Vec2 p) const;
+    std::vector<UiDrawItem> draw_list() const;
+
+    // Clicks the button on the active object of that name (the script runner's press);
+    // false, with a warning, when there is none or it cannot click.
+    static bool press_button(std::string_view object_name);
+
+  private:
+    struct Pointer {
+        int id = 0;
+        Vec2 press_position;
+        Vec2 position;
+        Ref<Button> button;
+        Ref<DrivingButton> hold;
+        Ref<Scrollbar> bar;
+        Ref<ScrollRect> scroll;
+        bool dragging = false;
+        bool seen = false;
+    };
+    void press(int id, Vec2 p);
+    void move(Pointer& ptr, Vec2 p, float dt);
+    void release(Pointer& ptr, bool click);
+
+    std::vector<Pointer> pointers_;
+};
+
+}  // namespace sr
