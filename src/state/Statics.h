@@ -16,6 +16,7 @@ namespace sr {
 class MMController;
 class AdsManager;
 class IRewardedVideoListener;
+class IOnAdsInitialise;
 class SC_Manager;
 class Env;
 class LOcalNotification;
@@ -50,6 +51,7 @@ struct HudStatics {  // UIController
 struct AdsStatics {  // AdsManager
     Ref<AdsManager> Instance;
     Ref<IRewardedVideoListener> RewardedcallbackObj;
+    Ref<IOnAdsInitialise> AdsInitialiseCallbackObj;
 };
 
 struct RateStatics {  // SC_Manager

@@ -67,6 +67,16 @@ GameObject* arg_to_object(const Arg& a) {
     mismatch("an object", a);
 }
 
+Component* arg_to_component(const Arg& a) {
+    if (std::holds_alternative<std::monostate>(a)) return nullptr;
+    if (auto* v = std::get_if<Ref<Object>>(&a)) {
+        Object* o = v->get();
+        if (!o) return nullptr;
+        if (auto* c = dynamic_cast<Component*>(o)) return c;
+    }
+    mismatch("a component", a);
+}
+
 void call_operation(Object& target, std::string_view operation, const Arg& arg) {
     if (auto* c = dynamic_cast<Component*>(&target)) {
         const Operation* op = c->type().find(operation);

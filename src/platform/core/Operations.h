@@ -30,6 +30,7 @@ float arg_to_float(const Arg& a);
 bool arg_to_bool(const Arg& a);
 std::string arg_to_string(const Arg& a);
 GameObject* arg_to_object(const Arg& a);
+Component* arg_to_component(const Arg& a);
 
 struct Operation {
     std::function<void(Component&, const Arg&)> call;
@@ -55,6 +56,10 @@ decltype(auto) convert_arg(const Arg& a) {
         return arg_to_string(a);
     else if constexpr (std::is_same_v<D, GameObject*>)
         return arg_to_object(a);
+    else if constexpr (std::is_same_v<D, Component*>)
+        return arg_to_component(a);
+    else if constexpr (std::is_enum_v<D>)
+        return static_cast<D>(arg_to_int(a));
     else
         static_assert(sizeof(P) == 0, "unsupported operation argument type");
 }
