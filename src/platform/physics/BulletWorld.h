@@ -1,0 +1,108 @@
+#pragma once
+// The Bullet side of a PhysicsWorld: the dynamics world, and the bookkeeping that keeps it
+// in step with our components. Components register when enabled and leave when disabled;
+// building is deferred to the next step or query, leaving is at once (with the exits it
+// causes). Internal to platform/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsProxies.h"
+
+namespace sr {
+
+class CharacterJoint;
+class Collider;
+class Component;
+class Rigidbody;
+class WheelCollider;
+struct RaycastHit;
+
+class BulletWorld {
+  public:
+    BulletWorld();
+    ~BulletWorld();
+    BulletWorld(const BulletWorld&) = delete;
+    BulletWorld& operator=(const BulletWorld&) = delete;
+
+    void add_collider(Collider& c);
+    void remove_collider(Collider& c, bool notify = true);
+    // Shape, material or trigger setting changed.
+    void collider_changed(Collider& c, bool trigger_changed);
+    void add_body(Rigidbody& rb);
+    void remove_body(Rigidbody& rb);
+    // Mass, gravity, constraints or kinematic changed.
+    void body_settings_changed(BodyProxy& p);
+    void body_shape_changed(BodyProxy& p);
+    void add_wheel(WheelCollider& w);
+    void remove_wheel(WheelCollider& w);
+    void add_joint(CharacterJoint& j);
+    void remove_joint(CharacterJoint& j);
+
+    // The body in Bullet, built first if it is pending; null when it cannot be.
+    btRigidBody* live_body(BodyProxy& p);
+    // Pending structure, joints and the poses the game changed.
+    void sync();
+    void sync_structure();
+    void step(float dt);
+    bool raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
+                 bool query_triggers, RaycastHit& hit);
+
+    Vec3 gravity() const;
+    void set_gravity(Vec3 g);
+    btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
+    int body_count() const { return static_cast<int>(bodies_.size()); }
+    int object_count() const { return dynamics_->getNumCollisionObjects(); }
+    std::int64_t step_count() const { return steps_; }
+
+  private:
+    BodyProxy* home_of(const Component& c) const;
+    void place(ColliderProxy& cp, BodyProxy* home);
+    void unplace(ColliderProxy& cp);
+    void rebuild_body(BodyProxy& p);
+    void apply_body_settings(BodyProxy& p);
+    void remove_from_world(PhysObject& o);
+    void wake_touching(btCollisionObject* o);
+    void rebuild_vehicle(BodyProxy& p);
+    void detach_wheel(WheelProxy& wp);
+    void prepare_vehicle(BodyProxy& p, float dt);
+    void read_wheels(BodyProxy& p, float dt);
+    void sync_joints();
+    void drop_constraint(JointProxy& jp);
+    void make_constraint(JointProxy& jp);
+    void push_poses();
+    void teleport(BodyProxy& p);
+    void follow_moved_parts(BodyProxy& p);
+    void note_part_versions(BodyProxy& p);
+    void reshape_loose(ColliderProxy& cp);
+    void move_carried_triggers(BodyProxy& p);
+    void write_back();
+    void scan_contacts(std::vector<ContactEvent>& out);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+    // In registration order, which is the order everything is built and stepped in.
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;
+    std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
+    std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    std::vector<std::unique_ptr<WheelProxy>> wheels_;
+    std::vector<std::unique_ptr<JointProxy>> joints_;
+    ContactTracker contacts_;
+
+    std::uint32_t next_id_ = 0;
+    bool structure_dirty_ = false;
+    bool rehome_all_ = false;
+    std::int64_t steps_ = 0;
+};
+
+}  // namespace sr

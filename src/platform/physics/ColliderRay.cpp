@@ -1,0 +1,152 @@
+#include "platform/physics/ColliderRay.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsProxies.h"
+
+namespace sr {
+
+namespace {
+
+const PhysObject* object_of(const btCollisionObject* o) {
+    return o ? static_cast<const PhysObject*>(o->getUserPointer()) : nullptr;
+}
+
+// Entry fraction of the segment from a to b (local to the box) into the box, and the face's
+// normal; false when it misses, ends before the box, or starts inside.
+bool ray_box(const btVector3& a, const btVector3& b, const btVector3& half, btScalar& t,
+             btVector3& n) {
+    btVector3 d = b - a;
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < SIMD_EPSILON) {
+            if (a[i] < -half[i] || a[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t1 = (-half[i] - a[i]) / d[i];
+        btScalar t2 = (half[i] - a[i]) / d[i];
+        btScalar s = -1;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+            side = s;
+        }
+        leave = std::min(leave, t2);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < 0 || enter > 1) return false;
+    t = enter;
+    n.setZero();
+    n[axis] = side;
+    return true;
+}
+
+bool ray_sphere(const btVector3& a, const btVector3& b, btScalar r, btScalar& t, btVector3& n) {
+    btVector3 d = b - a;
+    btScalar dd = d.length2();
+    if (dd < SIMD_EPSILON) return false;
+    btScalar c = a.length2() - r * r;
+    if (c <= 0) return false;  // starts inside
+    btScalar half_b = a.dot(d);
+    btScalar disc = half_b * half_b - dd * c;
+    if (half_b >= 0 || disc < 0) return false;
+    t = (-half_b - std::sqrt(disc)) / dd;
+    if (t > 1) return false;
+    n = (a + d * t).normalized();
+    return true;
+}
+
+}  // namespace
+
+ColliderRay::ColliderRay(const btVector3& from, const btVector3& to, std::uint32_t layer_mask,
+                         bool query_triggers, const BodyProxy* skip)
+    : from_(from), to_(to), layer_mask_(layer_mask), query_triggers_(query_triggers), skip_(skip) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+        m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+}
+
+void ColliderRay::cast(btCollisionWorld& world) {
+    world.getBroadphase()->rayTest(from_, to_, *this);
+}
+
+bool ColliderRay::wanted(const ColliderProxy* c) const {
+    return c && (layer_mask_ & (1u << c->collider->game_object().layer())) != 0;
+}
+
+bool ColliderRay::process(const btBroadphaseProxy* proxy) {
+    const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const PhysObject* o = object_of(co);
+    if (!o || o->solid_free || !o->in_world) return true;
+    if (skip_ && o->body == skip_) return true;
+    if (o->kind == ObjectKind::Trigger && !query_triggers_) return true;
+    if (o->kind != ObjectKind::Body) {
+        if (!o->colliders.empty() && wanted(o->colliders[0]))
+            test(*co, o->colliders[0], *co->getCollisionShape(), co->getWorldTransform());
+        return true;
+    }
+    const auto* compound = static_cast<const btCompoundShape*>(co->getCollisionShape());
+    int n = std::min(compound->getNumChildShapes(), static_cast<int>(o->colliders.size()));
+    for (int i = 0; i < n; ++i) {
+        ColliderProxy* c = o->colliders[static_cast<std::size_t>(i)];
+        if (wanted(c))
+            test(*co, c, *compound->getChildShape(i),
+                 co->getWorldTransform() * compound->getChildTransform(i));
+    }
+    return true;
+}
+
+void ColliderRay::test(const btCollisionObject& object, ColliderProxy* c,
+                       const btCollisionShape& shape, const btTransform& pose) {
+    btScalar t = 1;
+    btVector3 n(0, 0, 0);
+    bool hit = false;
+    btVector3 a = pose.invXform(from_), b = pose.invXform(to_);
+    switch (shape.getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            hit = ray_box(a, b, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), t,
+                          n);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            hit = ray_sphere(a, b, static_cast<const btSphereShape&>(shape).getRadius(), t, n);
+            break;
+        default: {
+            // Capsules: small and round, where Bullet's own cast is good.
+            btCollisionWorld::ClosestRayResultCallback one(from_, to_);
+            one.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            btTransform ta, tb;
+            ta.setIdentity();
+            tb.setIdentity();
+            ta.setOrigin(from_);
+            tb.setOrigin(to_);
+            btCollisionWorld::rayTestSingle(ta, tb, const_cast<btCollisionObject*>(&object), &shape,
+                                            pose, one);
+            if (one.hasHit()) {
+                hit = true;
+                t = one.m_closestHitFraction;
+                n = pose.getBasis().inverse() * one.m_hitNormalWorld;
+            }
+            break;
+        }
+    }
+    if (!hit || t >= fraction_) return;
+    fraction_ = t;
+    normal_ = (pose.getBasis() * n).normalized();
+    hit_ = c;
+    object_ = &object;
+}
+
+}  // namespace sr

@@ -1,0 +1,48 @@
+#pragma once
+// The closest hit of a ray, filtered per collider: layer mask, triggers, and one body to
+// look through (a vehicle's own chassis). Boxes and spheres are intersected exactly:
+// Bullet's general convex ray cast is off by centimetres on long boxes and, where two track
+// pieces meet, returns slanted normals that throw a car into the air. A ray that starts
+// inside a shape does not hit it. Internal to platform/physics.
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+
+namespace sr {
+
+struct BodyProxy;
+struct ColliderProxy;
+
+class ColliderRay : public btBroadphaseRayCallback {
+  public:
+    ColliderRay(const btVector3& from, const btVector3& to, std::uint32_t layer_mask,
+                bool query_triggers, const BodyProxy* skip = nullptr);
+
+    void cast(btCollisionWorld& world);
+
+    bool has_hit() const { return hit_ != nullptr; }
+    ColliderProxy* hit_collider() const { return hit_; }
+    const btCollisionObject* hit_object() const { return object_; }
+    btScalar fraction() const { return fraction_; }  // of the way from `from` to `to`
+    btVector3 point() const { return from_.lerp(to_, fraction_); }
+    const btVector3& normal() const { return normal_; }  // unit length
+
+    bool process(const btBroadphaseProxy* proxy) override;
+
+  private:
+    bool wanted(const ColliderProxy* c) const;
+    void test(const btCollisionObject& object, ColliderProxy* c, const btCollisionShape& shape,
+              const btTransform& pose);
+
+    btVector3 from_, to_;
+    std::uint32_t layer_mask_;
+    bool query_triggers_;
+    const BodyProxy* skip_;
+    ColliderProxy* hit_ = nullptr;
+    const btCollisionObject* object_ = nullptr;
+    btScalar fraction_ = 1;
+    btVector3 normal_{0, 0, 0};
+};
+
+}  // namespace sr

@@ -1,0 +1,192 @@
+#include "platform/physics/ContactTracker.h"
+
+#include <algorithm>
+
+#include "platform/core/ContentFault.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsProxies.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace sr {
+
+std::uint64_t ContactTracker::key(const ColliderProxy* x, const ColliderProxy* y) {
+    std::uint64_t lo = std::min(x->id, y->id), hi = std::max(x->id, y->id);
+    return (hi << 32) | lo;
+}
+
+ContactTracker::Pair& ContactTracker::touch(ColliderProxy* x, ColliderProxy* y, bool trigger) {
+    std::uint64_t k = key(x, y);
+    auto it = by_key_.find(k);
+    Pair* p;
+    if (it == by_key_.end()) {
+        std::uint64_t seq = ++next_seq_;
+        by_key_.emplace(k, seq);
+        p = &pairs_[seq];
+        p->seq = seq;
+        p->a = x->id < y->id ? x : y;
+        p->b = x->id < y->id ? y : x;
+    } else {
+        p = &pairs_[it->second];
+    }
+    if (p->seen != scan_) {
+        p->seen = scan_;
+        p->trigger = trigger;
+        p->has_velocity = false;
+        p->relative_velocity = {};
+        p->impulse = {};
+        p->contacts.clear();
+    }
+    return *p;
+}
+
+ContactEvent ContactTracker::make_event(const Pair& p, ContactEvent::Phase phase) const {
+    ContactEvent e;
+    e.phase = phase;
+    e.trigger = p.trigger;
+    e.seq = p.seq;
+    e.a = p.a->collider;
+    e.b = p.b->collider;
+    e.body_a = p.a->home ? p.a->home->rb : nullptr;
+    e.body_b = p.b->home ? p.b->home->rb : nullptr;
+    if (phase != ContactEvent::Phase::Exit) {
+        e.relative_velocity = p.relative_velocity;
+        e.impulse = p.impulse;
+        e.contacts = p.contacts;
+    }
+    return e;
+}
+
+void ContactTracker::collect(std::vector<ContactEvent>& out) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        if (p.seen == scan_) {
+            out.push_back(
+                make_event(p, p.fresh ? ContactEvent::Phase::Enter : ContactEvent::Phase::Stay));
+            p.fresh = false;
+            ++it;
+        } else {
+            ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
+            e.to_a = p.entered_a;
+            e.to_b = p.entered_b;
+            if (e.to_a || e.to_b) out.push_back(std::move(e));
+            by_key_.erase(key(p.a, p.b));
+            it = pairs_.erase(it);
+        }
+    }
+}
+
+void ContactTracker::drop(ColliderProxy* c, bool both_sides, std::vector<ContactEvent>& out) {
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        if (p.a != c && p.b != c) {
+            ++it;
+            continue;
+        }
+        // A side that never heard the enter hears no exit either.
+        ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
+        e.to_a = (both_sides || p.a != c) && p.entered_a;
+        e.to_b = (both_sides || p.b != c) && p.entered_b;
+        if (e.to_a || e.to_b) out.push_back(std::move(e));
+        by_key_.erase(key(p.a, p.b));
+        it = pairs_.erase(it);
+    }
+}
+
+namespace {
+
+const char* hook_name(const ContactEvent& e) {
+    using P = ContactEvent::Phase;
+    if (e.trigger)
+        return e.phase == P::Enter  ? "on_trigger_enter"
+               : e.phase == P::Stay ? "on_trigger_stay"
+                                    : "on_trigger_exit";
+    return e.phase == P::Enter  ? "on_collision_enter"
+           : e.phase == P::Stay ? "on_collision_stay"
+                                : "on_collision_exit";
+}
+
+// The objects that hear about a collider's contacts: its own, and its body's.
+void receivers(Collider& c, Rigidbody* body, GameObject* out[2]) {
+    out[0] = &c.game_object();
+    out[1] = body && &body->game_object() != out[0] ? &body->game_object() : nullptr;
+}
+
+void call(Component& comp, const ContactEvent& e, Collider& other, const Collision* collision) {
+    using P = ContactEvent::Phase;
+    guarded(&comp, hook_name(e), [&] {
+        if (e.trigger) {
+            if (e.phase == P::Enter)
+                comp.on_trigger_enter(other);
+            else if (e.phase == P::Stay)
+                comp.on_trigger_stay(other);
+            else
+                comp.on_trigger_exit(other);
+        } else {
+            if (e.phase == P::Enter)
+                comp.on_collision_enter(*collision);
+            else if (e.phase == P::Stay)
+                comp.on_collision_stay(*collision);
+            else
+                comp.on_collision_exit(*collision);
+        }
+    });
+}
+
+void deliver_side(const ContactEvent& e, bool side_a) {
+    Collider& self = side_a ? *e.a : *e.b;
+    Collider& other = side_a ? *e.b : *e.a;
+    // A side that has left the world meanwhile hears no more of it.
+    if (!self.proxy()) return;
+    Rigidbody* self_body = side_a ? e.body_a : e.body_b;
+    Rigidbody* other_body = side_a ? e.body_b : e.body_a;
+
+    Collision collision;
+    if (!e.trigger) {
+        collision.collider = &other;
+        collision.game_object = other_body ? &other_body->game_object() : &other.game_object();
+        collision.rigidbody = other_body;
+        collision.relative_velocity = side_a ? e.relative_velocity : -e.relative_velocity;
+        collision.impulse = side_a ? e.impulse : -e.impulse;
+        collision.contacts.reserve(e.contacts.size());
+        for (const ContactSample& s : e.contacts)
+            collision.contacts.push_back({s.point, side_a ? s.normal : -s.normal, s.separation,
+                                          Ref<Collider>(&self), Ref<Collider>(&other)});
+    }
+    GameObject* objects[2];
+    receivers(self, self_body, objects);
+    for (GameObject* g : objects) {
+        if (!g) continue;
+        // Every component hears it, enabled or not; the list is taken first so a callback
+        // may add components.
+        for (Component* comp : g->get_components<Component>()) call(*comp, e, other, &collision);
+    }
+}
+
+}  // namespace
+
+void ContactTracker::deliver(const std::vector<ContactEvent>& events) {
+    using P = ContactEvent::Phase;
+    for (const ContactEvent& e : events) {
+        if (e.phase == P::Exit) {
+            if (e.to_a) deliver_side(e, true);
+            if (e.to_b) deliver_side(e, false);
+            continue;
+        }
+        for (bool side_a : {true, false}) {
+            // A callback may have ended the pair (deactivated or destroyed a side).
+            auto it = pairs_.find(e.seq);
+            if (it == pairs_.end()) break;
+            if (!(side_a ? e.to_a : e.to_b)) continue;
+            bool& entered = side_a ? it->second.entered_a : it->second.entered_b;
+            if (e.phase == P::Enter)
+                entered = true;
+            else if (!entered)
+                continue;
+            deliver_side(e, side_a);
+        }
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,80 @@
+#pragma once
+// Trigger and collision pairs from one step to the next: which collider pairs touch, when
+// they started and when they stopped, and the callbacks that follow. Pairs are ordered by
+// when they first met, which is the order their callbacks go out. Internal.
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sr {
+
+class Collider;
+class Rigidbody;
+struct ColliderProxy;
+
+struct ContactSample {
+    Vec3 point;
+    Vec3 normal;  // toward side a
+    float separation = 0;
+};
+
+struct ContactEvent {
+    enum class Phase : std::uint8_t { Enter, Stay, Exit };
+    Phase phase = Phase::Enter;
+    bool trigger = false;
+    std::uint64_t seq = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    Rigidbody* body_a = nullptr;
+    Rigidbody* body_b = nullptr;
+    bool to_a = true;  // deliver to side a's objects
+    bool to_b = true;
+    Vec3 relative_velocity;  // of b relative to a
+    Vec3 impulse;            // on a
+    std::vector<ContactSample> contacts;
+};
+
+class ContactTracker {
+  public:
+    struct Pair {
+        std::uint64_t seq = 0;
+        ColliderProxy* a = nullptr;  // the lower id
+        ColliderProxy* b = nullptr;
+        bool trigger = false;
+        bool fresh = true;       // no enter collected yet
+        bool entered_a = false;  // side a has had its enter (only then does it get stays, an exit)
+        bool entered_b = false;
+        std::uint64_t seen = 0;
+        bool has_velocity = false;
+        Vec3 relative_velocity;
+        Vec3 impulse;
+        std::vector<ContactSample> contacts;
+    };
+
+    // A scan marks every pair that touches in this step, then collect() turns the marks
+    // into enters, stays and exits (dropping the pairs that ended).
+    void begin_scan() { ++scan_; }
+    Pair& touch(ColliderProxy* x, ColliderProxy* y, bool trigger);
+    void collect(std::vector<ContactEvent>& out);
+    // Ends every pair of `c` now. Exits go to the other side only, unless both_sides.
+    void drop(ColliderProxy* c, bool both_sides, std::vector<ContactEvent>& out);
+    // Calls the components. Enters and stays of pairs that ended meanwhile are skipped.
+    void deliver(const std::vector<ContactEvent>& events);
+
+    std::size_t pair_count() const { return pairs_.size(); }
+
+  private:
+    ContactEvent make_event(const Pair& p, ContactEvent::Phase phase) const;
+    static std::uint64_t key(const ColliderProxy* x, const ColliderProxy* y);
+
+    std::map<std::uint64_t, Pair> pairs_;  // by seq
+    std::unordered_map<std::uint64_t, std::uint64_t> by_key_;
+    std::uint64_t next_seq_ = 0;
+    std::uint64_t scan_ = 0;
+};
+
+}  // namespace sr

@@ -1,0 +1,100 @@
+#pragma once
+// What ties our components to Bullet objects. Internal to platform/physics: owned by
+// BulletWorld, pointed at by the components.
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace sr {
+
+class CharacterJoint;
+class Collider;
+class Rigidbody;
+class WheelCollider;
+class VehicleRaycaster;
+struct BodyProxy;
+struct ColliderProxy;
+class BulletWorld;
+
+enum class ObjectKind : std::uint8_t { Static, Body, Trigger };
+
+// One Bullet collision object; its user pointer points back here.
+struct PhysObject {
+    ObjectKind kind = ObjectKind::Static;
+    std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
+    std::vector<ColliderProxy*> colliders;  // a compound's children in order, or the one collider
+    BodyProxy* body = nullptr;  // the body it belongs to (bodies and the triggers they carry)
+    bool solid_free = false;    // a body without solid colliders: it never touches anything
+    bool in_world = false;
+    std::uint32_t synced_version = 0;  // transform version last pushed (static and triggers)
+    Vec3 scale = Vec3::one();          // world scale the shape was built for
+};
+
+struct ColliderProxy {
+    BulletWorld* world = nullptr;
+    Collider* collider = nullptr;
+    std::uint32_t id = 0;
+    BodyProxy* home = nullptr;        // the body it belongs to, null when static
+    std::unique_ptr<PhysObject> own;  // static colliders and triggers
+    bool placed = false;              // built into Bullet where it belongs
+    bool trigger = false;             // as placed
+    // A solid in a body's compound: where it sits in the body's frame (before the centre of
+    // mass shift), and its transform version when that was last looked at.
+    Vec3 part_pos;
+    Quat part_rot;
+    std::uint32_t part_version = 0;
+};
+
+struct WheelProxy {
+    BulletWorld* world = nullptr;
+    WheelCollider* wheel = nullptr;
+    std::uint32_t id = 0;
+    BodyProxy* home = nullptr;
+    int index = -1;                   // in the home's vehicle
+    ColliderProxy* ground = nullptr;  // what the wheel's ray hit in the last step
+};
+
+struct JointProxy {
+    BulletWorld* world = nullptr;
+    CharacterJoint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyProxy* a = nullptr;
+    BodyProxy* b = nullptr;  // null: joined to the world
+    Rigidbody* wanted_b = nullptr;
+    bool dirty = true;
+};
+
+struct BodyProxy {
+    BulletWorld* world = nullptr;
+    Rigidbody* rb = nullptr;
+    std::uint32_t id = 0;
+    PhysObject obj;
+    std::vector<ColliderProxy*> solids;    // by collider id, the compound's order
+    std::vector<ColliderProxy*> triggers;  // carried triggers, by collider id
+    std::vector<WheelProxy*> wheels;       // by wheel id, the vehicle's order
+    std::unique_ptr<VehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    Vec3 com;  // centre of mass from the object's origin, in its rotated frame, world units
+    Vec3 scale = Vec3::one();  // the object's world scale when the shape was built
+    bool shape_dirty = true;
+    bool vehicle_dirty = false;
+    std::uint32_t synced_version = 0;  // transform version after our last write
+    btVector3 pending_spin{0, 0, 0};   // angular acceleration due over the next step
+    bool was_active = false;           // awake when the step began
+    // Taken just before the step, for contact speeds.
+    btVector3 step_linear{0, 0, 0};
+    btVector3 step_angular{0, 0, 0};
+    btVector3 step_com{0, 0, 0};
+
+    btRigidBody* body() const { return static_cast<btRigidBody*>(obj.object.get()); }
+};
+
+}  // namespace sr

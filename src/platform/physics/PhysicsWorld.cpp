@@ -1,0 +1,40 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include "platform/physics/BulletWorld.h"
+
+namespace sr {
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<BulletWorld>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::fixed_step(float dt) {
+    impl_->step(dt);
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity();
+}
+
+void PhysicsWorld::set_gravity(Vec3 g) {
+    impl_->set_gravity(g);
+}
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                           std::uint32_t layer_mask, bool query_triggers, RaycastHit& hit) {
+    return impl_->raycast(origin, direction, max_distance, layer_mask, query_triggers, hit);
+}
+
+int PhysicsWorld::body_count() const {
+    return impl_->body_count();
+}
+
+int PhysicsWorld::object_count() const {
+    return impl_->object_count();
+}
+
+std::int64_t PhysicsWorld::step_count() const {
+    return impl_->step_count();
+}
+
+}  // namespace sr

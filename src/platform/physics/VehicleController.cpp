@@ -1,0 +1,168 @@
+#include "platform/physics/VehicleController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/ContentFault.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/input/DrivingAxes.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace sr {
+
+Rigidbody* VehicleController::rigidbody() const {
+    if (Rigidbody* rb = state_.body.get()) return rb;
+    Rigidbody* rb = get_component<Rigidbody>();
+    const_cast<State&>(state_).body = rb;
+    return rb;
+}
+
+WheelCollider* VehicleController::wheel(int place) const {
+    return place >= 0 && place < 4 ? wheels[static_cast<std::size_t>(place)].get() : nullptr;
+}
+
+int VehicleController::ground_material_index(int place) const {
+    return place >= 0 && place < 4 ? state_.ground[static_cast<std::size_t>(place)] : 0;
+}
+
+void VehicleController::awake() {
+    state_.body = get_component<Rigidbody>();
+    if (std::none_of(wheels.begin(), wheels.end(),
+                     [](const Ref<WheelCollider>& w) { return bool(w); }))
+        assign_wheels();
+}
+
+void VehicleController::assign_wheels() {
+    // Front is +z, left is -x, in the vehicle's own frame.
+    for (WheelCollider* w : game_object().get_components_in_children<WheelCollider>(true)) {
+        Vec3 local = transform().inverse_transform_point(w->transform().transform_point(w->center));
+        int place = (local.z >= 0 ? kFrontLeft : kRearLeft) + (local.x < 0 ? 0 : 1);
+        auto& slot = wheels[static_cast<std::size_t>(place)];
+        if (!slot) slot = w;
+    }
+}
+
+void VehicleController::read_input() {
+    if (!player_input) return;
+    const DrivingAxes* axes = world().service<DrivingAxes>();
+    if (!axes) return;
+    input.throttle = axes->throttle;
+    input.brake = axes->brake;
+    input.steer = axes->steer;
+    input.handbrake = axes->handbrake;
+}
+
+void VehicleController::fixed_update() {
+    Rigidbody* rb = rigidbody();
+    if (!rb) return;
+    read_input();
+    Vec3 v = rb->velocity();
+    speed = v.length() * 3.6f;
+    state_.forward_speed = v.dot(transform().forward()) * 3.6f;
+    drive_wheels();
+}
+
+int VehicleController::find_ground_material(const WheelCollider& w) const {
+    if (!w.is_grounded()) return 0;
+    const Collider* c = w.ground_hit().collider.get();
+    if (!c || c->material().empty()) return 0;
+    for (std::size_t i = 1; i < ground_materials.size(); ++i)
+        if (ground_materials[i].material == c->material()) return static_cast<int>(i);
+    return 0;
+}
+
+void VehicleController::drive_wheels() {
+    float throttle = clamp01(input.throttle);
+    float brake = clamp01(input.brake);
+    float steer = clamp(input.steer, -1, 1);
+    float fwd = state_.forward_speed;
+
+    // Holding the brake at a standstill (or while already rolling back) reverses.
+    bool reversing = brake > 0 && throttle == 0 && fwd < 1.0f;
+    float torque = 0;
+    if (engineRunning) {
+        if (reversing) {
+            if (-fwd < reverse_top_speed) torque = -brake * engine_torque * reverse_torque;
+        } else if (throttle > 0 && fwd < top_speed) {
+            float fraction = top_speed > 0 ? clamp01(fwd / top_speed) : 1;
+            torque = throttle * engine_torque * torque_curve.evaluate(fraction);
+        }
+    }
+    float service_brake = reversing ? 0 : brake * brake_torque;
+    bool coasting = throttle == 0 && brake == 0;
+
+    float narrowing = high_speed_steer_at > 0 ? clamp01(speed / high_speed_steer_at) : 1;
+    state_.steer_angle = steer * lerp(max_steer_angle, high_speed_steer_angle, narrowing);
+    float spin = top_speed > 0 ? clamp01(std::fabs(fwd) / top_speed) : 0;
+    state_.rpm = engineRunning ? idle_rpm + (max_rpm - idle_rpm) * spin : 0;
+
+    auto driven = [&](int place) {
+        bool front = place < 2;
+        return drive == DriveWheels::All || (drive == DriveWheels::Front) == front;
+    };
+    int driven_count = 0;
+    for (int i = 0; i < 4; ++i)
+        if (wheel(i) && driven(i)) ++driven_count;
+
+    static const GroundMaterial kPlain{"Default", "", 1, 0};
+    for (int i = 0; i < 4; ++i) {
+        WheelCollider* w = wheel(i);
+        auto place = static_cast<std::size_t>(i);
+        if (!w) {
+            state_.ground[place] = 0;
+            continue;
+        }
+        bool front = i < 2;
+        int g = find_ground_material(*w);
+        state_.ground[place] = g;
+        const GroundMaterial& ground =
+            ground_materials.empty() ? kPlain : ground_materials[static_cast<std::size_t>(g)];
+
+        float wheel_brake = coasting ? engine_braking_torque : service_brake;
+        float grip = ground.grip;
+        if (!front && input.handbrake) {
+            wheel_brake = std::max(wheel_brake, handbrake_torque);
+            grip *= handbrake_grip;
+        }
+        w->motor_torque = driven(i) && driven_count > 0 ? torque / driven_count : 0;
+        w->brake_torque = wheel_brake + ground.rolling_resistance;
+        w->grip_multiplier = grip;
+        if (front) w->steer_angle = state_.steer_angle;
+        guarded(w, "wheel_step", [&] { w->wheel_step(*this, i); });
+    }
+}
+
+void VehicleController::update() {
+    for (int i = 0; i < 4; ++i) {
+        Transform* model = wheel_models[static_cast<std::size_t>(i)].get();
+        WheelCollider* w = wheel(i);
+        if (!model || !w) continue;
+        Vec3 p;
+        Quat r;
+        w->get_world_pose(p, r);
+        model->set_position_and_rotation(p, r);
+    }
+}
+
+void VehicleController::on_disable() {
+    // A switched-off controller drives no more; the wheels roll free.
+    for (int i = 0; i < 4; ++i)
+        if (WheelCollider* w = wheel(i)) {
+            w->motor_torque = 0;
+            w->brake_torque = 0;
+        }
+}
+
+void VehicleController::on_collision_enter(const Collision& collision) {
+    if (collision.contacts.empty()) return;
+    if (collision.relative_velocity.length() < minimum_collision_force) return;
+    guarded(this, "on_impact", [&] { on_impact(collision); });
+    ++state_.impacts;
+    impact_effects.invoke();
+}
+
+}  // namespace sr

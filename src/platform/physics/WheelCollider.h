@@ -1,0 +1,75 @@
+#pragma once
+// A wheel: a suspension ray cast down from the wheel's position (the top of its travel),
+// with a spring and damper, driven, braked and steered by its torques and angle. It belongs
+// to the nearest Rigidbody on its object or above it. The suspension works along the body's
+// down axis and the wheel rolls along the body's forward axis, whatever the wheel object's
+// own rotation. Settings are read every physics step.
+//
+// The game derives from it to add per-wheel settings; wheel_step() is called for each wheel
+// by the vehicle controller in its own per-wheel step. A derived class that overrides
+// on_enable or on_disable calls this class's too.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/physics/WheelHit.h"
+
+namespace sr {
+
+class Rigidbody;
+class VehicleController;
+struct WheelProxy;
+
+class WheelCollider : public Component {
+  public:
+    WheelCollider() = default;
+    // Settings only; the copy has no contact and no torques.
+    WheelCollider(const WheelCollider& o);
+    ~WheelCollider() override;
+
+    Vec3 center;                       // offset of the wheel from its object, local
+    float radius = 0.35f;              // m
+    float suspension_distance = 0.3f;  // travel below the wheel's position, m
+    float spring = 35000;              // N/m
+    float damper = 4500;               // N·s/m
+    float mass = 20;                   // kg; the ray model has no wheel inertia, kept for content
+    float friction = 1.2f;             // tyre grip: peak friction force over load
+
+    // Driving, set each step by a controller (or by code).
+    float motor_torque = 0;     // N·m, positive forward
+    float brake_torque = 0;     // N·m
+    float steer_angle = 0;      // degrees, positive to the right
+    float grip_multiplier = 1;  // ground and handbrake scaling of `friction`
+
+    bool is_grounded() const { return grounded_; }
+    // Copies the last contact into `hit`; false while airborne, when the copy says force 0
+    // and no collider.
+    bool get_ground_hit(WheelHit& hit) const;
+    // The last contact; force 0 and no collider while airborne.
+    const WheelHit& ground_hit() const { return hit_; }
+    float rpm() const { return rpm_; }
+    // Centre and orientation of the wheel (steering and spin included), for visuals.
+    void get_world_pose(Vec3& position, Quat& rotation) const;
+    Rigidbody* attached_rigidbody() const;
+
+    // Per-wheel hook of the vehicle controller's step, after it has set this wheel's
+    // torques and ground-material index. `index` is the wheel's place in the controller.
+    virtual void wheel_step(VehicleController& /*vehicle*/, int /*index*/) {}
+
+    void on_enable() override;
+    void on_disable() override;
+
+    WheelProxy* proxy() const { return proxy_; }
+
+  private:
+    friend class BulletWorld;
+
+    bool grounded_ = false;
+    WheelHit hit_;
+    float rpm_ = 0;
+    bool has_pose_ = false;
+    Vec3 pose_position_;
+    Quat pose_rotation_;
+    WheelProxy* proxy_ = nullptr;
+};
+
+}  // namespace sr

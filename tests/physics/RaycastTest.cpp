@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics/PhysicsTestKit.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
+
+namespace sr {
+namespace {
+
+// Along +z from the origin: a trigger at z 5, a box on layer 8 at z 10, a box on layer 0
+// at z 20.
+class RaycastRow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        zone = &test::trigger_box(world, "zone", {0, 0, 5}, {2, 2, 2});
+        near = &test::box(world, "near", {0, 0, 10}, {1, 1, 1});
+        near->set_layer(Layers::kDriveableArea);
+        far = &test::box(world, "far", {0, 0, 20}, {1, 1, 1});
+    }
+    World world;
+    GameObject* zone = nullptr;
+    GameObject* near = nullptr;
+    GameObject* far = nullptr;
+};
+
+TEST_F(RaycastRow, ClosestHitGivesPointNormalDistanceAndCollider) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll, false, hit));
+    EXPECT_EQ(hit.collider.get(), near->get_component<BoxCollider>());
+    EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    EXPECT_EQ(hit.rigidbody.get(), nullptr);
+}
+
+TEST_F(RaycastRow, LayerMasksAndTriggersDecideWhatCounts) {
+    struct Case {
+        std::uint32_t mask;
+        bool triggers;
+        const char* expect;  // nullptr: no hit
+    } cases[] = {
+        {Layers::kAll, true, "zone"},
+        {Layers::kAll, false, "near"},
+        {layer_mask({Layers::kDriveableArea}), false, "near"},
+        {layer_mask({0}), false, "far"},
+        {layer_mask({0}), true, "zone"},
+        {layer_mask({19}), true, nullptr},
+        {~layer_mask({0, Layers::kDriveableArea}), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        bool got =
+            Physics::raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, c.mask, c.triggers, hit);
+        if (!c.expect) {
+            EXPECT_FALSE(got) << std::hex << c.mask;
+            continue;
+        }
+        ASSERT_TRUE(got) << std::hex << c.mask;
+        EXPECT_EQ(hit.collider->name(), c.expect)
+            << std::hex << c.mask << " triggers " << c.triggers;
+    }
+}
+
+TEST_F(RaycastRow, LengthLimitsTheRayAndInfinityIsAllowed) {
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 9.4f, Layers::kAll, false, hit));
+    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 9.6f, Layers::kAll, false, hit));
+    GameObject& distant = test::box(world, "distant", {0, 0, 5000}, {10, 10, 10});
+    EXPECT_TRUE(
+        Physics::raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, layer_mask({0}), false, hit));
+    distant.set_layer(4);
+    ASSERT_TRUE(
+        Physics::raycast({0, 3, 0}, {0, 0, 1}, Physics::kInfinity, layer_mask({4}), false, hit));
+    EXPECT_EQ(hit.collider->name(), "distant");
+    EXPECT_NEAR(hit.distance, 4995, 0.01f);
+    EXPECT_FALSE(
+        Physics::raycast({0, 0, 0}, {0, 0, -1}, Physics::kInfinity, Layers::kAll, true, hit));
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 0}, 100, Layers::kAll, true, hit))
+        << "no direction";
+}
+
+TEST_F(RaycastRow, DefaultMaskSkipsIgnoreRaycastAndObjectsMovedByCodeAreSeenAtOnce) {
+    near->set_layer(Layers::kIgnoreRaycast);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 6.5f}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->name(), "far");
+    far->transform().set_position({0, 0, 15});
+    ASSERT_TRUE(Physics::raycast({0, 0, 6.5f}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 8, 1e-3f) << "no step needed";
+    far->transform().set_local_scale({1, 1, 4});  // now 4 m deep
+    ASSERT_TRUE(Physics::raycast({0, 0, 6.5f}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-3f) << "scaled objects are reshaped";
+}
+
+TEST(Raycast, ChildCollidersOfABodyAreTestedOnTheirOwnLayers) {
+    World world;
+    GameObject& enemy = world.create_object("enemy");
+    enemy.transform().set_position({0, 0, 10});
+    auto& rb = test::body(enemy, 1, false);
+    GameObject& marker = test::box(world, "marker", {0, 0, 9}, {1, 1, 1}, &enemy.transform());
+    marker.set_layer(Layers::kRadar);
+    GameObject& hull = test::box(world, "hull", {0, 0, 11}, {1, 1, 1}, &enemy.transform());
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll, false, hit));
+    EXPECT_EQ(hit.collider->name(), "marker");
+    EXPECT_EQ(hit.rigidbody.get(), &rb);
+    ASSERT_TRUE(
+        Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, ~layer_mask({Layers::kRadar}), false, hit));
+    EXPECT_EQ(hit.collider.get(), hull.get_component<BoxCollider>());
+    EXPECT_NEAR(hit.distance, 10.5f, 1e-3f);
+}
+
+TEST(Raycast, NothingToHitWithoutAPhysicsWorld) {
+    World world;
+    world.create_object("empty");
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(world.service<PhysicsWorld>(), nullptr) << "a query creates nothing";
+}
+
+TEST(Raycast, ARayStartingInsideAColliderDoesNotHitIt) {
+    World world;
+    test::box(world, "room", {0, 0, 0}, {4, 4, 4});
+    GameObject& ball = world.create_object("ball");
+    ball.add_component<SphereCollider>().set_radius(1);
+    GameObject& pill = world.create_object("pill");
+    pill.add_component<CapsuleCollider>().set_direction(2);
+    GameObject& wall = test::box(world, "wall", {0, 0, 10}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider.get(), wall.get_component<BoxCollider>());
+}
+
+TEST(Raycast, SpheresAndCapsulesAreHitOnTheirSurface) {
+    World world;
+    GameObject& ball = world.create_object("ball");
+    ball.transform().set_position({0, 0, 10});
+    ball.add_component<SphereCollider>().set_radius(2);
+    GameObject& pill = world.create_object("pill");
+    pill.transform().set_position({5, 0, 10});
+    pill.add_component<CapsuleCollider>();  // upright, radius 0.5, 2 high
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 10 - std::sqrt(3.0f), 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 0.5f, 1e-3f);
+    ASSERT_TRUE(Physics::raycast({5, 10, 10}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->name(), "pill");
+    EXPECT_NEAR(hit.distance, 9, 1e-2f) << "the top of the cap";
+}
+
+}  // namespace
+}  // namespace sr

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "physics/PhysicsTestKit.h"
+
+namespace sr {
+namespace {
+
+TEST(Kinematic, HoldsStillAndKeepsThePoseTheGameSets) {
+    World world;
+    GameObject& crate = test::box(world, "crate", {0, 5, 0}, {1, 1, 1});
+    auto& rb = test::body(crate, 2);
+    rb.set_kinematic(true);
+    rb.set_velocity({3, 0, 0});
+    rb.add_force({0, 1000, 0}, ForceMode::Impulse);
+    test::fixed_steps(world, 50);
+    EXPECT_EQ(crate.transform().position(), (Vec3{0, 5, 0}));
+    EXPECT_EQ(rb.velocity(), Vec3{}) << "a kinematic body has no velocity of its own";
+
+    Quat turned = Quat::euler(0, 90, 0);
+    crate.transform().set_position_and_rotation({4, 12, -2.5f}, turned);
+    test::fixed_steps(world, 20);
+    EXPECT_EQ(crate.transform().position(), (Vec3{4, 12, -2.5f}));
+    EXPECT_EQ(crate.transform().rotation(), turned.normalized());
+
+    rb.set_kinematic(false);
+    test::fixed_steps(world, 25);
+    EXPECT_LT(crate.transform().position().y, 11) << "released, it falls from rest";
+    EXPECT_NEAR(crate.transform().position().x, 4, 1e-4f);
+}
+
+TEST(Kinematic, SwitchingItOnStopsAMovingBody) {
+    World world;
+    GameObject& crate = test::box(world, "crate", {0, 20, 0}, {1, 1, 1});
+    auto& rb = test::body(crate, 1);
+    test::fixed_steps(world, 30);
+    ASSERT_LT(rb.velocity().y, -5);
+    rb.set_kinematic(true);
+    Vec3 held = crate.transform().position();
+    test::fixed_steps(world, 10);
+    EXPECT_EQ(crate.transform().position(), held);
+    rb.set_kinematic(false);
+    test::fixed_steps(world, 1);
+    EXPECT_NEAR(rb.velocity().y, -9.81f * 0.02f, 1e-4f) << "it starts falling again from rest";
+}
+
+TEST(Drag, VelocityShrinksEachStepByOneMinusDragTimesStep) {
+    struct Case {
+        float drag;
+        float factor;  // per 0.02 s step
+    } cases[] = {{0, 1}, {1, 0.98f}, {10, 0.8f}, {49, 0.02f}, {60, 0}};
+    for (const Case& c : cases) {
+        World world;
+        GameObject& puck = test::box(world, "puck", {0, 0, 0}, {1, 1, 1});
+        auto& rb = test::body(puck, 5, false);
+        rb.set_drag(c.drag);
+        rb.set_velocity({10, 0, 0});
+        test::fixed_steps(world, 1);
+        EXPECT_NEAR(rb.velocity().x, 10 * c.factor, 1e-4f) << "drag " << c.drag;
+        test::fixed_steps(world, 4);
+        EXPECT_NEAR(rb.velocity().x, 10 * std::pow(c.factor, 5.0f), 1e-3f) << "drag " << c.drag;
+    }
+}
+
+TEST(Drag, AngularDragSlowsSpin) {
+    World world;
+    GameObject& top = test::box(world, "top", {0, 0, 0}, {1, 1, 1});
+    auto& rb = test::body(top, 1, false);
+    rb.set_angular_drag(5);
+    rb.set_angular_velocity({0, 4, 0});
+    test::fixed_steps(world, 1);
+    EXPECT_NEAR(rb.angular_velocity().y, 4 * 0.9f, 1e-3f);
+}
+
+// One push of 10 in each mode on a 2 kg body without gravity, then one step.
+TEST(Forces, EachModeChangesVelocityAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float before_step;  // velocity change right away
+        float after_step;   // after the step
+    } cases[] = {
+        {ForceMode::Force, 0, 10.0f / 2 * 0.02f},
+        {ForceMode::Acceleration, 0, 10 * 0.02f},
+        {ForceMode::Impulse, 5, 5},
+        {ForceMode::VelocityChange, 10, 10},
+    };
+    for (const Case& c : cases) {
+        World world;
+        GameObject& puck = test::box(world, "puck", {0, 0, 0}, {1, 1, 1});
+        auto& rb = test::body(puck, 2, false);
+        test::fixed_steps(world, 1);
+        rb.add_force({0, 0, 10}, c.mode);
+        EXPECT_NEAR(rb.velocity().z, c.before_step, 1e-5f) << static_cast<int>(c.mode);
+        test::fixed_steps(world, 1);
+        EXPECT_NEAR(rb.velocity().z, c.after_step, 1e-5f) << static_cast<int>(c.mode);
+        test::fixed_steps(world, 1);
+        EXPECT_NEAR(rb.velocity().z, c.after_step, 1e-5f) << "forces last one step only";
+    }
+}
+
+TEST(Forces, VelocityChangeTorqueIgnoresMassImpulseTorqueDoesNot) {
+    auto spin = [](float mass, ForceMode mode) {
+        World world;
+        GameObject& top = test::box(world, "top", {0, 0, 0}, {1, 1, 1});
+        auto& rb = test::body(top, mass, false);
+        rb.set_angular_drag(0);
+        test::fixed_steps(world, 1);
+        rb.add_torque({0, 0, 2}, mode);
+        test::fixed_steps(world, 1);
+        return rb.angular_velocity().z;
+    };
+    EXPECT_NEAR(spin(1, ForceMode::VelocityChange), 2, 1e-5f);
+    EXPECT_NEAR(spin(80, ForceMode::VelocityChange), 2, 1e-5f);
+    EXPECT_NEAR(spin(1, ForceMode::Acceleration), 2 * 0.02f, 1e-5f);
+    EXPECT_NEAR(spin(80, ForceMode::Acceleration), 2 * 0.02f, 1e-5f);
+    // A unit cube of mass m has inertia m/6 about each axis.
+    EXPECT_NEAR(spin(1, ForceMode::Impulse), 2 / (1.0f / 6), 1e-3f);
+    EXPECT_NEAR(spin(80, ForceMode::Impulse), 2 / (80.0f / 6), 1e-4f);
+}
+
+TEST(Forces, ForceAtAPointOffTheCentreAlsoTurnsTheBody) {
+    World world;
+    GameObject& plank = test::box(world, "plank", {0, 0, 0}, {4, 0.2f, 1});
+    auto& rb = test::body(plank, 1, false);
+    test::fixed_steps(world, 1);
+    rb.add_force_at_position({0, 1, 0}, {2, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(rb.velocity().y, 1, 1e-5f);
+    EXPECT_GT(rb.angular_velocity().z, 0.1f) << "pushed up at its right end, it turns about +z";
+    EXPECT_NEAR(rb.get_point_velocity({-2, 0, 0}).y, 1 - rb.angular_velocity().z * 2, 1e-4f);
+}
+
+TEST(Constraints, FreezeAllHoldsAgainstGravityAndPushes) {
+    World world;
+    GameObject& anchor = test::box(world, "anchor", {0, 3, 0}, {1, 1, 1});
+    auto& rb = test::body(anchor, 1);
+    rb.set_constraints(RigidbodyConstraints::FreezeAll);
+    rb.add_force({5, 0, 0}, ForceMode::Impulse);
+    rb.add_torque({0, 5, 0}, ForceMode::Impulse);
+    test::fixed_steps(world, 50);
+    EXPECT_EQ(anchor.transform().position(), (Vec3{0, 3, 0}));
+    EXPECT_EQ(rb.velocity(), Vec3{});
+
+    rb.set_constraints(RigidbodyConstraints::FreezePositionX |
+                       RigidbodyConstraints::FreezeRotation);
+    rb.set_velocity({3, 0, 0});
+    test::fixed_steps(world, 10);
+    EXPECT_EQ(anchor.transform().position().x, 0);
+    EXPECT_LT(anchor.transform().position().y, 3) << "y is free again";
+}
+
+TEST(Gravity, OffMeansFloating) {
+    World world;
+    GameObject& balloon = test::box(world, "balloon", {0, 3, 0}, {1, 1, 1});
+    auto& rb = test::body(balloon, 1, false);
+    test::fixed_steps(world, 30);
+    EXPECT_EQ(balloon.transform().position().y, 3);
+    rb.set_use_gravity(true);
+    test::fixed_steps(world, 30);
+    EXPECT_LT(balloon.transform().position().y, 3);
+}
+
+TEST(Sleep, ARestingBodySleepsAndWakesForAnythingTheGameDoes) {
+    World world;
+    GameObject& floor = test::ground(world);
+    GameObject& crate = test::box(world, "crate", {0, 0.5f, 0}, {1, 1, 1});
+    auto& rb = test::body(crate, 1);
+    test::fixed_steps(world, 200);
+    ASSERT_TRUE(rb.is_sleeping());
+
+    rb.set_velocity({2, 0, 0});
+    EXPECT_FALSE(rb.is_sleeping());
+    test::fixed_steps(world, 5);
+    EXPECT_GT(crate.transform().position().x, 0.05f);
+
+    test::fixed_steps(world, 300);
+    ASSERT_TRUE(rb.is_sleeping());
+    crate.transform().set_position({0, 4, 0});  // moved by the game while asleep
+    test::fixed_steps(world, 10);
+    EXPECT_LT(crate.transform().position().y, 3.9f) << "it falls from where it was put";
+
+    test::fixed_steps(world, 300);
+    ASSERT_TRUE(rb.is_sleeping());
+    rb.add_force({0, 0, 50});
+    test::fixed_steps(world, 2);
+    EXPECT_GT(rb.velocity().z, 0.1f) << "a force wakes it";
+
+    test::fixed_steps(world, 300);
+    ASSERT_TRUE(rb.is_sleeping());
+    floor.set_active(false);
+    test::fixed_steps(world, 10);
+    EXPECT_LT(crate.transform().position().y, 0.3f) << "its support gone, it wakes and falls";
+}
+
+TEST(Compound, CentreOfMassFollowsTheCollidersAndCanBeSet) {
+    World world;
+    GameObject& dumbbell = world.create_object("dumbbell");
+    auto& rb = test::body(dumbbell, 2, false);
+    rb.set_angular_drag(0);
+    test::box(world, "left", {-1, 0, 0}, {1, 1, 1}, &dumbbell.transform());
+    test::box(world, "right", {3, 0, 0}, {1, 1, 1}, &dumbbell.transform());
+    EXPECT_NEAR(rb.center_of_mass().x, 1, 1e-5f);
+    EXPECT_NEAR(rb.world_center_of_mass().x, 1, 1e-5f);
+    rb.add_torque({0, 1, 0}, ForceMode::VelocityChange);
+    test::fixed_steps(world, 50);  // one radian about the centre of mass
+    EXPECT_NEAR(rb.world_center_of_mass().x, 1, 1e-4f) << "it spins about its centre of mass";
+    EXPECT_NEAR(dumbbell.transform().euler_angles().y, 1 * kRad2Deg, 0.5f);
+
+    rb.set_center_of_mass({-1, 0, 0});
+    EXPECT_NEAR(rb.center_of_mass().x, -1, 1e-5f);
+    Vec3 left = dumbbell.transform().transform_point({-1, 0, 0});
+    EXPECT_NEAR(rb.world_center_of_mass().x, left.x, 1e-4f);
+    EXPECT_NEAR(rb.world_center_of_mass().z, left.z, 1e-4f);
+}
+
+}  // namespace
+}  // namespace sr

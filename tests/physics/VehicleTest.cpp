@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/PhysicsTestKit.h"
+#include "platform/input/DrivingAxes.h"
+
+namespace sr {
+namespace {
+
+constexpr float kWeightPerWheel = 800 * 9.81f / 4;  // 1962 N
+constexpr float kRestHeight = 0.894f;               // the test car's centre, settled
+
+// The game's use of the wheel hook: clear a flag, read the ground hit, keep the flag only on
+// the driveable layer, and remember what the controller says about the ground.
+struct LandingWheel : WheelCollider {
+    bool on_track = false;
+    int steps = 0;
+    int ground_index = -1;
+    float force = -1;
+    void wheel_step(VehicleController& vehicle, int index) override {
+        ++steps;
+        on_track = false;
+        WheelHit hit;
+        bool grounded = get_ground_hit(hit);
+        force = hit.force;
+        if (grounded && hit.collider &&
+            hit.collider->game_object().layer() == Layers::name_to_layer("DriveableArea"))
+            on_track = true;
+        ground_index = vehicle.ground_material_index(index);
+    }
+};
+
+// The game's controller: its own fields, its impact hook.
+struct StuntCar : VehicleController {
+    bool restestCar = false;
+    bool end = false;
+    std::vector<float> impacts;  // relative speeds
+    int effects_seen_by_hook = -1;
+    void on_impact(const Collision& c) override {
+        impacts.push_back(c.relative_velocity.length());
+        effects_seen_by_hook = impact_count();
+    }
+};
+
+class Vehicle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        track = &test::ground(world);
+        car = test::vehicle<StuntCar, LandingWheel>(world, {0, kRestHeight, 0});
+        controller = static_cast<StuntCar*>(car.controller);
+        for (int i = 0; i < 4; ++i) wheels[i] = static_cast<LandingWheel*>(car.wheels[i]);
+    }
+    float max_force() const {
+        float f = 0;
+        for (auto* w : wheels) f = std::max(f, w->ground_hit().force);
+        return f;
+    }
+    World world;
+    GameObject* track = nullptr;
+    test::VehicleParts car;
+    StuntCar* controller = nullptr;
+    LandingWheel* wheels[4] = {};
+};
+
+TEST_F(Vehicle, AtRestEachWheelCarriesAQuarterOfTheWeightOnTheTrack) {
+    test::fixed_steps(world, 100);
+    for (LandingWheel* w : wheels) {
+        EXPECT_TRUE(w->is_grounded());
+        WheelHit hit;
+        ASSERT_TRUE(w->get_ground_hit(hit));
+        EXPECT_NEAR(hit.force, kWeightPerWheel, kWeightPerWheel * 0.02f);
+        EXPECT_EQ(hit.collider.get(), track->get_component<BoxCollider>());
+        EXPECT_NEAR(hit.point.y, 0, 1e-3f);
+        EXPECT_NEAR(hit.normal.y, 1, 1e-4f);
+        EXPECT_TRUE(w->on_track);
+        EXPECT_EQ(w->steps, 100) << "the hook runs in every step";
+    }
+    EXPECT_NEAR(car.root->transform().position().y, kRestHeight, 0.01f);
+    EXPECT_LT(controller->speed, 0.1f) << "at rest the reading is zero";
+}
+
+TEST_F(Vehicle, AirborneWheelsReportNoGroundAndZeroForce) {
+    car.root->transform().set_position({0, 20, 0});
+    test::fixed_steps(world, 2);
+    for (LandingWheel* w : wheels) {
+        EXPECT_FALSE(w->is_grounded());
+        WheelHit hit;
+        hit.force = 123;
+        EXPECT_FALSE(w->get_ground_hit(hit));
+        EXPECT_EQ(hit.force, 0) << "an airborne wheel reports force 0";
+        EXPECT_EQ(hit.collider.get(), nullptr);
+        EXPECT_FALSE(w->on_track);
+        EXPECT_EQ(w->force, 0);
+    }
+}
+
+TEST_F(Vehicle, LandingFromThreeMetresSpikesTheSuspensionForce) {
+    test::fixed_steps(world, 50);
+    float at_rest = max_force();
+    car.root->transform().set_position({0, kRestHeight + 3, 0});
+    float peak = 0;
+    for (int i = 0; i < 100; ++i) {
+        test::fixed_steps(world, 1);
+        peak = std::max(peak, max_force());
+    }
+    EXPECT_LT(at_rest, kWeightPerWheel * 1.05f);
+    EXPECT_GT(peak, 20000) << "a hard landing (the game's threshold is 10000 N)";
+    EXPECT_LT(peak, 60000);
+    EXPECT_NEAR(max_force(), kWeightPerWheel, kWeightPerWheel * 0.05f) << "settled again";
+}
+
+TEST_F(Vehicle, DrivesForwardOnAFlatBoxAndItsSpeedReadingRises) {
+    test::fixed_steps(world, 20);
+    controller->input.throttle = 1;
+    test::fixed_steps(world, 50);
+    float speed_1s = controller->speed;
+    test::fixed_steps(world, 100);
+    float speed_3s = controller->speed;
+    Vec3 p = car.root->transform().position();
+    EXPECT_GT(speed_1s, 5);
+    EXPECT_GT(speed_3s, speed_1s + 10);
+    EXPECT_NEAR(speed_3s, car.body->velocity().length() * 3.6f, 1.0f)
+        << "km/h, read a step earlier";
+    EXPECT_NEAR(controller->forward_speed(), speed_3s, 0.5f);
+    EXPECT_GT(p.z, 15);
+    EXPECT_NEAR(p.x, 0, 0.2f) << "straight ahead";
+    EXPECT_NEAR(p.y, kRestHeight, 0.05f);
+    EXPECT_GT(wheels[VehicleController::kRearLeft]->motor_torque, 0) << "rear-wheel drive";
+    EXPECT_EQ(wheels[VehicleController::kFrontLeft]->motor_torque, 0);
+    EXPECT_GT(wheels[VehicleController::kRearLeft]->rpm(), 100);
+}
+
+TEST(VehicleTrack, CrossesTheSeamsBetweenTrackPiecesSmoothly) {
+    // Ten pieces laid end to end, the way a level's track is built.
+    World world;
+    for (int i = 0; i < 10; ++i) {
+        GameObject& piece = test::box(world, "piece", {0, -0.5f, 10.0f * i}, {8, 1, 10});
+        piece.set_layer(Layers::kDriveableArea);
+    }
+    test::VehicleParts car = test::vehicle(world, {0, kRestHeight, 0});
+    car.controller->input.throttle = 1;
+    float worst_normal = 1, lowest = 10, highest = 0;
+    while (car.root->transform().position().z < 85) {
+        test::fixed_steps(world, 1);
+        for (WheelCollider* w : car.wheels)
+            if (w->is_grounded()) worst_normal = std::min(worst_normal, w->ground_hit().normal.y);
+        float y = car.root->transform().position().y;
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        ASSERT_LT(world.time().frame_count, 1000);
+    }
+    EXPECT_GT(worst_normal, 0.9999f) << "flat all the way, seams included";
+    EXPECT_NEAR(lowest, kRestHeight, 0.05f);
+    EXPECT_NEAR(highest, kRestHeight, 0.05f);
+    EXPECT_GT(car.controller->speed, 60);
+}
+
+TEST_F(Vehicle, TopSpeedCapsTheEngine) {
+    controller->top_speed = 30;
+    controller->input.throttle = 1;
+    test::fixed_steps(world, 400);
+    EXPECT_LT(controller->speed, 32);
+    EXPECT_GT(controller->speed, 25);
+}
+
+TEST_F(Vehicle, SteeringRightTurnsRightAndNarrowsWithSpeed) {
+    controller->input.throttle = 0.4f;
+    controller->input.steer = 1;
+    test::fixed_steps(world, 1);
+    EXPECT_NEAR(controller->current_steer_angle(), controller->max_steer_angle, 0.5f);
+    EXPECT_EQ(wheels[VehicleController::kFrontRight]->steer_angle,
+              controller->current_steer_angle());
+    EXPECT_EQ(wheels[VehicleController::kRearRight]->steer_angle, 0);
+    test::fixed_steps(world, 150);
+    Vec3 p = car.root->transform().position();
+    float yaw = car.root->transform().euler_angles().y;
+    EXPECT_GT(p.x, 1) << "towards +x, the right";
+    EXPECT_GT(yaw, 20);
+    EXPECT_LT(yaw, 200);
+
+    struct Case {
+        float kmh;
+        float angle;
+    } cases[] = {{0, 35}, {70, 21.5f}, {140, 8}, {250, 8}};
+    for (const Case& c : cases) {
+        car.root->transform().set_rotation(Quat::identity());
+        car.body->set_velocity({0, 0, c.kmh / 3.6f});
+        test::fixed_steps(world, 1);
+        EXPECT_NEAR(controller->current_steer_angle(), c.angle, 1.5f) << c.kmh << " km/h";
+    }
+}
+
+TEST_F(Vehicle, BrakesStopItAndHoldingBrakeAtAStandstillReverses) {
+    controller->input.throttle = 1;
+    test::fixed_steps(world, 100);
+    ASSERT_GT(controller->speed, 20);
+    controller->input.throttle = 0;
+    controller->input.brake = 1;
+    int steps = 0;
+    while (controller->forward_speed() > 0.5f && steps < 300) {
+        test::fixed_steps(world, 1);
+        ++steps;
+    }
+    EXPECT_LT(steps, 150) << "full brakes stop it within 3 s";
+    test::fixed_steps(world, 100);
+    EXPECT_LT(controller->forward_speed(), -3) << "then it backs up";
+    EXPECT_LE(-controller->forward_speed(), controller->reverse_top_speed + 1);
+}
+
+TEST_F(Vehicle, HandbrakeLocksTheRearWheelsOnly) {
+    controller->input.handbrake = true;
+    test::fixed_steps(world, 1);
+    EXPECT_EQ(wheels[VehicleController::kRearLeft]->brake_torque, controller->handbrake_torque);
+    EXPECT_EQ(wheels[VehicleController::kRearLeft]->grip_multiplier, controller->handbrake_grip);
+    EXPECT_LT(wheels[VehicleController::kFrontLeft]->brake_torque, controller->handbrake_torque);
+    EXPECT_EQ(wheels[VehicleController::kFrontLeft]->grip_multiplier, 1);
+}
+
+TEST_F(Vehicle, WithTheEngineOffThrottleDoesNothing) {
+    controller->kill_engine();
+    controller->input.throttle = 1;
+    test::fixed_steps(world, 100);
+    EXPECT_LT(controller->speed, 0.5f);
+    EXPECT_EQ(controller->engine_rpm(), 0);
+    call_operation(*controller, "start_engine");
+    EXPECT_TRUE(controller->engineRunning);
+    test::fixed_steps(world, 50);
+    EXPECT_GT(controller->speed, 5);
+}
+
+TEST_F(Vehicle, PlayerInputComesFromTheDrivingAxes) {
+    auto& axes = world.add_service<DrivingAxes>();
+    controller->player_input = true;
+    axes.throttle = 1;
+    axes.steer = -0.5f;
+    test::fixed_steps(world, 60);
+    EXPECT_EQ(controller->input.throttle, 1);
+    EXPECT_EQ(controller->input.steer, -0.5f);
+    EXPECT_GT(controller->speed, 5);
+    EXPECT_LT(car.root->transform().position().x, -0.1f) << "steering left";
+    controller->player_input = false;
+    controller->input = {};
+    test::fixed_steps(world, 1);
+    EXPECT_EQ(controller->input.throttle, 0) << "code drives again";
+}
+
+TEST_F(Vehicle, AWheelOnAnotherLayerIsNotOnTheDriveableTrack) {
+    // A ramp side on the default layer under the right-hand wheels.
+    GameObject& side = test::box(world, "side", {1.5f, 0.05f, 0}, {1.6f, 0.1f, 6});
+    side.set_layer(Layers::kDefault);
+    test::fixed_steps(world, 60);
+    EXPECT_TRUE(wheels[VehicleController::kFrontLeft]->on_track);
+    EXPECT_TRUE(wheels[VehicleController::kRearLeft]->on_track);
+    EXPECT_FALSE(wheels[VehicleController::kFrontRight]->on_track);
+    EXPECT_FALSE(wheels[VehicleController::kRearRight]->on_track);
+    EXPECT_TRUE(wheels[VehicleController::kFrontRight]->is_grounded())
+        << "grounded, just not on track";
+    EXPECT_EQ(wheels[VehicleController::kFrontRight]->ground_hit().collider->name(), "side");
+}
+
+TEST_F(Vehicle, TriggersUnderTheWheelsAreLookedThrough) {
+    GameObject& checkpoint = test::trigger_box(world, "checkpoint", {0, 0.5f, 0}, {6, 1, 6});
+    auto& log = checkpoint.add_component<test::ContactLog>();
+    test::fixed_steps(world, 60);
+    for (LandingWheel* w : wheels) {
+        EXPECT_TRUE(w->on_track);
+        EXPECT_NEAR(w->ground_hit().force, kWeightPerWheel, kWeightPerWheel * 0.03f);
+    }
+    EXPECT_EQ(log.trigger_enters, 1) << "the chassis is in it";
+}
+
+TEST_F(Vehicle, GroundMaterialIndexComesFromTheColliderMaterial) {
+    controller->ground_materials.push_back({"Grass", "grass", 0.5f, 0});
+    controller->ground_materials.push_back({"Ice", "ice", 0.1f, 0});
+    test::fixed_steps(world, 5);
+    for (LandingWheel* w : wheels)
+        EXPECT_EQ(w->ground_index, 0) << "unnamed surface: the default entry";
+    track->get_component<BoxCollider>()->set_material("ice");
+    test::fixed_steps(world, 2);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(controller->ground_material_index(i), 2);
+        EXPECT_EQ(wheels[i]->ground_index, 2) << "the hook sees this step's index";
+        EXPECT_NEAR(wheels[i]->grip_multiplier, 0.1f, 1e-6f);
+    }
+    car.root->transform().set_position({0, 30, 0});
+    test::fixed_steps(world, 2);
+    EXPECT_EQ(controller->ground_material_index(0), 0) << "airborne";
+}
+
+TEST_F(Vehicle, ImpactsAboveTheMinimumForceCallTheHookThenTheEffects) {
+    int effects = 0;
+    controller->impact_effects.add_listener([&] { ++effects; });
+    controller->minimum_collision_force = 5;
+    GameObject& wall = test::box(world, "wall", {0, 1, 12}, {10, 2, 1});
+    controller->input.throttle = 1;
+    for (int i = 0; i < 300 && controller->impact_count() == 0; ++i) test::fixed_steps(world, 1);
+    controller->input.throttle = 0;
+    test::fixed_steps(world, 100);
+    ASSERT_EQ(controller->impacts.size(), 1u);
+    EXPECT_GE(controller->impacts[0], 5);
+    EXPECT_EQ(controller->effects_seen_by_hook, 0) << "the hook runs before the effects";
+    EXPECT_EQ(controller->impact_count(), 1);
+    EXPECT_EQ(effects, 1);
+
+    // A nudge at walking pace is no impact.
+    controller->input.throttle = 0;
+    car.root->transform().set_position_and_rotation({0, kRestHeight, 8}, Quat::identity());
+    car.body->set_angular_velocity({});
+    car.body->set_velocity({0, 0, 3});
+    test::fixed_steps(world, 150);
+    EXPECT_EQ(controller->impact_count(), 1);
+    EXPECT_GT(car.root->transform().position().z, 9) << "it did reach the wall";
+    (void)wall;
+}
+
+TEST_F(Vehicle, AKinematicCarHoldsStillButFeelsTheGround) {
+    car.body->set_kinematic(true);
+    controller->input.throttle = 1;
+    test::fixed_steps(world, 50);
+    EXPECT_NEAR(car.root->transform().position().z, 0, 1e-5f);
+    for (LandingWheel* w : wheels) {
+        EXPECT_TRUE(w->is_grounded());
+        EXPECT_GT(w->ground_hit().force, 0);
+    }
+    car.body->set_kinematic(false);
+    test::fixed_steps(world, 50);
+    EXPECT_GT(car.root->transform().position().z, 1) << "released, it drives off";
+}
+
+TEST_F(Vehicle, DisablingTheControllerTakesTheEngineOffTheWheels) {
+    controller->input.throttle = 1;
+    test::fixed_steps(world, 10);
+    controller->set_enabled(false);
+    for (LandingWheel* w : wheels) EXPECT_EQ(w->motor_torque, 0);
+}
+
+TEST_F(Vehicle, ClonesOfDerivedVehiclesCarryTheirSettingsAndStartFresh) {
+    controller->restestCar = true;
+    controller->top_speed = 77;
+    controller->settings.autoReset = false;
+    controller->ground_materials.push_back({"Grass", "grass", 0.5f, 0});
+    wheels[0]->spring = 41000;
+    controller->input.throttle = 1;
+    test::fixed_steps(world, 60);
+    ASSERT_GT(controller->speed, 1);
+
+    GameObject& copy = world.instantiate(*car.root, Vec3{20, kRestHeight, 0}, Quat::identity());
+    auto* c = copy.get_component<StuntCar>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->restestCar);
+    EXPECT_EQ(c->top_speed, 77);
+    EXPECT_FALSE(c->settings.autoReset);
+    EXPECT_EQ(c->ground_materials.size(), 2u);
+    EXPECT_EQ(c->impact_count(), 0);
+    auto* w0 = dynamic_cast<LandingWheel*>(c->wheel(0));
+    ASSERT_NE(w0, nullptr);
+    EXPECT_NE(w0, wheels[0]) << "the clone's wheels are its own";
+    EXPECT_TRUE(w0->game_object().transform().is_child_of(copy.transform()));
+    EXPECT_EQ(w0->spring, 41000);
+    EXPECT_EQ(w0->motor_torque, 0);
+    EXPECT_FALSE(w0->is_grounded());
+
+    c->input = {};
+    c->input.throttle = 1;
+    int steps_before = w0->steps;  // the game's own fields copy as they are
+    test::fixed_steps(world, 60);
+    EXPECT_GT(c->speed, 5) << "the clone drives";
+    EXPECT_EQ(w0->steps, steps_before + 60) << "its controller calls its own wheels";
+}
+
+TEST(VehicleSetup, WheelsLeftUnsetAreFoundByTheirPlace) {
+    World world;
+    test::ground(world);
+    test::VehicleParts car = test::vehicle(world, {0, kRestHeight, 0});
+    // A second controller, not wired: awake finds the wheels below it by where they sit.
+    VehicleController& c = car.root->add_component<VehicleController>();
+    EXPECT_EQ(c.front_left(), car.wheels[0]);
+    EXPECT_EQ(c.front_right(), car.wheels[1]);
+    EXPECT_EQ(c.rear_left(), car.wheels[2]);
+    EXPECT_EQ(c.rear_right(), car.wheels[3]);
+}
+
+TEST(TorqueCurve, InterpolatesBetweenKeysAndHoldsOutside) {
+    TorqueCurve curve{{1.0f, 0.5f}, {0.0f, 1.0f}, {0.5f, 0.9f}};
+    struct Case {
+        float x, y;
+    } cases[] = {{-1, 1},       {0, 1},    {0.25f, 0.95f}, {0.5f, 0.9f},
+                 {0.75f, 0.7f}, {1, 0.5f}, {3, 0.5f}};
+    for (const Case& c : cases) EXPECT_NEAR(curve.evaluate(c.x), c.y, 1e-6f) << c.x;
+    EXPECT_EQ(TorqueCurve{}.evaluate(0.3f), 1);
+}
+
+}  // namespace
+}  // namespace sr
