@@ -16,7 +16,8 @@ void CarRotate::start() {
 bool CarRotate::airborne() const {
     const WheelCollider* rear_left = rcar->rear_left();
     const WheelCollider* front_right = rcar->front_right();
-    if (!rear_left || !front_right) throw ContentFault("the vehicle lacks its rear-left or front-right wheel");
+    if (!rear_left || !front_right)
+        throw ContentFault("the vehicle lacks its rear-left or front-right wheel");
     return !rear_left->is_grounded() && !front_right->is_grounded();
 }
 
@@ -29,6 +30,8 @@ void CarRotate::update() {
     if (body.velocity().y > 0) body.add_force(Vec3::down() * 900000.0f * dt, ForceMode::Force);
 }
 
-void CarRotate::bind(OperationTable<CarRotate>& ops) { ops.add("Rotate", &CarRotate::Rotate); }
+void CarRotate::bind(OperationTable<CarRotate>& ops) {
+    ops.add("Rotate", &CarRotate::Rotate);
+}
 
 }  // namespace sr

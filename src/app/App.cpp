@@ -43,8 +43,9 @@ int run_app(int argc, char** argv) {
         return 3;
     }
     try {
-        auto& analytics = opt.events_path.empty() ? world.add_service<AnalyticsSdk>()
-                                                  : world.add_service<AnalyticsSdk>(opt.events_path);
+        auto& analytics = opt.events_path.empty()
+                              ? world.add_service<AnalyticsSdk>()
+                              : world.add_service<AnalyticsSdk>(opt.events_path);
         if (opt.analytics_status) analytics.set_dependency_status(*opt.analytics_status);
         if (opt.ads_log_path.empty())
             world.add_service<AdMediation>(opt.ads);
@@ -79,9 +80,13 @@ int run_app(int argc, char** argv) {
     }
 
     const auto* analytics = world.service<AnalyticsSdk>();
-    std::printf("summary: %lld frames, %.2f s simulated, scene \"%s\", %zu analytics events\n",
-                static_cast<long long>(world.time().frame_count), world.time().unscaled_time,
-                world.active_scene().name().c_str(), analytics ? analytics->events().size() : 0u);
+    const auto* ads = world.service<AdMediation>();
+    std::printf(
+        "summary: %lld frames, %.2f s simulated, scene \"%s\", %zu analytics events, %zu ad "
+        "records\n",
+        static_cast<long long>(world.time().frame_count), world.time().unscaled_time,
+        world.active_scene().name().c_str(), analytics ? analytics->events().size() : 0u,
+        ads ? ads->records().size() : 0u);
     Log::flush();
     return 0;
 }

@@ -65,7 +65,9 @@ ParseResult parse_command_line(int argc, char** argv) {
                    "Append every ad request and event to this file as JSON lines");
     add_parsed<std::optional<int>>(
         app, "--analytics-status", o.analytics_status,
-        [](std::string_view t) { return std::optional<int>(AnalyticsSdk::parse_dependency_status(t)); },
+        [](std::string_view t) {
+            return std::optional<int>(AnalyticsSdk::parse_dependency_status(t));
+        },
         "Result of the analytics dependency check (0 = available)", "N");
     try {
         app.parse(argc, argv);

@@ -18,9 +18,9 @@ struct Options {
     std::string events_path;        // analytics events as JSON lines
     std::optional<unsigned long long> seed;
     bool verbose = false;
-    DeviceSettings device;          // --device-memory, --offline, --screenshot-dir
-    AdSettings ads;                 // --ads fill=…,load=…,show=…,video=…
-    std::string ads_log_path;       // every ad request and event as JSON lines
+    DeviceSettings device;                // --device-memory, --offline, --screenshot-dir
+    AdSettings ads;                       // --ads fill=…,load=…,show=…,video=…
+    std::string ads_log_path;             // every ad request and event as JSON lines
     std::optional<int> analytics_status;  // the analytics dependency check's result
 };
 

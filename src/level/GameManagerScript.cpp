@@ -37,13 +37,17 @@ int GameManagerScript::render_height_for_memory(int memory_mb) {
     return 900;
 }
 
-Animator* GameManagerScript::camera_state() const { return get_component<Animator>(); }
+Animator* GameManagerScript::camera_state() const {
+    return get_component<Animator>();
+}
 
 sr::UIController* GameManagerScript::controller() const {
     return UIController->get_component<sr::UIController>();
 }
 
-void GameManagerScript::awake() { ui = world().find_object_of_type<sr::UIController>(); }
+void GameManagerScript::awake() {
+    ui = world().find_object_of_type<sr::UIController>();
+}
 
 // Scene start: the vehicle chosen in the garage comes into play.
 void GameManagerScript::on_enable() {
@@ -57,9 +61,11 @@ void GameManagerScript::on_enable() {
 
     // Every trigger of the level knows the player by this tag.
     vehicle.set_tag("Player");
-    if (Collider* first = vehicle.get_component_in_children<Collider>()) first->game_object().set_tag("Player");
+    if (Collider* first = vehicle.get_component_in_children<Collider>())
+        first->game_object().set_tag("Player");
 
-    for (Ref<VirtualCamera>* cam : {&CarVirtualCamera, &CameraBACK, &cameradepth, &CompleteVirtualCamera}) {
+    for (Ref<VirtualCamera>* cam :
+         {&CarVirtualCamera, &CameraBACK, &cameradepth, &CompleteVirtualCamera}) {
         if (VirtualCamera* c = cam->get()) {
             c->look_at = vehicle.transform();
             c->follow = vehicle.transform();
@@ -137,7 +143,9 @@ void GameManagerScript::CompatibleResoluton(int CustomResolution) {
 
 // --- show-camera interlude -----------------------------------------------------------------
 
-void GameManagerScript::Active2ndcamera() { start_routine(show_camera_interlude()); }
+void GameManagerScript::Active2ndcamera() {
+    start_routine(show_camera_interlude());
+}
 
 Routine GameManagerScript::show_camera_interlude() {
     co_await wait_seconds(1);

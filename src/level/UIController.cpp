@@ -16,7 +16,8 @@ void UIController::LevelFailed() {
 }
 
 void UIController::bind(OperationTable<UIController>& ops) {
-    ops.add("LevelComlete", &UIController::LevelComlete).add("LevelFailed", &UIController::LevelFailed);
+    ops.add("LevelComlete", &UIController::LevelComlete)
+        .add("LevelFailed", &UIController::LevelFailed);
 }
 
 }  // namespace sr

@@ -23,6 +23,8 @@ enum class AdPlacement : int {
     Default = 27,
 };
 
-constexpr int to_int(AdPlacement p) { return static_cast<int>(p); }
+constexpr int to_int(AdPlacement p) {
+    return static_cast<int>(p);
+}
 
 }  // namespace sr

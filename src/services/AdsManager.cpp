@@ -10,7 +10,9 @@
 
 namespace sr {
 
-AdMediation& AdsManager::sdk() const { return world().service_or_add<AdMediation>(); }
+AdMediation& AdsManager::sdk() const {
+    return world().service_or_add<AdMediation>();
+}
 
 void AdsManager::awake() {
     if (Instance) {
@@ -28,7 +30,8 @@ void AdsManager::on_enable() {
                   [this](int p) { LOAD_INTERSTITIAL(static_cast<AdPlacement>(p)); });
     ads.subscribe(AdEvent::InterstitialClosed, {this, "LOAD_INTERSTITIAL"},
                   [this](int p) { LOAD_INTERSTITIAL(static_cast<AdPlacement>(p)); });
-    ads.subscribe(AdEvent::InitialisationSucceeded, {this, "InitialiseAds"}, [this] { InitialiseAds(); });
+    ads.subscribe(AdEvent::InitialisationSucceeded, {this, "InitialiseAds"},
+                  [this] { InitialiseAds(); });
 }
 
 void AdsManager::start() {
@@ -59,7 +62,8 @@ void AdsManager::InitialiseAds() {
 
 void AdsManager::SHOW_INTERTITIAL(AdPlacement placeHolder) {
     AdMediation& ads = sdk();
-    if (ads.is_interstitial_available(to_int(placeHolder))) ads.show_interstitial(to_int(placeHolder));
+    if (ads.is_interstitial_available(to_int(placeHolder)))
+        ads.show_interstitial(to_int(placeHolder));
 }
 
 void AdsManager::SHOW_BANNER(AdPlacement placeHolder) {
@@ -76,12 +80,16 @@ void AdsManager::HIDE_BANNER() {
     if (adsBannerView) sdk().hide_banner(*adsBannerView);
 }
 
-void AdsManager::HIDE_ALL_ADS() { sdk().hide_all(); }
+void AdsManager::HIDE_ALL_ADS() {
+    sdk().hide_all();
+}
 
 void AdsManager::CallRewardedAd(Component* callingScript) {
     AdMediation& ads = sdk();
     if (ads.is_rewarded_video_available(to_int(AdPlacement::onReward))) {
-        if (callingScript) RewardedcallbackObj = Ref<IRewardedVideoListener>(dynamic_cast<IRewardedVideoListener*>(callingScript));
+        if (callingScript)
+            RewardedcallbackObj =
+                Ref<IRewardedVideoListener>(dynamic_cast<IRewardedVideoListener*>(callingScript));
         // Exactly one subscription, however often the flow runs.
         ads.unsubscribe(AdEvent::RewardedVideoCompleted, {this, "internalRewardedComplete"});
         ads.subscribe(AdEvent::RewardedVideoCompleted, {this, "internalRewardedComplete"},
@@ -93,20 +101,31 @@ void AdsManager::CallRewardedAd(Component* callingScript) {
     }
 }
 
-void AdsManager::LOAD_INTERSTITIAL(AdPlacement) { sdk().load_interstitial(to_int(AdPlacement::Default)); }
+void AdsManager::LOAD_INTERSTITIAL(AdPlacement) {
+    sdk().load_interstitial(to_int(AdPlacement::Default));
+}
 
-void AdsManager::LOAD_REWARDED() { sdk().load_rewarded_video(to_int(AdPlacement::Default)); }
+void AdsManager::LOAD_REWARDED() {
+    sdk().load_rewarded_video(to_int(AdPlacement::Default));
+}
 
 void AdsManager::SHOW_REWARDED(AdPlacement placeHolder) {
     AdMediation& ads = sdk();
-    if (ads.is_rewarded_video_available(to_int(placeHolder))) ads.show_rewarded_video(to_int(placeHolder));
+    if (ads.is_rewarded_video_available(to_int(placeHolder)))
+        ads.show_rewarded_video(to_int(placeHolder));
 }
 
-void AdsManager::CallInterstitialAd(AdPlacement placeHolder) { SHOW_INTERTITIAL(placeHolder); }
+void AdsManager::CallInterstitialAd(AdPlacement placeHolder) {
+    SHOW_INTERTITIAL(placeHolder);
+}
 
-void AdsManager::CallBannerAd(AdPlacement placeHolder) { SHOW_BANNER(placeHolder); }
+void AdsManager::CallBannerAd(AdPlacement placeHolder) {
+    SHOW_BANNER(placeHolder);
+}
 
-void AdsManager::AnalyticsTestCall() { Analytics::LogEvent("TestEvents", "Test", "T"); }
+void AdsManager::AnalyticsTestCall() {
+    Analytics::LogEvent("TestEvents", "Test", "T");
+}
 
 void AdsManager::internalRewardedComplete(AdPlacement) {
     if (IRewardedVideoListener* listener = RewardedcallbackObj.get()) {

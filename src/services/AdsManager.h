@@ -21,8 +21,10 @@ struct AnalyticsApp;
 class AdsManager : public Component {
   public:
     static inline Ref<AdsManager>& Instance = statics().ads.Instance;
-    static inline Ref<IRewardedVideoListener>& RewardedcallbackObj = statics().ads.RewardedcallbackObj;
-    static inline Ref<IOnAdsInitialise>& AdsInitialiseCallbackObj = statics().ads.AdsInitialiseCallbackObj;
+    static inline Ref<IRewardedVideoListener>& RewardedcallbackObj =
+        statics().ads.RewardedcallbackObj;
+    static inline Ref<IOnAdsInitialise>& AdsInitialiseCallbackObj =
+        statics().ads.AdsInitialiseCallbackObj;
 
     std::optional<int> adsBannerView;  // the banner view on screen (or last shown)
 

@@ -21,7 +21,9 @@ void CallAds::CallBigBannerAd() {
     if (AdsManager* ads = AdsManager::Instance.get()) ads->SHOW_BANNER(AdPlacement::OnFailure);
 }
 
-void CallAds::RewardedVideoComplete() { rewardText->set_text("Reward Given via Listener"); }
+void CallAds::RewardedVideoComplete() {
+    rewardText->set_text("Reward Given via Listener");
+}
 
 void CallAds::OnAdsInitialise() {
     if (AdsManager* ads = AdsManager::Instance.get()) ads->SHOW_BANNER(AdPlacement::MainMenu);

@@ -13,7 +13,8 @@ namespace sr {
 
 class LOcalNotification : public Component {
   public:
-    static inline Ref<LOcalNotification>& instanceNotification = statics().notification.instanceNotification;
+    static inline Ref<LOcalNotification>& instanceNotification =
+        statics().notification.instanceNotification;
 
     std::string title = "notification title";
     std::string content = "notification content";

@@ -18,16 +18,16 @@ struct TrackGenerator::Plan {
     enum class Pick { Entry, Random };
     const std::vector<std::string>* orders = nullptr;  // none: the random build
     int order_index = 0;
-    Pick ends = Pick::Entry;              // first and last piece: by entry, or random
+    Pick ends = Pick::Entry;                // first and last piece: by entry, or random
     const TemplateList* middles = nullptr;  // also the source of random first/last pieces
-    int entry_base = 1;                   // 1-based or 0-based middle entries
-    bool random_middles = false;          // numberOfSegments random middle pieces
-    TemplateList* laid = nullptr;         // the list to fill, if any
-    std::string root_name;                // empty: each piece goes under its anchor
-    bool full_build = true;               // background row, coins, start/end references
+    int entry_base = 1;                     // 1-based or 0-based middle entries
+    bool random_middles = false;            // numberOfSegments random middle pieces
+    TemplateList* laid = nullptr;           // the list to fill, if any
+    std::string root_name;                  // empty: each piece goes under its anchor
+    bool full_build = true;                 // background row, coins, start/end references
     bool checkpoint_choice = false;
     bool fuel_choice = false;
-    int* counter = nullptr;               // naming counter kept across builds
+    int* counter = nullptr;  // naming counter kept across builds
 };
 
 std::vector<std::string> TrackGenerator::split_order(const std::string& order) {
@@ -35,7 +35,8 @@ std::vector<std::string> TrackGenerator::split_order(const std::string& order) {
     std::size_t from = 0;
     while (true) {
         std::size_t comma = order.find(',', from);
-        entries.push_back(order.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        entries.push_back(
+            order.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
         if (comma == std::string::npos) break;
         from = comma + 1;
     }
@@ -62,7 +63,9 @@ Ref<GameObject> pick_random(const TemplateList& list, const char* what) {
     return at(list, Random::index(static_cast<int>(list.size())), what);
 }
 
-float random_in(Vec2 range) { return Random::range(range.x, range.y); }
+float random_in(Vec2 range) {
+    return Random::range(range.x, range.y);
+}
 
 TrackSegment& segment_of(GameObject& piece) {
     auto* s = piece.get_component<TrackSegment>();
@@ -80,7 +83,8 @@ void TrackGenerator::build(const Plan& plan) {
     World& w = world();
     World::BuildScope scope(w);  // pieces wake once they stand where they belong
     if (plan.laid) plan.laid->clear();
-    GameObject* root = plan.root_name.empty() ? nullptr : &w.create_object(plan.root_name, &transform());
+    GameObject* root =
+        plan.root_name.empty() ? nullptr : &w.create_object(plan.root_name, &transform());
     if (trackContainers.empty()) return;
 
     int build_counter = 0;
@@ -99,7 +103,8 @@ void TrackGenerator::build(const Plan& plan) {
         TrackSegment* previous = nullptr;
         TrackSegment* start_piece = nullptr;
 
-        auto place = [&](GameObject& tmpl, Vec3 at_point, Transform& under, bool counts) -> TrackSegment& {
+        auto place = [&](GameObject& tmpl, Vec3 at_point, Transform& under,
+                         bool counts) -> TrackSegment& {
             GameObject& piece = w.instantiate(tmpl);
             TrackSegment& seg = segment_of(piece);
             piece.transform().set_position_and_rotation(at_point, rotation);
@@ -113,16 +118,20 @@ void TrackGenerator::build(const Plan& plan) {
             t.set_position(t.position() + t.up() * random_in(range));
         };
         auto advance = [&](TrackSegment& piece) {
-            cursor = piece.segmentEndPoint->position() + forward * random_in(piece.nextSegmentDistanceMinMax);
+            cursor = piece.segmentEndPoint->position() +
+                     forward * random_in(piece.nextSegmentDistanceMinMax);
         };
-        auto track_piece = [&](int entry, const TemplateList& list, const char* what) -> GameObject& {
-            if (plan.ends == Plan::Pick::Random) return *pick_random(*plan.middles, "track segments");
+        auto track_piece = [&](int entry, const TemplateList& list,
+                               const char* what) -> GameObject& {
+            if (plan.ends == Plan::Pick::Random)
+                return *pick_random(*plan.middles, "track segments");
             return *at(list, read_entry(entries[static_cast<std::size_t>(entry)]) - 1, what);
         };
 
         // Start piece: no vertical step.
         if (!startSegments.empty()) {
-            TrackSegment& s = place(track_piece(0, startSegments, "startSegments"), cursor, parent, true);
+            TrackSegment& s =
+                place(track_piece(0, startSegments, "startSegments"), cursor, parent, true);
             if (plan.laid) plan.laid->emplace_back(s.game_object());
             previous = start_piece = &s;
             if (plan.full_build) currentStartSegment = s;
@@ -147,7 +156,8 @@ void TrackGenerator::build(const Plan& plan) {
             advance(s);
         };
         if (plan.random_middles) {
-            for (int i = 0; i < numberOfSegments; ++i) middle(*pick_random(trackSegments, "trackSegments"));
+            for (int i = 0; i < numberOfSegments; ++i)
+                middle(*pick_random(trackSegments, "trackSegments"));
         } else {
             for (int k = 1; k < n_entries - 1; ++k) {
                 int index = read_entry(entries[static_cast<std::size_t>(k)]) - plan.entry_base;
@@ -159,7 +169,8 @@ void TrackGenerator::build(const Plan& plan) {
         if (!endSegments.empty()) {
             GameObject& tmpl = track_piece(n_entries - 1, endSegments, "endSegments");
             const TrackSegment& tmpl_seg = segment_of(tmpl);
-            TrackSegment& s = place(tmpl, cursor, parent, static_cast<bool>(tmpl_seg.segmentEndPoint));
+            TrackSegment& s =
+                place(tmpl, cursor, parent, static_cast<bool>(tmpl_seg.segmentEndPoint));
             if (plan.laid) plan.laid->emplace_back(s.game_object());
             if (previous) step_up(s, previous->nextSegmentHeightMinMax);
             if (plan.full_build) currentEndSegment = s;
@@ -170,24 +181,29 @@ void TrackGenerator::build(const Plan& plan) {
         if (plan.full_build && !backgroundSegments.empty()) {
             TrackSegment& first_bg = segment_of(*at(backgroundSegments, 0, "backgroundSegments"));
             const float length = first_bg.segmentLength;
-            if (!(length > 0)) throw ContentFault("the first background template has no segmentLength");
+            if (!(length > 0))
+                throw ContentFault("the first background template has no segmentLength");
             if (!previous) throw ContentFault("a background row needs a laid track");
             // A track laid exactly N lengths along a rotated anchor ends a hair off N lengths;
             // the slack keeps such a track at N pieces (plus the two extra).
             double span = (previous->transform().position().x - origin.x) / length;
             double count = std::ceil(span - 1e-4) + 2;
-            if (count > 100000) throw ContentFault("background row of " + std::to_string(count) + " pieces");
+            if (count > 100000)
+                throw ContentFault("background row of " + std::to_string(count) + " pieces");
             GameObject& row = w.create_object("BGs", &transform());
-            if (!start_piece) throw ContentFault("a background row needs a start piece for its height");
-            Vec3 row_cursor{origin.x, start_piece->startSegmentBGHeightReference->position().y, origin.z};
+            if (!start_piece)
+                throw ContentFault("a background row needs a start piece for its height");
+            Vec3 row_cursor{origin.x, start_piece->startSegmentBGHeightReference->position().y,
+                            origin.z};
             row_cursor -= forward * length;
             counter = 0;
             TrackSegment* previous_bg = nullptr;
             for (int i = 0; i < static_cast<int>(count); ++i) {
-                TrackSegment& s = place(*pick_random(backgroundSegments, "backgroundSegments"), row_cursor,
-                                        row.transform(), true);
+                TrackSegment& s = place(*pick_random(backgroundSegments, "backgroundSegments"),
+                                        row_cursor, row.transform(), true);
                 if (previous_bg) step_up(s, previous_bg->nextSegmentHeightMinMax);
-                row_cursor = s.segmentEndPoint->position() + forward * random_in(s.nextSegmentDistanceMinMax);
+                row_cursor = s.segmentEndPoint->position() +
+                             forward * random_in(s.nextSegmentDistanceMinMax);
                 previous_bg = &s;
             }
         }
@@ -296,7 +312,8 @@ void TrackGenerator::ResetGeneratedTrackSegments() {
         TrackSegment* seg = old->get_component<TrackSegment>();
         if (!seg || !seg->resetOnCheckpoint) continue;
         GameObject& fresh = w.instantiate(*at(trackSegments, seg->segmentID - 1, "trackSegments"));
-        fresh.transform().set_position_and_rotation(old->transform().position(), old->transform().rotation());
+        fresh.transform().set_position_and_rotation(old->transform().position(),
+                                                    old->transform().rotation());
         fresh.set_name(old->name());
         fresh.transform().set_parent(old->transform().parent(), true);
         if (seg->isCheckpointEnabled) {
@@ -311,7 +328,8 @@ void TrackGenerator::ResetGeneratedTrackSegments() {
 
 void TrackGenerator::bind(OperationTable<TrackGenerator>& ops) {
     ops.add("GenerateTrackPredefinedAtRuntime", &TrackGenerator::GenerateTrackPredefinedAtRuntime)
-        .add("GenerateBonusTrackPredefinedAtRuntime", &TrackGenerator::GenerateBonusTrackPredefinedAtRuntime)
+        .add("GenerateBonusTrackPredefinedAtRuntime",
+             &TrackGenerator::GenerateBonusTrackPredefinedAtRuntime)
         .add("GenerateTrackPredefined", &TrackGenerator::GenerateTrackPredefined)
         .add("GenerateBonusTrackPredefined", &TrackGenerator::GenerateBonusTrackPredefined)
         .add("GenerateTrack", &TrackGenerator::GenerateTrack)

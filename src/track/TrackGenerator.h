@@ -21,7 +21,7 @@ namespace sr {
 class TrackSegment;
 
 class TrackGenerator : public Component {
-public:
+  public:
     bool usePredefinedGeneration = false;
     std::string levelsDataFileName = "LevelsTracksData";
     bool generateCoins = true;
@@ -65,7 +65,7 @@ public:
     static std::vector<std::string> split_order(const std::string& order);
     static int read_entry(const std::string& entry);
 
-private:
+  private:
     struct Plan;
     void build(const Plan& plan);
     int random_track_counter_ = 0;  // GenerateTrack never resets its naming counter

@@ -12,7 +12,7 @@ namespace sr {
 class Text;
 
 class TrackSegment : public Component {
-public:
+  public:
     int segmentID = 0;  // 1-based number of this piece's own template in trackSegments
     float segmentLength = 0;
     Ref<Transform> segmentEndPoint;

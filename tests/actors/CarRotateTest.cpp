@@ -30,7 +30,8 @@ TEST(CarRotateTest, TiltPitchesAnAirborneVehicleTheSameEitherWayWhateverItsMass)
     down.root->get_component<CarRotate>()->rotateangle = -1;
     heavy.root->get_component<CarRotate>()->Rotate(1);
     world.step(10);
-    Vec3 wu = up.body->angular_velocity(), wd = down.body->angular_velocity(), wh = heavy.body->angular_velocity();
+    Vec3 wu = up.body->angular_velocity(), wd = down.body->angular_velocity(),
+         wh = heavy.body->angular_velocity();
     // Ten frames of 1 × 0.1 × 1/60 rad/s each, about the vehicle's right axis.
     EXPECT_NEAR(std::fabs(wu.x), 10 * 0.1f / 60, 0.001f);
     EXPECT_NEAR(wu.x, -wd.x, 1e-5);
@@ -75,7 +76,8 @@ TEST(CarRotateTest, ARisingVehicleIsPulledDownAndAFallingOneIsNot) {
     world.frame(0.02);  // the force of the last rising frame still acts once
     float gap = free.body->velocity().y - pulled.body->velocity().y;
     for (int i = 0; i < 4; ++i) world.frame(0.02);
-    EXPECT_NEAR(free.body->velocity().y - pulled.body->velocity().y, gap, 1e-4) << "no pull while falling";
+    EXPECT_NEAR(free.body->velocity().y - pulled.body->velocity().y, gap, 1e-4)
+        << "no pull while falling";
 }
 
 TEST(CarRotateTest, OnlyTheRearLeftAndFrontRightWheelsCount) {

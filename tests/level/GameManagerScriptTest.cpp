@@ -76,7 +76,9 @@ class LevelManagerTest : public ::testing::Test {
         }
         GameObject& chase = world.create_object("ChaseCamera");
         gm->chaseCamera = chase.add_component<VehicleCamera>();
-        auto cam = [&](const char* n) { return Ref<VirtualCamera>(world.create_object(n).add_component<VirtualCamera>()); };
+        auto cam = [&](const char* n) {
+            return Ref<VirtualCamera>(world.create_object(n).add_component<VirtualCamera>());
+        };
         gm->CarVirtualCamera = cam("CarCam");
         gm->sideposeCamera = cam("SideCam");
         gm->CompleteVirtualCamera = cam("CompleteCam");
@@ -198,13 +200,15 @@ TEST_F(LevelManagerTest, SelectedVehicleIsActivatedTaggedAndFollowed) {
     EXPECT_TRUE(car0.active_self());
     EXPECT_FALSE(gm->Vehicles[1]->active_self());
     EXPECT_EQ(car0.tag(), "Player");
-    EXPECT_EQ(car0.transform().child(0).game_object().tag(), "Player") << "the object of the first collider";
-    for (VirtualCamera* c : {gm->CarVirtualCamera.get(), gm->CameraBACK.get(), gm->cameradepth.get(),
-                             gm->CompleteVirtualCamera.get()}) {
+    EXPECT_EQ(car0.transform().child(0).game_object().tag(), "Player")
+        << "the object of the first collider";
+    for (VirtualCamera* c : {gm->CarVirtualCamera.get(), gm->CameraBACK.get(),
+                             gm->cameradepth.get(), gm->CompleteVirtualCamera.get()}) {
         EXPECT_EQ(c->follow.get(), &car0.transform()) << c->name();
         EXPECT_EQ(c->look_at.get(), &car0.transform()) << c->name();
     }
-    EXPECT_EQ(gm->sideposeCamera->follow.get(), &side_target->transform()) << "keeps its scene targets";
+    EXPECT_EQ(gm->sideposeCamera->follow.get(), &side_target->transform())
+        << "keeps its scene targets";
     EXPECT_EQ(gm->cameraHight->follow.get(), nullptr);
 }
 
@@ -249,7 +253,8 @@ TEST_F(LevelManagerTest, RenderResolutionFollowsDeviceMemory) {
         int memory;
         int rows;
     };
-    for (Case c : {Case{1024, 576}, Case{1536, 576}, Case{1537, 720}, Case{2560, 720}, Case{2561, 900}})
+    for (Case c :
+         {Case{1024, 576}, Case{1536, 576}, Case{1537, 720}, Case{2560, 720}, Case{2561, 900}})
         EXPECT_EQ(GameManagerScript::render_height_for_memory(c.memory), c.rows) << c.memory;
     build({.memory_mb = 1536});
     world.step();

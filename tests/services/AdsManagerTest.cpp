@@ -33,7 +33,9 @@ class AdsManagerTest : public ::testing::Test {
         s.video = 5;
         sdk = &world.add_service<AdMediation>(s);
         analytics = &world.add_service<AnalyticsSdk>();
-        world.add_scene("Splash", [](World& w, Scene&) { w.create_object("AdsManager").add_component<AdsManager>(); });
+        world.add_scene("Splash", [](World& w, Scene&) {
+            w.create_object("AdsManager").add_component<AdsManager>();
+        });
         world.load_scene(0);
         world.step(3);  // the scene builds, the service starts, the SDK reports it is up
     }
@@ -46,9 +48,11 @@ class AdsManagerTest : public ::testing::Test {
         std::vector<std::string> out;
         for (std::size_t i = from; i < sdk->records().size(); ++i) {
             const AdRecord& r = sdk->records()[i];
-            if (r.op.find("available") != std::string::npos || r.op.find("subscribe") != std::string::npos)
+            if (r.op.find("available") != std::string::npos ||
+                r.op.find("subscribe") != std::string::npos)
                 continue;
-            out.push_back(r.op + (r.placement ? " " + std::to_string(*r.placement) : "") + " " + r.result);
+            out.push_back(r.op + (r.placement ? " " + std::to_string(*r.placement) : "") + " " +
+                          r.result);
         }
         return out;
     }
@@ -90,7 +94,8 @@ TEST_F(AdsManagerTest, ASecondCopyRemovesItselfAndInstanceKeepsTheFirst) {
     world.step();
     EXPECT_EQ(AdsManager::Instance.get(), first);
     EXPECT_EQ(world.find_objects_of_type<AdsManager>().size(), 1u);
-    EXPECT_EQ(sdk->subscription_count(AdEvent::InterstitialClosed, {first, "LOAD_INTERSTITIAL"}), 1);
+    EXPECT_EQ(sdk->subscription_count(AdEvent::InterstitialClosed, {first, "LOAD_INTERSTITIAL"}),
+              1);
 }
 
 TEST_F(AdsManagerTest, ShowingBeforeAnythingIsLoadedShowsAndRequestsNothing) {
@@ -109,7 +114,8 @@ TEST_F(AdsManagerTest, InterstitialShowsAtItsPlacementAndEachCloseLoadsAnother) 
     EXPECT_EQ(sdk->overlay()->placement, 4);
     std::size_t from = sdk->records().size();
     world.run_for(2.1);
-    EXPECT_EQ(requests(from), (std::vector<std::string>{"interstitial_closed 4 event", "load_interstitial 27 requested"}));
+    EXPECT_EQ(requests(from), (std::vector<std::string>{"interstitial_closed 4 event",
+                                                        "load_interstitial 27 requested"}));
 }
 
 TEST_F(AdsManagerTest, EachFailedLoadGivesOneNewLoad) {
@@ -134,7 +140,8 @@ TEST_F(AdsManagerTest, TwoBannersInARowLeaveOneViewTheFirstHiddenBeforeTheSecond
     from = sdk->records().size();
     ads().HIDE_BANNER();
     ads().SHOW_BANNER(AdPlacement::OnFailure);
-    EXPECT_EQ(requests(from)[1], "hide_banner 6 hidden view 2") << "the hidden view is hidden again";
+    EXPECT_EQ(requests(from)[1], "hide_banner 6 hidden view 2")
+        << "the hidden view is hidden again";
     EXPECT_EQ(ads().adsBannerView, 3);
 }
 
@@ -145,12 +152,15 @@ TEST_F(AdsManagerTest, RewardedFlowTellsTheListenerOnceAndReloads) {
     ads().CallRewardedAd(&menu);
     ads().CallRewardedAd(&menu);  // busy: the video is on
     ads().CallRewardedAd(&menu);
-    EXPECT_EQ(sdk->subscription_count(AdEvent::RewardedVideoCompleted, {&ads(), "internalRewardedComplete"}), 1);
+    EXPECT_EQ(sdk->subscription_count(AdEvent::RewardedVideoCompleted,
+                                      {&ads(), "internalRewardedComplete"}),
+              1);
     // While the video plays nothing is available: the later calls ask for a load.
     int loads = load_calls("load_rewarded_video");
     world.run_for(5.1);
     EXPECT_EQ(menu.rewards, 1);
-    EXPECT_EQ(load_calls("load_rewarded_video"), loads + 1) << "a completed video with a listener reloads";
+    EXPECT_EQ(load_calls("load_rewarded_video"), loads + 1)
+        << "a completed video with a listener reloads";
 }
 
 TEST_F(AdsManagerTest, NoVideoAvailableShowsTheToastAndLoadsKeepingTheListener) {
@@ -160,7 +170,8 @@ TEST_F(AdsManagerTest, NoVideoAvailableShowsTheToastAndLoadsKeepingTheListener) 
     ads().CallRewardedAd(&other);
     EXPECT_EQ(AdsManager::RewardedcallbackObj.get(), &menu);
     ASSERT_NE(world.service<ToastBridge>(), nullptr);
-    EXPECT_EQ(world.service<ToastBridge>()->current()->message, "No Video is Availble, Please Try Later.");
+    EXPECT_EQ(world.service<ToastBridge>()->current()->message,
+              "No Video is Availble, Please Try Later.");
     EXPECT_EQ(load_calls("load_rewarded_video"), 2) << "the first load and the flow's own";
 }
 
@@ -221,7 +232,8 @@ TEST(AdsManagerAnalyticsTest, DependencyCheckOutcomes) {
             EXPECT_FALSE(log.contains(LogLevel::Error, "dependencies"));
         } else {
             EXPECT_EQ(AdsManager::Instance->analytics_app(), nullptr);
-            EXPECT_TRUE(log.contains(LogLevel::Error, "Could not resolve all analytics dependencies: 3"));
+            EXPECT_TRUE(
+                log.contains(LogLevel::Error, "Could not resolve all analytics dependencies: 3"));
         }
         reset_statics();
     }

@@ -29,7 +29,9 @@ class LOcalNotificationTest : public ::testing::Test {
     LocalTime now{2026, 12, 23, 20, 0, 0};
 };
 
-TEST_F(LOcalNotificationTest, NothingIsScheduledAtSceneStart) { EXPECT_TRUE(notifications->pending().empty()); }
+TEST_F(LOcalNotificationTest, NothingIsScheduledAtSceneStart) {
+    EXPECT_TRUE(notifications->pending().empty());
+}
 
 TEST_F(LOcalNotificationTest, LeavingSchedulesTheSameTimeTomorrowAndReturningReplacesIt) {
     world.application_pause(true);

@@ -14,7 +14,7 @@ namespace {
 // A level scene in miniature: piece templates under an inactive holder, one anchor, and a
 // generator. Gaps and height steps are fixed ranges so that positions can be checked.
 class TrackTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Random::seed(7);
         holder = &world.create_object("Templates");
@@ -75,7 +75,8 @@ protected:
     std::vector<int> checkpoints_on() const {
         std::vector<int> out;
         for (std::size_t i = 0; i < gen->generatedTrackObjects.size(); ++i)
-            if (on(seg(gen->generatedTrackObjects[i]).checkPointObject)) out.push_back(static_cast<int>(i));
+            if (on(seg(gen->generatedTrackObjects[i]).checkPointObject))
+                out.push_back(static_cast<int>(i));
         return out;
     }
 
@@ -109,7 +110,9 @@ TEST_F(TrackTest, LevelBuildLaysStartMiddlesAndEndAlongTheAnchorWithGapsAndNumbe
     // Each piece starts at the previous exit plus the 5-unit gap.
     const float z[] = {0, 15, 30, 55, 70};
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(laid[i]->transform().position().z, z[i], 1e-3) << i;
-    GameObject* root = gen_obj->transform().find("Track - 1") ? &gen_obj->transform().find("Track - 1")->game_object() : nullptr;
+    GameObject* root = gen_obj->transform().find("Track - 1")
+                           ? &gen_obj->transform().find("Track - 1")->game_object()
+                           : nullptr;
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->transform().child_count(), 5);
     EXPECT_EQ(gen->currentStartSegment.get(), &seg(laid[0]));
@@ -157,7 +160,8 @@ TEST_F(TrackTest, CoinsOnEveryNthMiddlePiece) {
         int n;
         std::vector<int> middles_with_coins;  // 1-based middle numbers
     };
-    for (const Case& c : {Case{0, {}}, Case{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, Case{3, {3, 6, 9}}}) {
+    for (const Case& c :
+         {Case{0, {}}, Case{1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, Case{3, {3, 6, 9}}}) {
         gen->segmentsbeforeEachCheckpoint = c.n;
         gen->GenerateTrackPredefinedAtRuntime(1);
         std::vector<int> got;
@@ -194,7 +198,8 @@ TEST_F(TrackTest, EmptyStartOrEndListsLeaveThoseEntriesUnused) {
     gen->GenerateTrackPredefinedAtRuntime(1);
     auto& laid = gen->generatedTrackObjects;
     ASSERT_EQ(laid.size(), 2u) << "the last middle piece ends the track";
-    EXPECT_EQ(laid[0]->transform().position(), (Vec3{0, 0, 0})) << "first middle at the anchor, no step";
+    EXPECT_EQ(laid[0]->transform().position(), (Vec3{0, 0, 0}))
+        << "first middle at the anchor, no step";
     EXPECT_NEAR(laid[1]->transform().position().y, 4, 1e-3);
     EXPECT_EQ(gen->currentStartSegment.get(), nullptr);
 }
@@ -260,13 +265,15 @@ TEST_F(TrackTest, ContentErrorsStopTheBuildAndKeepWhatWasLaid) {
     gen->predefinedTrackOrders = {"1,1,x,2,1", "1,9,1", "1,40000,1"};
     EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(1), ContentFault);
     EXPECT_EQ(gen->generatedTrackObjects.size(), 2u) << "start and first middle stay";
-    EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(2), ContentFault) << "entry outside its list";
+    EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(2), ContentFault)
+        << "entry outside its list";
     EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(3), ContentFault) << "not 16-bit";
     EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(4), ContentFault) << "no such level";
     EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(0), ContentFault);
     gen->trackSegments.push_back(piece("NoEnd", {.end_point = false}));
     gen->predefinedTrackOrders.push_back("1,4,1");
-    EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(5), ContentFault) << "middle without end point";
+    EXPECT_THROW(gen->GenerateTrackPredefinedAtRuntime(5), ContentFault)
+        << "middle without end point";
 }
 
 TEST_F(TrackTest, EmptyAnchorListLeavesAnEmptyRoot) {

@@ -73,16 +73,16 @@ SdlAudioBackend::SdlAudioBackend() : impl_(std::make_unique<Impl>()) {
     want.samples = 1024;
     want.callback = &Impl::callback;
     want.userdata = impl_.get();
-    impl_->device =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->device_format, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    impl_->device = SDL_OpenAudioDevice(nullptr, 0, &want, &impl_->device_format,
+                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (impl_->device == 0) {
         log_warning("audio: cannot open an audio device (", SDL_GetError(), "); sounds are silent");
         return;
     }
     SDL_PauseAudioDevice(impl_->device, 0);
     log_info("audio: ", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?",
-             " device at ", impl_->device_format.freq, " Hz, ", static_cast<int>(impl_->device_format.channels),
-             " channels");
+             " device at ", impl_->device_format.freq, " Hz, ",
+             static_cast<int>(impl_->device_format.channels), " channels");
 }
 
 SdlAudioBackend::~SdlAudioBackend() {

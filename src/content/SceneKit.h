@@ -1,0 +1,52 @@
+#pragma once
+// Building blocks the scene builders lay out, the way an editor would: track piece
+// templates, the player's vehicle, UI widgets.
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/World.h"
+
+namespace sr {
+
+class Text;
+class TrackSegment;
+
+struct PieceShape {
+    float length = 30;  // along the piece's forward axis
+    float width = 10;
+    Vec2 gap{4, 9};            // jump after the piece
+    Vec2 step{-1.5f, 1.5f};    // height step of the next piece
+    float kicker_degrees = 0;  // a ramp lip at the exit, tilted up
+    bool checkpoint = true;
+    bool fuel = true;
+    int coins = 5;
+    float bg_reference_height = 0;  // start pieces: height of the background row, relative
+    bool bg_reference = false;
+};
+
+// A track piece template: a driveable road box, its end point, and the optional checkpoint,
+// fuel and coins the generator switches (all off in the template).
+GameObject& make_track_piece(World& w, Transform& holder, const std::string& name,
+                             const PieceShape& shape);
+
+// Scenery beside the track: a long low hill with an end point `length` ahead.
+GameObject& make_background_piece(World& w, Transform& holder, const std::string& name,
+                                  float length);
+
+struct VehicleShape {
+    float mass = 800;
+    Vec3 body_size{1.8f, 0.8f, 4.0f};
+};
+
+// A four-wheeled player vehicle (inactive, as the level manager expects), driven by the
+// driving axes, with its in-air tilt control.
+GameObject& make_vehicle(World& w, const std::string& name, Vec3 position, Quat rotation,
+                         const VehicleShape& shape = {});
+
+// A text on a canvas, placed at an anchor of its parent.
+Text& make_text(World& w, Transform& parent, const std::string& name, const std::string& text,
+                Vec2 anchor, Vec2 size, int font_size);
+
+}  // namespace sr

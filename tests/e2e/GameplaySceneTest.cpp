@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "content/GameScenes.h"
+#include "level/GameManagerScript.h"
+#include "level/UIController.h"
+#include "platform/core/Random.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/WheelCollider.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/ui/Text.h"
+#include "services/AdsManager.h"
+#include "services/LOcalNotification.h"
+#include "state/Statics.h"
+#include "track/TrackGenerator.h"
+
+namespace sr {
+namespace {
+
+// The game's own scenes, run headless from the splash.
+class GameplaySceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_statics();
+        Random::seed(11);
+        register_game_scenes(world);
+        world.load_scene(0);
+    }
+    void TearDown() override { reset_statics(); }
+
+    GameManagerScript& gm() { return *world.find_object_of_type<GameManagerScript>(); }
+    World world;
+};
+
+TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
+    world.run_for(1.0);
+    EXPECT_EQ(world.active_scene().name(), "Splash");
+    ASSERT_TRUE(AdsManager::Instance);
+    EXPECT_TRUE(AdsManager::Instance->game_object().kept_across_loads());
+    world.run_for(3.0);
+    ASSERT_EQ(world.active_scene().name(), "Gameplay");
+    EXPECT_TRUE(AdsManager::Instance) << "the ad service lives on";
+    EXPECT_TRUE(LOcalNotification::instanceNotification);
+    EXPECT_TRUE(world.service<AdMediation>()->initialised());
+
+    auto* gen = world.find_object_of_type<TrackGenerator>();
+    ASSERT_NE(gen, nullptr);
+    EXPECT_EQ(gen->generatedTrackObjects.size(), 10u);
+    EXPECT_NE(gen->transform().find("Track - 1"), nullptr);
+    EXPECT_NE(gen->transform().find("BGs"), nullptr);
+
+    GameObject& car = *gm().Vehicle;
+    EXPECT_EQ(car.tag(), "Player");
+    auto* controller = car.get_component<VehicleController>();
+    EXPECT_TRUE(controller->rear_left()->is_grounded()) << "settled on the start piece";
+    EXPECT_NEAR(car.transform().position().y, 0.9f, 0.2f);
+    EXPECT_EQ(gm().timerText->text(), "00:57");
+}
+
+TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
+    world.run_for(3.0);
+    ASSERT_EQ(world.active_scene().name(), "Gameplay");
+    world.run_for(58.5);
+    EXPECT_TRUE(gm().ended);
+    EXPECT_EQ(gm().timerText->text(), "00:00");
+    world.run_for(3.1);
+    auto* ui = world.find_object_of_type<UIController>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(ui->LevelFailedP->active_self());
+    EXPECT_FALSE(ui->InGameUI->active_self());
+}
+
+TEST(GameplaySeedTest, TheSameSeedLaysTheSameTrack) {
+    auto lay = [](unsigned seed) {
+        reset_statics();
+        Random::seed(seed);
+        World world;
+        register_game_scenes(world);
+        world.load_scene(2);
+        world.step(2);
+        std::vector<Vec3> at;
+        for (auto& p : world.find_object_of_type<TrackGenerator>()->generatedTrackObjects)
+            at.push_back(p->transform().position());
+        reset_statics();
+        return at;
+    };
+    EXPECT_EQ(lay(5), lay(5));
+    EXPECT_NE(lay(5), lay(6));
+}
+
+}  // namespace
+}  // namespace sr
