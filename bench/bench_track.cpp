@@ -54,7 +54,8 @@ void BM_BuildLevelTrack(benchmark::State& state) {
     gen.trackContainers = {Ref<GameObject>(anchor)};
     gen.startSegments = {make_piece(world, holder.transform(), "Start", true)};
     gen.endSegments = {make_piece(world, holder.transform(), "End", false)};
-    for (int i = 0; i < 3; ++i) gen.trackSegments.emplace_back(make_piece(world, holder.transform(), "Mid", false));
+    for (int i = 0; i < 3; ++i)
+        gen.trackSegments.emplace_back(make_piece(world, holder.transform(), "Mid", false));
     gen.backgroundSegments = {make_piece(world, holder.transform(), "BG", false)};
     const int middles = static_cast<int>(state.range(0));
     std::string order = "1";
@@ -72,8 +73,8 @@ void BM_BuildLevelTrack(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["pieces"] = static_cast<double>(pieces);
-    state.counters["pieces_per_ms"] = benchmark::Counter(static_cast<double>(pieces) / 1000.0,
-                                                         benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["pieces_per_ms"] = benchmark::Counter(
+        static_cast<double>(pieces) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BuildLevelTrack)->Arg(10)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
 
