@@ -315,6 +315,10 @@ void World::set_object_scene(GameObject& g, Scene* scene) {
         r.erase(std::remove(r.begin(), r.end(), &g), r.end());
         scene->roots_.push_back(&g);
     }
+    assign_scene(g, scene);
+}
+
+void World::assign_scene(GameObject& g, Scene* scene) {
     std::vector<GameObject*> stack{&g};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -332,15 +336,7 @@ void World::on_parent_changed(GameObject& g, Transform* old_parent) {
         r.erase(std::remove(r.begin(), r.end(), &g), r.end());
     }
     if (!p) scene->roots_.push_back(&g);
-    if (scene != g.scene_) {
-        std::vector<GameObject*> stack{&g};
-        while (!stack.empty()) {
-            GameObject* o = stack.back();
-            stack.pop_back();
-            o->scene_ = scene;
-            for (Transform* c : o->transform_.children_) stack.push_back(&c->game_object());
-        }
-    }
+    if (scene != g.scene_) assign_scene(g, scene);
     update_active_state(g);
 }
 

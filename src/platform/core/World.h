@@ -166,6 +166,7 @@ class World {
 
     void register_service(std::type_index key, std::unique_ptr<Service> s, System* sys);
     void set_object_scene(GameObject& g, Scene* scene);
+    void assign_scene(GameObject& g, Scene* scene);  // g and its subtree
     void on_parent_changed(GameObject& g, Transform* old_parent);
     void update_active_state(GameObject& g);
     void activate(GameObject& g);

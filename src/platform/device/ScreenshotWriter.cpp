@@ -1,5 +1,7 @@
 #include "platform/device/ScreenshotWriter.h"
 
+#include "platform/core/Paths.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
@@ -163,15 +165,7 @@ struct ScreenshotWriter::Worker {
 };
 
 std::string ScreenshotWriter::default_folder() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return (base / "skyramp").string();
+    return user_data_folder();
 }
 
 ScreenshotWriter::ScreenshotWriter(std::string folder)

@@ -7,21 +7,14 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 
 namespace sr {
 
 namespace fs = std::filesystem;
 
 std::string KeyValueStore::default_path() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    fs::path base;
-    if (xdg && *xdg) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return (base / "skyramp" / "prefs.db").string();
+    return (fs::path(user_data_folder()) / "prefs.db").string();
 }
 
 KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
