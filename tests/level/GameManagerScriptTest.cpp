@@ -113,6 +113,9 @@ TEST(LevelClockTextTest, MinutesAndSecondsWithLeadingZeros) {
 
 TEST_F(LevelManagerTest, ClockFromThirtyWarnsOnceAtTwentyTwoAndFailsBelowOneSecond) {
     build({.clock = 30});
+    gm->explode = true;
+    gm->explosion = world.create_object("Explosion");
+    gm->explosion->set_active(false);
     world.step();
     EXPECT_EQ(shown(), "00:29") << "the first frame";
     world.run_for(6.9);  // 23.08 s left
@@ -130,6 +133,8 @@ TEST_F(LevelManagerTest, ClockFromThirtyWarnsOnceAtTwentyTwoAndFailsBelowOneSeco
     EXPECT_EQ(shown(), "00:00");
     EXPECT_FALSE(gm->timerTickSound->active_self());
     EXPECT_TRUE(gm->ended);
+    EXPECT_TRUE(gm->explosion->active_self());
+    EXPECT_TRUE(gm->exploded);
     EXPECT_FALSE(ui->LevelFailedP->active_self());
     world.run_for(3.05);
     EXPECT_TRUE(ui->LevelFailedP->active_self()) << "the failed panel 3 s later";
