@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/anim/AnimatorStates.h"
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 
 namespace sr {
 

@@ -8,9 +8,9 @@
 // The brains move their cameras in the systems' late update (CameraDirector), after every
 // component's late_update has moved what the virtual cameras follow.
 
-#include "platform/anim/Fresh.h"
 #include "platform/camera/CameraState.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 
 namespace sr {
 

@@ -4,8 +4,8 @@
 // scales how far it swings and the frequency gain how fast. Landings raise both for a moment.
 // The wobble is a fixed sum of sines, so runs repeat exactly.
 
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {

@@ -5,8 +5,8 @@
 // object (or below it) eases its field of view to `zoomFieldOfView` while zoomed and back to
 // `defaultZoomFOV` otherwise. With no target the rig stays where it is.
 
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Transform.h"
 
 namespace sr {

@@ -5,9 +5,9 @@
 // priority is live (the newest enabled among equals), unless the brain's state animator
 // names another.
 
-#include "platform/anim/Fresh.h"
 #include "platform/camera/CameraState.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Transform.h"
 
 namespace sr {

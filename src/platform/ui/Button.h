@@ -4,8 +4,8 @@
 // an active object, enabled, interactable and not under a non-interactable CanvasGroup, and
 // does nothing otherwise.
 
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {

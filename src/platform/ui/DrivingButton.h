@@ -4,8 +4,8 @@
 // screen's share) and it invokes on_press when pressed and on_release when let go (also when
 // it is disabled or its object switched off while held).
 
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 
 namespace sr {
 

@@ -6,8 +6,8 @@
 // Its open scale is the object's local scale when it wakes.
 
 #include "platform/anim/AnimationCurve.h"
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {

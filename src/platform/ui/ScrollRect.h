@@ -6,8 +6,8 @@
 //
 // Normalized position: 0 shows the content's left (bottom) edge, 1 its right (top) edge.
 
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {

@@ -3,8 +3,8 @@
 // `duration + interval` seconds (real time). highlight() is where the band is, 0 (entering at
 // one side) to 1 (leaving at the other), or -1 between sweeps; the renderer draws the band.
 
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {

@@ -8,8 +8,8 @@
 // on real time unless told otherwise, like the rest of the UI.
 
 #include "platform/anim/AnimationCurve.h"
-#include "platform/anim/Fresh.h"
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 
 namespace sr {
 
