@@ -51,8 +51,8 @@ void GameManagerScript::awake() {
 
 // Scene start: the vehicle chosen in the garage comes into play.
 void GameManagerScript::on_enable() {
-    CurrentCar_active = PrefsStore::GetInt("SelectedCar");
-    CurrentDriver_active = PrefsStore::GetInt("SelectedCharacter");
+    CurrentCar_active = PrefsStore::GetInt(keys::SelectedCar);
+    CurrentDriver_active = PrefsStore::GetInt(keys::SelectedCharacter);
     log_debug("selected vehicle ", CurrentCar_active, ", driver ", CurrentDriver_active);
     Vehicle = at(Vehicles, CurrentCar_active, "Vehicles");
     driver = at(drivers, CurrentDriver_active, "drivers");

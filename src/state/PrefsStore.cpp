@@ -26,6 +26,11 @@ void PrefsStore::SetBool(std::string_view key, bool value) {
     backend().set_int(key, value ? 1 : 0);
 }
 
+void PrefsStore::SetInts(
+    std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    backend().set_ints(values);
+}
+
 bool PrefsStore::HasKey(std::string_view key) {
     return backend().has(key);
 }

@@ -5,7 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
+
+#include "state/Keys.h"
 
 namespace sr {
 
@@ -18,6 +22,22 @@ class PrefsStore {
     static bool GetBool(std::string_view key, bool fallback = false);
     static void SetBool(std::string_view key, bool value);
     static bool HasKey(std::string_view key);
+
+    // Catalogue forms: the key's own default.
+    static std::int32_t GetInt(const IntKey& key) { return GetInt(key.name, key.fallback); }
+    static void SetInt(const IntKey& key, std::int32_t value) { SetInt(key.name, value); }
+    static bool GetBool(const BoolKey& key) { return GetBool(key.name, key.fallback); }
+    static void SetBool(const BoolKey& key, bool value) { SetBool(key.name, value); }
+    static std::int32_t GetInt(const KeyFamily& family, int number) {
+        return GetInt(Key(family.prefix, number), family.fallback);
+    }
+    static void SetInt(const KeyFamily& family, int number, std::int32_t value) {
+        SetInt(Key(family.prefix, number), value);
+    }
+
+    // Several keys in one store transaction: all are written or none (a purchase writes the
+    // balance and the ownership key together).
+    static void SetInts(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
     // A key of a family: prefix and a decimal number without leading zeros ("Car" 3 → "Car3").
     static std::string Key(std::string_view prefix, int number);
 

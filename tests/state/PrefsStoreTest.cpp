@@ -84,6 +84,39 @@ TEST(KeyValueStoreTest, WritesAreCommittedAtOnceForOtherReaders) {
     EXPECT_EQ(q.column_int(0), 4);
 }
 
+TEST(KeyValueStoreTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+    test::TempDir dir;
+    std::string path = dir.file("prefs.db");
+    {
+        KeyValueStore store(path);
+        store.set_int("Coins", 6000);
+        EXPECT_TRUE(store.set_ints({{"Coins", 1000}, {"Car3", 0}}));
+        // A store that refuses writes keeps neither key, in memory or on disk.
+        store.database().exec("PRAGMA query_only=1");
+        test::LogCapture log;
+        EXPECT_FALSE(store.set_ints({{"Coins", 0}, {"Car4", 0}}));
+        EXPECT_EQ(store.get_int("Coins", -1), 1000);
+        EXPECT_FALSE(store.has("Car4"));
+    }
+    KeyValueStore again(path);
+    EXPECT_EQ(again.get_int("Coins", -1), 1000);
+    EXPECT_EQ(again.get_int("Car3", 1), 0);
+    EXPECT_FALSE(again.has("Car4"));
+}
+
+TEST(PrefsStoreTest, CatalogueKeysCarryTheirDefaults) {
+    World world;
+    EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 1);
+    EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlockedOnResults), 0);
+    EXPECT_EQ(PrefsStore::GetInt(keys::LevelNo), 1);
+    EXPECT_EQ(PrefsStore::GetInt(keys::Car, 3), 1) << "vehicles start locked";
+    EXPECT_EQ(PrefsStore::GetInt(keys::Cars, 3), 0) << "garage cards start locked";
+    EXPECT_TRUE(PrefsStore::GetBool(keys::isShowRateUs));
+    PrefsStore::SetInts({{keys::Coins.name, 5}, {PrefsStore::Key(keys::Car.prefix, 3), 0}});
+    EXPECT_EQ(PrefsStore::GetInt(keys::Coins), 5);
+    EXPECT_EQ(PrefsStore::GetInt("Car3", 1), 0);
+}
+
 TEST(KeyValueStoreTest, DamagedFilesAreSetAsideAndReported) {
     struct Case {
         const char* what;

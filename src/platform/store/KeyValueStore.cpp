@@ -112,6 +112,36 @@ void KeyValueStore::set_int(std::string_view key, std::int32_t value) {
     }
 }
 
+bool KeyValueStore::set_ints(
+    std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    try {
+        db_->exec("BEGIN IMMEDIATE");
+        try {
+            for (const auto& [key, value] : values) {
+                upsert_->reset();
+                upsert_->bind(1, key).bind(2, static_cast<std::int64_t>(value));
+                upsert_->step();
+            }
+            db_->exec("COMMIT");
+        } catch (const StoreError&) {
+            upsert_->reset();
+            db_->exec("ROLLBACK");
+            throw;
+        }
+    } catch (const StoreError& e) {
+        log_error("could not save ", values.size(), " keys together to ", path_, ": ", e.what());
+        return false;
+    }
+    for (const auto& [key, value] : values) {
+        auto it = values_.find(key);
+        if (it != values_.end())
+            it->second = value;
+        else
+            values_.emplace(std::string(key), value);
+    }
+    return true;
+}
+
 void KeyValueStore::erase(std::string_view key) {
     if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
     try {

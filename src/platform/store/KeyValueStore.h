@@ -8,6 +8,9 @@
 // the problem is logged (naming the file) and printed on stderr, and a fresh store starts.
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +38,9 @@ class KeyValueStore : public Service {
     std::int32_t get_int(std::string_view key, std::int32_t fallback) const;
     // A failed write is logged; the value still holds for this run.
     void set_int(std::string_view key, std::int32_t value);
+    // All of them in one transaction; on a failed commit none is kept, in memory or on disk.
+    // Returns false (and logs) when the write failed.
+    bool set_ints(std::initializer_list<std::pair<std::string_view, std::int32_t>> values);
     bool has(std::string_view key) const { return get(key).has_value(); }
     void erase(std::string_view key);
 
