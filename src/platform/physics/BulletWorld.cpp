@@ -14,7 +14,7 @@
 #include "platform/physics/RayQuery.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/VehicleRaycaster.h"
+#include "platform/physics/TyreVehicle.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace sr {
@@ -138,7 +138,6 @@ BulletWorld::~BulletWorld() {
     for (auto& w : wheels_) w->wheel->proxy_ = nullptr;
     for (auto& b : bodies_) {
         b->vehicle.reset();
-        b->raycaster.reset();
         if (b->obj.in_world) dynamics_->removeRigidBody(b->body());
         b->rb->proxy_ = nullptr;
     }
@@ -550,13 +549,13 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
     if (wp.home) {
         erase_value(wp.home->wheels, &wp);
         wp.home->vehicle.reset();
-        wp.home->raycaster.reset();
         wp.home->vehicle_dirty = true;
         structure_dirty_ = true;
     }
     wp.home = nullptr;
     wp.index = -1;
     wp.ground = nullptr;
+    wp.ground_object = nullptr;
     WheelCollider& w = *wp.wheel;
     w.grounded_ = false;
     w.hit_ = WheelHit{};
@@ -566,18 +565,15 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
 void BulletWorld::rebuild_vehicle(BodyProxy& p) {
     p.vehicle_dirty = false;
     p.vehicle.reset();
-    p.raycaster.reset();
     btRigidBody* b = p.body();
     if (!b) return;
     if (p.wheels.empty()) {
         if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
         return;
     }
-    p.raycaster = std::make_unique<VehicleRaycaster>(*dynamics_, p);
     btRaycastVehicle::btVehicleTuning tuning;
-    p.vehicle = std::make_unique<btRaycastVehicle>(tuning, b, p.raycaster.get());
+    p.vehicle = std::make_unique<TyreVehicle>(*dynamics_, p);
     p.vehicle->setCoordinateSystem(0, 1, 2);
-    p.raycaster->set_vehicle(p.vehicle.get());
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         const WheelCollider& w = *wp.wheel;
@@ -591,14 +587,21 @@ void BulletWorld::rebuild_vehicle(BodyProxy& p) {
 }
 
 void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
-    btRaycastVehicle* v = p.vehicle.get();
+    TyreVehicle* v = p.vehicle.get();
     const Rigidbody& rb = *p.rb;
     float mass = std::max(rb.mass_, kMinMass);
     const Transform& t = rb.transform();
     Vec3 pos = t.position();
     Quat inv = t.rotation().inverse();
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
-        const WheelCollider& w = *p.wheels[i]->wheel;
+        WheelProxy& wp = *p.wheels[i];
+        WheelCollider& w = *wp.wheel;
+        if (!std::isfinite(w.motor_torque) || !std::isfinite(w.brake_torque) ||
+            !std::isfinite(w.steer_angle) || !std::isfinite(w.grip_multiplier)) {
+            report_fault(&w, "physics step", "NaN or infinite wheel torque, angle or grip refused");
+            w.motor_torque = w.brake_torque = w.steer_angle = 0;
+            w.grip_multiplier = 1;
+        }
         int k = static_cast<int>(i);
         btWheelInfo& wi = v->getWheelInfo(k);
         Vec3 anchor = w.transform().transform_point(w.center);
@@ -613,12 +616,11 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         wi.m_wheelsDampingCompression = wi.m_wheelsDampingRelaxation =
             std::max(0.0f, w.damper) / mass;
         wi.m_maxSuspensionForce = BT_LARGE_FLOAT;
-        wi.m_frictionSlip = std::max(0.0f, w.friction * w.grip_multiplier);
-        float brake = std::max(0.0f, w.brake_torque);
-        // Bullet ignores the brake while an engine force is set; a brake wins.
-        v->applyEngineForce(brake > 0 ? 0 : w.motor_torque / radius, k);
-        v->setBrake(brake / radius * dt, k);
-        v->setSteeringValue(w.steer_angle * kDeg2Rad, k);
+        wi.m_steering = w.steer_angle * kDeg2Rad;
+        wp.layer_mask = w.layer_mask;
+        wp.grip = std::max(0.0f, w.friction * w.grip_multiplier);
+        wp.brake_force = std::max(0.0f, w.brake_torque) / radius;
+        wp.drive_force = w.motor_torque / radius;
     }
     if (!rb.kinematic_) {
         v->updateVehicle(dt);
@@ -627,8 +629,7 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     // A kinematic chassis has no mass for Bullet to push: feel for the ground only.
     for (int k = 0; k < v->getNumWheels(); ++k) {
         btWheelInfo& wi = v->getWheelInfo(k);
-        v->updateWheelTransform(k, false);
-        v->rayCast(wi);
+        v->cast_wheel(k);
         const WheelCollider& w = *p.wheels[static_cast<std::size_t>(k)]->wheel;
         float compression = wi.getSuspensionRestLength() - wi.m_raycastInfo.m_suspensionLength;
         wi.m_wheelsSuspensionForce =
@@ -639,27 +640,31 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
 }
 
 void BulletWorld::read_wheels(BodyProxy& p, float dt) {
-    btRaycastVehicle* v = p.vehicle.get();
+    TyreVehicle* v = p.vehicle.get();
     btRigidBody* b = p.body();
-    Quat chassis = from_bt(b->getWorldTransform().getRotation());
+    const btMatrix3x3& basis = b->getWorldTransform().getBasis();
+    const btVector3 right = basis.getColumn(0), ahead = basis.getColumn(2);
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider& w = *wp.wheel;
         int k = static_cast<int>(i);
         const btWheelInfo& wi = v->getWheelInfo(k);
         bool contact = wi.m_raycastInfo.m_isInContact && wp.ground;
-        Quat heading = chassis * Quat::angle_axis(w.steer_angle, Vec3::up());
+        btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
+        btVector3 side = right * c - ahead * s;
         WheelHit hit;
-        hit.forward_dir = heading * Vec3::forward();
-        hit.sideways_dir = heading * Vec3::right();
+        hit.forward_dir = from_bt(ahead * c + right * s);
+        hit.sideways_dir = from_bt(side);
         if (contact) {
-            hit.point = from_bt(wi.m_raycastInfo.m_contactPointWS);
+            const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+            hit.point = from_bt(at);
             hit.normal = from_bt(wi.m_raycastInfo.m_contactNormalWS);
             hit.force = std::max(0.0f, static_cast<float>(wi.m_wheelsSuspensionForce));
             hit.collider = wp.ground->collider;
             hit.skid = clamp01(1 - wi.m_skidInfo);
-            btVector3 rel = wi.m_raycastInfo.m_contactPointWS - b->getCenterOfMassPosition();
-            hit.sideways_slip = from_bt(b->getVelocityInLocalPoint(rel)).dot(hit.sideways_dir);
+            btVector3 rel = b->getVelocityInLocalPoint(at - b->getCenterOfMassPosition()) -
+                            object_point_velocity(*wp.ground_object, at);
+            hit.sideways_slip = rel.dot(side);
         }
         w.grounded_ = contact;
         w.hit_ = hit;
