@@ -47,10 +47,10 @@ int run_app(int argc, char** argv) {
                               ? world.add_service<AnalyticsSdk>()
                               : world.add_service<AnalyticsSdk>(opt.events_path);
         if (opt.analytics_status) analytics.set_dependency_status(*opt.analytics_status);
-        if (opt.ads_log_path.empty())
-            world.add_service<AdMediation>(opt.ads);
-        else
-            world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
+        auto& ads = opt.ads_log_path.empty()
+                        ? world.add_service<AdMediation>(opt.ads)
+                        : world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
+        if (opt.seed) ads.seed(*opt.seed);  // its own generator: fills leave the game's alone
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skyramp: %s\n", e.what());
         return 3;
