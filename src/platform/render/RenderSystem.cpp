@@ -564,10 +564,17 @@ void RenderSystem::render() {
         hovered = ui.hit_test(Input::mouse_position());
     const float px = static_cast<float>(fw) / static_cast<float>(std::max(1, display.width()));
     m.ui.begin(fw, fh, px);
-    m.ui.draw_items(ui.draw_list(), hovered);
     const float vw_ui = static_cast<float>(display.width()),
                 vh_ui = static_cast<float>(display.height());
     const float unit = vh_ui / 720.0f;
+    if (cameras.empty()) {
+        // Nothing looks at the world (a loading scene): a title card, not a black void.
+        m.ui.text(m.settings.title, {0, vh_ui * 0.45f, vw_ui, vh_ui * 0.2f}, 96 * unit,
+                  TextAnchor::MiddleCenter, {0.95f, 0.95f, 0.95f, 1});
+        m.ui.fill_rect({vw_ui * 0.38f, vh_ui * 0.43f, vw_ui * 0.24f, 4 * unit},
+                       {1, 0.75f, 0.15f, 1});
+    }
+    m.ui.draw_items(ui.draw_list(), hovered);
     if (auto* ads = w.service<AdMediation>()) {
         for (const BannerView& b : ads->visible_banners()) {
             Rect r{(vw_ui - b.width * unit) * 0.5f, 0, b.width * unit, b.height * unit};
