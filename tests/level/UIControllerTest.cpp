@@ -255,10 +255,13 @@ TEST_F(UIControllerTest, KeyboardTiltAndTheTiltButtonsReachRotateAngelCar) {
     axes.feed(DrivingFeed::Keyboard, {});
     world.step();
     EXPECT_EQ(rotate.rotateangle, 0);
-    world.find("TiltDown")->get_component<DrivingButton>()->press();
+    ui().InGameUI->set_active(true);
+    GameObject* down = world.find("TiltDown");
+    ASSERT_NE(down, nullptr);
+    down->get_component<DrivingButton>()->press();
     world.step();
     EXPECT_EQ(rotate.rotateangle, -1);
-    world.find("TiltDown")->get_component<DrivingButton>()->release();
+    down->get_component<DrivingButton>()->release();
     world.step();
     EXPECT_EQ(rotate.rotateangle, 0);
     ui().RotateAngelCar(0.5f);
