@@ -53,13 +53,13 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
     auto* controller = car.get_component<VehicleController>();
     EXPECT_TRUE(controller->rear_left()->is_grounded()) << "settled on the start piece";
     EXPECT_NEAR(car.transform().position().y, 0.9f, 0.2f);
-    EXPECT_EQ(gm().timerText->text(), "00:57");
+    EXPECT_EQ(gm().timerText->text(), "01:27");
 }
 
 TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
     world.run_for(3.0);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
-    world.run_for(58.5);
+    world.run_for(88.5);
     EXPECT_TRUE(gm().ended);
     EXPECT_EQ(gm().timerText->text(), "00:00");
     world.run_for(3.1);
