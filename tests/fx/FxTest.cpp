@@ -8,6 +8,7 @@
 #include "fx/Env.h"
 #include "fx/OffsetTexture.h"
 #include "fx/PArtscript.h"
+#include "fx/ParticleEffects.h"
 #include "fx/PlayAnimationScript.h"
 #include "fx/PlayAutomaicAnim.h"
 #include "fx/PlayTween.h"
@@ -21,6 +22,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
@@ -304,6 +306,29 @@ TEST(CaptureScreenTest, KSavesNumberedScreenshotsThatCountOnAcrossRuns) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
               (std::vector<std::string>{"Screenshot1.png", "Screenshot2.png", "Screenshot3.png"}));
+}
+
+TEST(ParticleEffectsTest, BurstsFireAsTheyAppearAndPlumesKeepGoing) {
+    World w;
+    struct Case {
+        ParticleEffect kind;
+        bool keeps_going;
+    } cases[] = {{ParticleEffect::Mud, false},     {ParticleEffect::Explosion, false},
+                 {ParticleEffect::Revival, false}, {ParticleEffect::Smoke, true},
+                 {ParticleEffect::Fire, true},     {ParticleEffect::Sparks, true}};
+    std::vector<ParticleEmitter*> emitters;
+    for (const Case& c : cases) {
+        GameObject& g = make_particle_effect(w, "Effect", c.kind);
+        g.set_active(false);
+        emitters.push_back(g.get_component<ParticleEmitter>());
+    }
+    w.step();
+    for (ParticleEmitter* e : emitters) e->game_object().set_active(true);
+    w.run_for(0.2);
+    for (ParticleEmitter* e : emitters) EXPECT_GT(e->live_count(), 0);
+    w.run_for(3);
+    for (std::size_t i = 0; i < emitters.size(); ++i)
+        EXPECT_EQ(emitters[i]->live_count() > 0, cases[i].keeps_going) << i;
 }
 
 }  // namespace
