@@ -31,12 +31,15 @@ class GameplaySceneTest : public ::testing::Test {
     World world;
 };
 
-TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
+TEST_F(GameplaySceneTest, TheSplashHandsOverToTheMenuAndALevelIsLaidWithThePlayerOnIt) {
     world.run_for(1.0);
     EXPECT_EQ(world.active_scene().name(), "Splash");
     ASSERT_TRUE(AdsManager::Instance);
     EXPECT_TRUE(AdsManager::Instance->game_object().kept_across_loads());
-    world.run_for(3.0);
+    world.run_for(1.0);
+    ASSERT_EQ(world.active_scene().name(), "MainMenu");
+    world.load_scene(2);
+    world.run_for(2.5);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
     EXPECT_TRUE(AdsManager::Instance) << "the ad service lives on";
     EXPECT_TRUE(LOcalNotification::instanceNotification);
@@ -57,7 +60,9 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
 }
 
 TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
-    world.run_for(3.0);
+    world.run_for(2.0);
+    world.load_scene(2);
+    world.run_for(1.5);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
     world.run_for(88.5);
     EXPECT_TRUE(gm().ended);
