@@ -5,6 +5,7 @@
 #include "physics/PhysicsTestKit.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 namespace {
@@ -16,7 +17,7 @@ class RaycastRow : public ::testing::Test {
     void SetUp() override {
         zone = &test::trigger_box(world, "zone", {0, 0, 5}, {2, 2, 2});
         near = &test::box(world, "near", {0, 0, 10}, {1, 1, 1});
-        near->set_layer(Layers::kDriveableArea);
+        near->set_layer(GameLayers::kDriveableArea);
         far = &test::box(world, "far", {0, 0, 20}, {1, 1, 1});
     }
     World world;
@@ -43,11 +44,11 @@ TEST_F(RaycastRow, LayerMasksAndTriggersDecideWhatCounts) {
     } cases[] = {
         {Layers::kAll, true, "zone"},
         {Layers::kAll, false, "near"},
-        {layer_mask({Layers::kDriveableArea}), false, "near"},
+        {layer_mask({GameLayers::kDriveableArea}), false, "near"},
         {layer_mask({0}), false, "far"},
         {layer_mask({0}), true, "zone"},
         {layer_mask({19}), true, nullptr},
-        {~layer_mask({0, Layers::kDriveableArea}), true, nullptr},
+        {~layer_mask({0, GameLayers::kDriveableArea}), true, nullptr},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -100,14 +101,14 @@ TEST(Raycast, ChildCollidersOfABodyAreTestedOnTheirOwnLayers) {
     enemy.transform().set_position({0, 0, 10});
     auto& rb = test::body(enemy, 1, false);
     GameObject& marker = test::box(world, "marker", {0, 0, 9}, {1, 1, 1}, &enemy.transform());
-    marker.set_layer(Layers::kRadar);
+    marker.set_layer(GameLayers::kRadar);
     GameObject& hull = test::box(world, "hull", {0, 0, 11}, {1, 1, 1}, &enemy.transform());
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll, false, hit));
     EXPECT_EQ(hit.collider->name(), "marker");
     EXPECT_EQ(hit.rigidbody.get(), &rb);
     ASSERT_TRUE(
-        Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, ~layer_mask({Layers::kRadar}), false, hit));
+        Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, ~layer_mask({GameLayers::kRadar}), false, hit));
     EXPECT_EQ(hit.collider.get(), hull.get_component<BoxCollider>());
     EXPECT_NEAR(hit.distance, 10.5f, 1e-3f);
 }
