@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
+#include "state/GameLayers.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ struct Level {
         World::BuildScope scope(world);  // everything wakes together at the end
         for (int i = 0; i < kPieces; ++i) {
             GameObject& piece = world.create_object("piece" + std::to_string(i));
-            piece.set_layer(Layers::kDriveableArea);
+            piece.set_layer(GameLayers::kDriveableArea);
             piece.transform().set_position({0, -0.5f, i * kPieceLength});
             piece.add_component<BoxCollider>().set_size({12, 1, kPieceLength});
         }
