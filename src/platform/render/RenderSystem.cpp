@@ -537,13 +537,13 @@ void RenderSystem::render() {
     m.scene.set_target(target.fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     gl.Disable(GL_SCISSOR_TEST);
-    gl.ClearColor(0.05f, 0.06f, 0.08f, 1);
-    gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     std::vector<Camera*> cameras = CameraRegistry::of(w).cameras();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // A full-view camera paints every pixel with its sky; otherwise start from black.
+    gl.ClearColor(0.05f, 0.06f, 0.08f, 1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(cameras.empty() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     for (Camera* cam : cameras) {
         render::PixelRect vp{0, 0, vw, vh};
         m.scene.draw(w, *cam, vp, true, ss, rs);
