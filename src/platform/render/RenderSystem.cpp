@@ -355,6 +355,22 @@ void RenderSystem::push_controller_removed(int pad) {
     SDL_PushEvent(&e);
 }
 
+void RenderSystem::push_focus(bool focused) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(impl_->window);
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
+void RenderSystem::push_minimised() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(impl_->window);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+}
+
 void RenderSystem::frame_begin() {
     Impl& m = *impl_;
     World& w = world();
@@ -633,6 +649,8 @@ void RenderSystem::render() {
     st.culled = rs.culled;
     st.particles = rs.particles;
     st.shadow_casters = rs.shadow_casters;
+    st.view_width = vw;
+    st.view_height = vh;
     const auto t1 = std::chrono::steady_clock::now();
     st.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     st.ui_ms = std::chrono::duration<double, std::milli>(t_ui_end - t_ui).count();
