@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/device/Application.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/ScreenshotWriter.h"
 #include "platform/sdk/AdMediation.h"
@@ -46,10 +47,10 @@ int run_app(int argc, char** argv) {
                               ? world.add_service<AnalyticsSdk>()
                               : world.add_service<AnalyticsSdk>(opt.events_path);
         if (opt.analytics_status) analytics.set_dependency_status(*opt.analytics_status);
-        if (opt.ads_log_path.empty())
-            world.add_service<AdMediation>(opt.ads);
-        else
-            world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
+        auto& ads = opt.ads_log_path.empty()
+                        ? world.add_service<AdMediation>(opt.ads)
+                        : world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
+        if (opt.seed) ads.seed(*opt.seed);  // its own generator: fills leave the game's alone
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skyramp: %s\n", e.what());
         return 3;
@@ -60,6 +61,7 @@ int run_app(int argc, char** argv) {
     register_game_scenes(world);
     if (world.scene_count() > 0) world.load_scene(0);
 
+    g_interrupted = 0;  // a run before this one in the same process may have been stopped
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
     WindowFrontEnd front(world, opt);
@@ -71,6 +73,9 @@ int run_app(int argc, char** argv) {
         world.frame(front.next_frame_dt());
         front.after_frame();
     }
+
+    if (g_interrupted) world.request_quit();
+    Application::finish_quit(world);
 
     const auto* analytics = world.service<AnalyticsSdk>();
     const auto* ads = world.service<AdMediation>();
