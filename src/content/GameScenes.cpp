@@ -6,6 +6,7 @@
 #include "level/LevelHud.h"
 #include "level/UIController.h"
 #include "level/finish.h"
+#include "menu/MenuScene.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -36,14 +37,7 @@ void build_splash(World& w, Scene&) {
     auto& reminder = w.create_object("LocalNotification").add_component<LOcalNotification>();
     reminder.title = "Skyramp";
     reminder.content = "Your ramps are waiting. Come back and beat the clock!";
-    // Until the menu scene has its loading flow, the splash goes straight to the level.
-    auto& next = w.create_object("Splash").add_component<LoadSceneAfter>();
-    next.seconds = 1.5f;
-    next.build_index = 2;
-}
-
-void build_main_menu(World& w, Scene&) {
-    w.create_object("MainMenu");
+    build_splash_overlay(w);
 }
 
 // Level 1's track: templates, an anchor laying along the vehicle's yaw-0 forward (world +Z),
@@ -187,7 +181,7 @@ void build_gameplay(World& w, Scene&) {
 
 void register_game_scenes(World& world) {
     world.add_scene("Splash", build_splash);
-    world.add_scene("MainMenu", build_main_menu);
+    world.add_scene("MainMenu", [](World& w, Scene&) { build_main_menu(w); });
     world.add_scene("Gameplay", build_gameplay);
 }
 
