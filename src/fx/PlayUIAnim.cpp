@@ -6,7 +6,9 @@
 namespace sr {
 
 void PlayUIAnim::PlayAnim() {
-    if (auto* anim = get_component<PanelAnimation>()) anim->toggle();
+    PanelAnimation* panel = get_component<PanelAnimation>();
+    if (!panel) throw ContentFault(name() + " has no panel animation");
+    panel->play();
 }
 
 void PlayUIAnim::bind(OperationTable<PlayUIAnim>& ops) {

@@ -1,6 +1,6 @@
 #pragma once
-// A menu item's entry animation: PlayAnim() toggles the open/close animation of its own
-// object. The menu controller calls it on each item of a panel after the item's `delay`.
+// A panel item the menu plays after its own `delay`: PlayAnim plays the open/close animation
+// of its object. The component itself does not read the delay.
 
 #include "platform/core/Component.h"
 
@@ -8,7 +8,7 @@ namespace sr {
 
 class PlayUIAnim : public Component {
   public:
-    float delay = 0;  // read by the menu controller, not by this component
+    float delay = 0;
 
     void PlayAnim();
 
