@@ -1,12 +1,11 @@
 #include "app/App.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "app/CommandLine.h"
+#include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -65,20 +64,14 @@ int run_app(int argc, char** argv) {
     g_interrupted = 0;  // a run before this one in the same process may have been stopped
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
-    if (!opt.headless)
-        log_info("this build has no window front end yet; running headless until interrupted");
+    WindowFrontEnd front(world, opt);
 
-    // Headless runs step fixed frames as fast as they can; otherwise frames keep real time.
+    // Headless runs step fixed frames as fast as they can; a window keeps real time.
     const double limit = opt.seconds.value_or(-1);
-    const auto frame_dt = std::chrono::duration<double>(world.config().frame_dt);
-    auto next = std::chrono::steady_clock::now();
     while (!world.quit_requested() && !g_interrupted) {
         if (limit >= 0 && world.time().unscaled_time + 1e-9 >= limit) break;
-        world.frame(world.config().frame_dt);
-        if (!opt.headless) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame_dt);
-            std::this_thread::sleep_until(next);
-        }
+        world.frame(front.next_frame_dt());
+        front.after_frame();
     }
 
     if (g_interrupted) world.request_quit();

@@ -31,12 +31,15 @@ class GameplaySceneTest : public ::testing::Test {
     World world;
 };
 
-TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
+TEST_F(GameplaySceneTest, TheSplashHandsOverToTheMenuAndALevelIsLaidWithThePlayerOnIt) {
     world.run_for(1.0);
     EXPECT_EQ(world.active_scene().name(), "Splash");
     ASSERT_TRUE(AdsManager::Instance);
     EXPECT_TRUE(AdsManager::Instance->game_object().kept_across_loads());
-    world.run_for(3.0);
+    world.run_for(1.0);
+    ASSERT_EQ(world.active_scene().name(), "MainMenu");
+    world.load_scene(2);
+    world.run_for(2.5);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
     EXPECT_TRUE(AdsManager::Instance) << "the ad service lives on";
     EXPECT_TRUE(LOcalNotification::instanceNotification);
@@ -53,13 +56,15 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
     auto* controller = car.get_component<VehicleController>();
     EXPECT_TRUE(controller->rear_left()->is_grounded()) << "settled on the start piece";
     EXPECT_NEAR(car.transform().position().y, 0.9f, 0.2f);
-    EXPECT_EQ(gm().timerText->text(), "00:57");
+    EXPECT_EQ(gm().timerText->text(), "01:27");
 }
 
 TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
-    world.run_for(3.0);
+    world.run_for(2.0);
+    world.load_scene(2);
+    world.run_for(1.5);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
-    world.run_for(58.5);
+    world.run_for(88.5);
     EXPECT_TRUE(gm().ended);
     EXPECT_EQ(gm().timerText->text(), "00:00");
     world.run_for(3.1);
@@ -100,7 +105,9 @@ TEST(GameplaySeedTest, AdFillsDoNotChangeTheTrackTheSeedLays) {
         world.add_service<AdMediation>(ads).seed(5);
         register_game_scenes(world);
         world.load_scene(0);
-        world.run_for(4.0);
+        world.run_for(2.5);
+        world.load_scene(2);
+        world.run_for(1.5);
         EXPECT_EQ(world.active_scene().name(), "Gameplay");
         std::vector<Vec3> at;
         if (auto* gen = world.find_object_of_type<TrackGenerator>())
