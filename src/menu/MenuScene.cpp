@@ -610,11 +610,12 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.6f, 0.3f}, {380, 36}, 24);
     prize.set_active(false);
     DailyRewards& rewards = w.service_or_add<DailyRewards>();
-    rewards.prize_panel = ref(prize);
-    rewards.prize_image = ref(prize_image.game_object());
-    rewards.prize_text = ref(prize_text.game_object());
-    rewards.coin_text = ref(prize_coins.game_object());
-    DailyPrizeHandler::install(rewards);
+    auto& views = daily.add_component<DailyRewardsPanel>();
+    views.prize_panel = ref(prize);
+    views.prize_image = prize_image;
+    views.prize_text = prize_text;
+    views.coin_text = prize_coins;
+    DailyPrizeHandler::install(rewards, views);
     daily.set_active(false);
     mm.Dailyrew = ref(daily);
 

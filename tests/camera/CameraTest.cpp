@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "state/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/camera/Camera.h"
@@ -208,19 +209,19 @@ TEST_F(CameraTest, TheRadarInsetDrawsItsLayerInACornerOverTheMainView) {
     auto& radar = world.create_object("RadarCamera").add_component<Camera>();
     radar.viewport = {0.75f, 0.7f, 0.25f, 0.3f};  // top-right corner
     radar.clear_flags = CameraClearFlags::DepthOnly;
-    radar.culling_mask = Layers::mask({Layers::kRadar});
+    radar.culling_mask = Layers::mask({GameLayers::kRadar});
     radar.depth = 1;
     radar.target_texture = "";
-    EXPECT_TRUE(radar.draws_layer(Layers::kRadar));
-    EXPECT_FALSE(radar.draws_layer(Layers::kInvisible));
+    EXPECT_TRUE(radar.draws_layer(GameLayers::kRadar));
+    EXPECT_FALSE(radar.draws_layer(GameLayers::kInvisible));
     EXPECT_FALSE(radar.draws_layer(Layers::kDefault));
-    EXPECT_TRUE(camera->draws_layer(Layers::kInvisible)) << "the main camera draws everything";
-    camera->set_layer_drawn(Layers::kInvisible, false);
-    camera->set_layer_drawn(Layers::kRadar, false);
-    EXPECT_FALSE(camera->draws_layer(Layers::kRadar));
+    EXPECT_TRUE(camera->draws_layer(GameLayers::kInvisible)) << "the main camera draws everything";
+    camera->set_layer_drawn(GameLayers::kInvisible, false);
+    camera->set_layer_drawn(GameLayers::kRadar, false);
+    EXPECT_FALSE(camera->draws_layer(GameLayers::kRadar));
     EXPECT_TRUE(camera->draws_layer(Layers::kDefault));
-    camera->set_layer_drawn(Layers::kRadar, true);
-    EXPECT_TRUE(camera->draws_layer(Layers::kRadar));
+    camera->set_layer_drawn(GameLayers::kRadar, true);
+    EXPECT_TRUE(camera->draws_layer(GameLayers::kRadar));
     for (int bad : {-1, 32, 40}) {
         EXPECT_FALSE(camera->draws_layer(bad)) << bad;
         EXPECT_THROW(camera->set_layer_drawn(bad, true), ContentFault) << bad;
