@@ -87,6 +87,7 @@ void CarController::bind(OperationTable<CarController>& ops) {
     ops.add("ResetCar", &CarController::ResetCar)
         .add("ResetCaronCheckpoint", &CarController::ResetCaronCheckpoint)
         .add("CarDestroyed", &CarController::CarDestroyed)
+        .add("set_restestCar", &CarController::set_restestCar)
         .add("waitforSpwanAgain", &CarController::waitforSpwanAgain)
         .add("waitfordelyOnoff", &CarController::waitfordelyOnoff);
 }

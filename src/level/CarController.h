@@ -33,6 +33,9 @@ class CarController : public VehicleController {
     // Scene-bound lethal check: 300 damage through the health component when rolled over.
     void CarDestroyed();
 
+    // What an explosive does to the player's vehicle (reached by name from the health rules).
+    void set_restestCar() { restestCar = true; }
+
     Routine waitforSpwanAgain();
     Routine waitfordelyOnoff();
 
