@@ -1,4 +1,5 @@
 #include "actors/CoinsGenerator.h"
+#include "actors/Spawn.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
@@ -63,7 +64,7 @@ void CoinsGenerator::lay_coins() {
         for (int j = 0; j < NoOfCoinsToGenerateOnX; ++j) {
             InstanitiatePosition = {here.x, here.y + GaponY * static_cast<float>(i),
                                     here.z + GapOnX * static_cast<float>(j) + 2};
-            GameObject& c = world().instantiate(coin, InstanitiatePosition, Quat::identity());
+            GameObject& c = spawn(world(), coin, InstanitiatePosition, Quat::identity());
             c.transform().set_rotation(Quat::euler(CoinRotation));
             if (GameObject* container = CoinsContainer.get())
                 c.transform().set_parent(&container->transform(), true);

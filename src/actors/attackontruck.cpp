@@ -1,4 +1,5 @@
 #include "actors/attackontruck.h"
+#include "actors/Spawn.h"
 
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
@@ -31,7 +32,7 @@ GameObject* attackontruck::fire() {
         return nullptr;
     const Collider* c = hit.collider.get();
     if (!c || !c->game_object().compare_tag("Terrain")) return nullptr;
-    GameObject& flame = world().instantiate(*BonFire, hit.point, BonFire->transform().rotation());
+    GameObject& flame = spawn(world(), *BonFire, hit.point, BonFire->transform().rotation());
     flame.transform().set_rotation(Quat::from_to_rotation(transform().up(), hit.normal) *
                                    flame.transform().rotation());
     return &flame;
