@@ -19,6 +19,11 @@ void PlayerScript::awake() {
     rb = get_component<Rigidbody>();
 }
 
+void PlayerScript::start() {
+    // A vehicle laid out without its level manager reference uses the scene's one.
+    if (!gm) gm = world().find_object_of_type<GameManagerScript>();
+}
+
 bool& PlayerScript::wheel_flag(WheelPosition position) {
     switch (position) {
         case WheelPosition::FL:

@@ -206,8 +206,7 @@ struct FallingCar {
         car = test::vehicle(w, {0, 100, 0});
         car.body->set_use_gravity(false);
         lvl = test::level(w, *car.root);
-        player = &car.root->add_component<PlayerScript>();
-        player->gm = lvl.gm;
+        player = &car.root->add_component<PlayerScript>();  // finds the level manager
         auto& sound = car.root->add_component<AudioSource>();
         sound.clip = AudioClip::tone("thump", 110, 0.3f);
         player->jumP_sound = sound;
@@ -225,6 +224,7 @@ struct FallingCar {
 TEST(PlayerScriptTest, TheIdentityCurveAtNineMetresPerSecond) {
     FallingCar f;
     f.w.step();
+    EXPECT_EQ(f.player->gm.get(), f.lvl.gm);
     f.fall();
     f.player->TriggerHardLanding(f.contact());
     EXPECT_FLOAT_EQ(f.player->targetNoiseFrequency, 1.15f);
