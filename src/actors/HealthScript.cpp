@@ -1,3 +1,4 @@
+#include "state/GameLayers.h"
 #include "actors/HealthScript.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ void HealthScript::player_death() {
 
 void HealthScript::enemy_death() {
     GameObject& self = game_object();
-    self.set_layer(Layers::kDeadEnemy);
+    self.set_layer(GameLayers::kDeadEnemy);
     if (Transform* collider = transform().find("Collider"))
         collider->game_object().set_active(false);
     GameManagerScript& manager = *gm;

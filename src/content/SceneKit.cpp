@@ -17,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "track/TrackSegment.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 
@@ -43,12 +44,12 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
     seg.nextSegmentHeightMinMax = shape.step;
 
     GameObject& road = child(w, piece.transform(), "Road");
-    road.set_layer(Layers::kDriveableArea);
+    road.set_layer(GameLayers::kDriveableArea);
     box(road, {shape.width, 1, shape.length}, {0, -0.5f, shape.length / 2});
     if (shape.kicker_degrees != 0) {
         // The lip sits just before the exit, tilted up; its top edge ends at the end point.
         GameObject& lip = child(w, piece.transform(), "Kicker", {0, 0, shape.length - 4});
-        lip.set_layer(Layers::kDriveableArea);
+        lip.set_layer(GameLayers::kDriveableArea);
         lip.transform().set_local_euler_angles({-shape.kicker_degrees, 0, 0});
         box(lip, {shape.width, 0.5f, 8}, {0, -0.25f, 0});
     }
