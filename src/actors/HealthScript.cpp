@@ -248,9 +248,10 @@ void HealthScript::HealtheActive() {
 }
 
 Routine HealthScript::cameraRotate() {
-    PanelAnimation* fade = nullptr;
-    if (GameObject* img = world().find("fadeimg")) fade = img->get_component<PanelAnimation>();
-    if (!fade) co_return;
+    sr::UIController* ui = world().find_object_of_type<sr::UIController>();
+    if (!ui) co_return;
+    PanelAnimation* fade = ui->fadeimg->get_component<PanelAnimation>();
+    if (!fade) throw ContentFault("the fade image has no panel animation");
     Ref<PanelAnimation> keep = fade;
     fade->toggle();
     co_await wait_seconds(1);
