@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -20,7 +21,9 @@ class CharacterJoint;
 class Collider;
 class Component;
 class Rigidbody;
+class Transform;
 class WheelCollider;
+struct RayQuery;
 struct RaycastHit;
 
 class BulletWorld {
@@ -50,8 +53,7 @@ class BulletWorld {
     void sync();
     void sync_structure();
     void step(float dt);
-    bool raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
-                 bool query_triggers, RaycastHit& hit);
+    bool raycast(const RayQuery& query, RaycastHit& hit);
 
     Vec3 gravity() const;
     void set_gravity(Vec3 g);
@@ -76,12 +78,17 @@ class BulletWorld {
     void drop_constraint(JointProxy& jp);
     void make_constraint(JointProxy& jp);
     void push_poses();
+    // A pose the game set that Bullet must not see (NaN or infinite): logged, false.
+    bool pose_refused(const Component& c, const Transform& t);
+    void measure_motion(float dt);
     void teleport(BodyProxy& p);
     void follow_moved_parts(BodyProxy& p);
     void note_part_versions(BodyProxy& p);
     void reshape_loose(ColliderProxy& cp);
     void move_carried_triggers(BodyProxy& p);
     void write_back();
+    void sweep_small_bodies();
+    void keep_broadphase_balanced();
     void scan_contacts(std::vector<ContactEvent>& out);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -94,10 +101,19 @@ class BulletWorld {
     // In registration order, which is the order everything is built and stepped in.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
+    std::vector<ColliderProxy*> moving_;
+    // Triggers that small fast bodies passed through within this step, body part first.
+    std::vector<std::pair<ColliderProxy*, ColliderProxy*>>
+        swept_triggers_;  // loose ones the game has moved at least once
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
     std::vector<std::unique_ptr<WheelProxy>> wheels_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
     ContactTracker contacts_;
+
+    // The static tree is rebuilt balanced a few steps after a batch of static inserts (once
+    // Bullet has moved them from its dynamic tree to its static one).
+    std::size_t static_inserts_ = 0;
+    std::int64_t optimize_at_ = -1;
 
     std::uint32_t next_id_ = 0;
     bool structure_dirty_ = false;
