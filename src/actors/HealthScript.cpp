@@ -1,5 +1,5 @@
-#include "state/GameLayers.h"
 #include "actors/HealthScript.h"
+#include "state/GameLayers.h"
 
 #include <algorithm>
 
