@@ -1,5 +1,4 @@
 #include "actors/HealthScript.h"
-#include "state/GameLayers.h"
 
 #include <algorithm>
 
@@ -23,6 +22,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 
