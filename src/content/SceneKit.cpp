@@ -17,8 +17,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "track/TrackSegment.h"
 #include "state/GameLayers.h"
+#include "track/TrackSegment.h"
 
 namespace sr {
 
