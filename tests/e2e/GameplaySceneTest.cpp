@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
+#include "content/LevelLoader.h"
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "platform/core/Random.h"
@@ -44,7 +45,8 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
 
     auto* gen = world.find_object_of_type<TrackGenerator>();
     ASSERT_NE(gen, nullptr);
-    EXPECT_EQ(gen->generatedTrackObjects.size(), 10u);
+    EXPECT_EQ(gen->generatedTrackObjects.size(),
+              TrackGenerator::split_order(LevelLoader::level(1).order).size());
     EXPECT_NE(gen->transform().find("Track - 1"), nullptr);
     EXPECT_NE(gen->transform().find("BGs"), nullptr);
 
@@ -52,14 +54,14 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
     EXPECT_EQ(car.tag(), "Player");
     auto* controller = car.get_component<VehicleController>();
     EXPECT_TRUE(controller->rear_left()->is_grounded()) << "settled on the start piece";
-    EXPECT_NEAR(car.transform().position().y, 0.9f, 0.2f);
-    EXPECT_EQ(gm().timerText->text(), "00:57");
+    EXPECT_NEAR(car.transform().position().y, 0.9f, 0.05f) << "spawned at rest, not dropped";
+    EXPECT_EQ(gm().timerText->text(), "01:57");
 }
 
 TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
     world.run_for(3.0);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
-    world.run_for(58.5);
+    world.run_for(118.5);
     EXPECT_TRUE(gm().ended);
     EXPECT_EQ(gm().timerText->text(), "00:00");
     world.run_for(3.1);

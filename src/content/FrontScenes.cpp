@@ -1,0 +1,26 @@
+// The splash and the main menu.
+#include "content/LoadSceneAfter.h"
+#include "content/SceneBuilders.h"
+#include "platform/core/World.h"
+#include "services/AdsManager.h"
+#include "services/LOcalNotification.h"
+
+namespace sr {
+
+// The splash: the once-per-run services, then on to the game.
+void build_splash_scene(World& w, Scene&) {
+    w.create_object("AdsManager").add_component<AdsManager>();
+    auto& reminder = w.create_object("LocalNotification").add_component<LOcalNotification>();
+    reminder.title = "Skyramp";
+    reminder.content = "Your ramps are waiting. Come back and beat the clock!";
+    // Until the menu scene has its loading flow, the splash goes straight to the level.
+    auto& next = w.create_object("Splash").add_component<LoadSceneAfter>();
+    next.seconds = 1.5f;
+    next.build_index = 2;
+}
+
+void build_main_menu_scene(World& w, Scene&) {
+    w.create_object("MainMenu");
+}
+
+}  // namespace sr

@@ -1,0 +1,186 @@
+// The gameplay scene: every level root, the vehicles and drivers, the level manager with its
+// cameras, and the HUD.
+#include "content/ItemTemplates.h"
+#include "content/LevelDressing.h"
+#include "content/LevelLoader.h"
+#include "content/SceneBuilders.h"
+#include "content/SceneKit.h"
+#include "content/TrackPieces.h"
+#include "content/VehicleCatalog.h"
+#include "level/GameManagerScript.h"
+#include "level/UIController.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraNoise.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/World.h"
+#include "platform/physics/VehicleCamera.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "state/PrefsStore.h"
+#include "track/TrackGenerator.h"
+
+namespace sr {
+
+namespace {
+
+struct Hud {
+    Ref<GameObject> controller;
+    Ref<Text> timer;
+};
+
+Hud build_hud(World& w) {
+    GameObject& hud = w.create_object("HUD");
+    hud.add_component<Canvas>();
+    GameObject& ui_obj = w.create_object("UIController", &hud.transform());
+    auto& ui = ui_obj.add_component<UIController>();
+    GameObject& in_game = w.create_object("InGameUI", &hud.transform());
+    in_game.add_component<RectTransform>().stretch();
+    ui.InGameUI = in_game;
+    Text& timer = make_text(w, in_game.transform(), "Timer", "01:00", {0.5f, 0.95f}, {200, 50}, 36);
+    GameObject& extra = w.create_object("ExtraTime", &hud.transform());
+    make_text(w, extra.transform(), "Offer", "+15 s?", {0.5f, 0.8f}, {200, 40}, 28);
+    extra.set_active(false);
+    ui.extraTime = extra;
+    GameObject& complete = w.create_object("LevelCompleteP", &hud.transform());
+    make_text(w, complete.transform(), "Title", "LEVEL COMPLETE", {0.5f, 0.6f}, {600, 80}, 48);
+    complete.set_active(false);
+    ui.LevelCompleteP = complete;
+    GameObject& failed = w.create_object("LevelFailedP", &hud.transform());
+    make_text(w, failed.transform(), "Title", "LEVEL FAILED", {0.5f, 0.6f}, {600, 80}, 48);
+    failed.set_active(false);
+    ui.LevelFailedP = failed;
+    return {ui_obj, timer};
+}
+
+GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
+                             const TrackPieceSet& pieces, const std::vector<Ref<GameObject>>& items,
+                             Light& sun, const std::vector<Ref<GameObject>>& car_lights) {
+    GameObject& level = w.create_object("Level" + std::to_string(data.level), &parent);
+    // Tracks run down the vehicles' yaw-0 forward (world +Z) from the origin.
+    GameObject& anchor = w.create_object("TrackAnchor", &level.transform());
+    auto& gen = level.add_component<TrackGenerator>();
+    gen.trackContainers = {Ref<GameObject>(anchor)};
+    gen.generateAtStart = true;
+    gen.segmentsbeforeEachCheckpoint = data.segmentsbeforeEachCheckpoint;
+    gen.predefinedTrackOrders = {data.order};
+    gen.startSegments = pieces.starts;
+    gen.trackSegments = pieces.middles;
+    gen.endSegments = pieces.ends;
+    gen.backgroundSegments = pieces.backgrounds;
+    auto& dressing = level.add_component<LevelDressing>();
+    dressing.level = data.level;
+    dressing.makers = items;
+    dressing.sun = sun;
+    dressing.car_lights = car_lights;
+    level.set_active(false);
+    return level;
+}
+
+}  // namespace
+
+void build_gameplay_scene(World& w, Scene&) {
+    const std::vector<LevelData>& levels = LevelLoader::levels();
+
+    GameObject& templates = w.create_object("Templates");
+    templates.set_active(false);
+    const TrackPieceSet pieces = build_track_pieces(w, templates.transform());
+    const std::vector<Ref<GameObject>> items = build_item_templates(w, templates.transform());
+
+    GameObject& sun_obj = w.create_object("Sun");
+    sun_obj.transform().set_rotation(Quat::euler(50, -30, 0));
+    auto& sun = sun_obj.add_component<Light>();
+    sun.type = LightType::Directional;
+
+    Hud hud = build_hud(w);
+
+    GameObject& tick = w.create_object("TimerTick");
+    auto& tick_sound = tick.add_component<AudioSource>();
+    tick_sound.clip = AudioClip::tone("tick", 880, 0.08f);
+    tick_sound.loop = true;
+    tick_sound.play_on_awake = true;
+    tick.set_active(false);
+
+    // Cameras: the main camera follows the live virtual camera; the chase camera is the
+    // vehicle controller's own.
+    GameObject& cam = w.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.add_component<Camera>();
+    cam.add_component<AudioListener>();
+    auto& brain = cam.add_component<CameraBrain>();
+    GameObject& rig = w.create_object("VirtualCameras");
+    auto virtual_camera = [&](const char* name, int priority, Vec3 offset) -> VirtualCamera& {
+        GameObject& g = w.create_object(name, &rig.transform());
+        auto& vc = g.add_component<VirtualCamera>();
+        vc.priority = priority;
+        vc.follow_offset = offset;
+        g.add_component<CameraNoise>();
+        return vc;
+    };
+    GameObject& chase_obj = w.create_object("ChaseCamera");
+    auto& chase = chase_obj.add_component<VehicleCamera>();
+    chase_obj.set_active(false);
+    GameObject& show_cam = w.create_object("ShowCam");
+    show_cam.transform().set_position({60, 40, 200});
+    show_cam.add_component<Camera>().depth = 1;
+    show_cam.set_active(false);
+
+    // The camera-state rig: its animator's states pick the live virtual camera.
+    GameObject& cm_state = w.create_object("CMstate");
+    auto& states = cm_state.add_component<Animator>();
+    states.add_parameter("depth");
+    states.add_state("chase");
+    states.add_state("stop");
+    brain.state_animator = states;
+
+    GameObject& root = w.create_object("GameManagerRoot");
+    auto& gm = root.add_component<GameManagerScript>();
+    gm.UIController = hud.controller;
+    gm.timerText = hud.timer;
+    gm.timerTickSound = tick;
+    gm.chaseCamera = chase;
+    gm.ShowCam = show_cam;
+    gm.CMstate = cm_state;
+    gm.CarVirtualCamera = virtual_camera("CarVirtualCamera", 20, {0, 3, -8});
+    gm.sideposeCamera = virtual_camera("SideposeCamera", 5, {8, 2, 0});
+    gm.CompleteVirtualCamera = virtual_camera("CompleteVirtualCamera", 4, {0, 6, 10});
+    gm.cameradepth = virtual_camera("CameraDepth", 3, {0, 8, -16});
+    gm.cameraHight = virtual_camera("CameraHight", 2, {0, 25, -5});
+    gm.CameraBACK = virtual_camera("CameraBACK", 1, {0, 2, 8});
+
+    // Every vehicle stands at rest on the start piece, facing down the track.
+    GameObject& vehicles = w.create_object("Vehicles");
+    for (int i = 0; i < kVehicleCount; ++i) {
+        const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(i)];
+        GameObject& car = make_vehicle(w, &vehicles.transform(), spec, i,
+                                       {0, vehicle_rest_height(spec), kStartSpawnZ},
+                                       Quat::identity());
+        gm.Vehicles.emplace_back(car);
+        GameObject& lights = make_car_lights(w, car, spec);
+        lights.set_active(false);
+        gm.car_lights.emplace_back(lights);
+    }
+    const int selected = PrefsStore::GetInt(keys::SelectedCar);
+    if (selected >= 0 && selected < kVehicleCount)
+        chase.target = gm.Vehicles[static_cast<std::size_t>(selected)]->transform();
+    GameObject& drivers = w.create_object("Drivers");
+    for (int i = 0; i < kDriverCount; ++i)
+        gm.drivers.emplace_back(make_driver(w, &drivers.transform(), i));
+
+    GameObject& all_levels = w.create_object("Levels");
+    for (const LevelData& data : levels)
+        gm.ALLlevels.emplace_back(build_level_root(w, all_levels.transform(), data, pieces, items,
+                                                   sun, gm.car_lights));
+    // Until the in-level flow switches levels on, the builder does: the level "LevelNo".
+    const int level_no = PrefsStore::GetInt(keys::LevelNo);
+    if (level_no >= 1 && level_no <= static_cast<int>(gm.ALLlevels.size()))
+        gm.ALLlevels[static_cast<std::size_t>(level_no - 1)]->set_active(true);
+}
+
+}  // namespace sr
