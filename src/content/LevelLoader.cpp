@@ -37,12 +37,12 @@ const Json& member(const Json& obj, const char* name, const Where& at) {
 long long integer(const Json& v, const std::string& field, long long lo, long long hi,
                   const Where& at) {
     if (!v.is_number_integer()) at.fail(field, "must be a whole number");
+    const std::string range = ", must be " + std::to_string(lo) + " to " + std::to_string(hi);
     if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
-        at.fail(field, "must be at most " + std::to_string(hi));
+        at.fail(field, "is " + std::to_string(v.get<unsigned long long>()) + range);
     long long n = v.get<long long>();
     if (n < lo || n > hi)
-        at.fail(field, "is " + std::to_string(n) + ", must be " + std::to_string(lo) + " to " +
-                           std::to_string(hi));
+        at.fail(field, "is " + std::to_string(n) + range);
     return n;
 }
 
