@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics/PhysicsTestKit.h"
+#include "platform/core/ContentFault.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 
@@ -27,7 +29,12 @@ class RaycastRow : public ::testing::Test {
 
 TEST_F(RaycastRow, ClosestHitGivesPointNormalDistanceAndCollider) {
     RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll, false, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 0},
+                                  .direction = {0, 0, 1},
+                                  .max_distance = 100,
+                                  .layer_mask = Layers::kAll,
+                                  .hit_triggers = false},
+                                 hit));
     EXPECT_EQ(hit.collider.get(), near->get_component<BoxCollider>());
     EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
     EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
@@ -51,8 +58,12 @@ TEST_F(RaycastRow, LayerMasksAndTriggersDecideWhatCounts) {
     };
     for (const Case& c : cases) {
         RaycastHit hit;
-        bool got =
-            Physics::raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, c.mask, c.triggers, hit);
+        bool got = Physics::raycast({.origin = {0, 0, 0},
+                                     .direction = {0, 0, 1},
+                                     .max_distance = Physics::kInfinity,
+                                     .layer_mask = c.mask,
+                                     .hit_triggers = c.triggers},
+                                    hit);
         if (!c.expect) {
             EXPECT_FALSE(got) << std::hex << c.mask;
             continue;
@@ -65,32 +76,59 @@ TEST_F(RaycastRow, LayerMasksAndTriggersDecideWhatCounts) {
 
 TEST_F(RaycastRow, LengthLimitsTheRayAndInfinityIsAllowed) {
     RaycastHit hit;
-    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 9.4f, Layers::kAll, false, hit));
-    EXPECT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 9.6f, Layers::kAll, false, hit));
+    EXPECT_FALSE(Physics::raycast({.origin = {0, 0, 0},
+                                   .direction = {0, 0, 1},
+                                   .max_distance = 9.4f,
+                                   .layer_mask = Layers::kAll,
+                                   .hit_triggers = false},
+                                  hit));
+    EXPECT_TRUE(Physics::raycast({.origin = {0, 0, 0},
+                                  .direction = {0, 0, 1},
+                                  .max_distance = 9.6f,
+                                  .layer_mask = Layers::kAll,
+                                  .hit_triggers = false},
+                                 hit));
     GameObject& distant = test::box(world, "distant", {0, 0, 5000}, {10, 10, 10});
-    EXPECT_TRUE(
-        Physics::raycast({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, layer_mask({0}), false, hit));
+    EXPECT_TRUE(Physics::raycast({.origin = {0, 0, 0},
+                                  .direction = {0, 0, 1},
+                                  .max_distance = Physics::kInfinity,
+                                  .layer_mask = layer_mask({0}),
+                                  .hit_triggers = false},
+                                 hit));
     distant.set_layer(4);
-    ASSERT_TRUE(
-        Physics::raycast({0, 3, 0}, {0, 0, 1}, Physics::kInfinity, layer_mask({4}), false, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 3, 0},
+                                  .direction = {0, 0, 1},
+                                  .max_distance = Physics::kInfinity,
+                                  .layer_mask = layer_mask({4}),
+                                  .hit_triggers = false},
+                                 hit));
     EXPECT_EQ(hit.collider->name(), "distant");
     EXPECT_NEAR(hit.distance, 4995, 0.01f);
-    EXPECT_FALSE(
-        Physics::raycast({0, 0, 0}, {0, 0, -1}, Physics::kInfinity, Layers::kAll, true, hit));
-    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, 0, 0}, 100, Layers::kAll, true, hit))
+    EXPECT_FALSE(Physics::raycast({.origin = {0, 0, 0},
+                                   .direction = {0, 0, -1},
+                                   .max_distance = Physics::kInfinity,
+                                   .layer_mask = Layers::kAll,
+                                   .hit_triggers = true},
+                                  hit));
+    EXPECT_FALSE(Physics::raycast({.origin = {0, 0, 0},
+                                   .direction = {0, 0, 0},
+                                   .max_distance = 100,
+                                   .layer_mask = Layers::kAll,
+                                   .hit_triggers = true},
+                                  hit))
         << "no direction";
 }
 
 TEST_F(RaycastRow, DefaultMaskSkipsIgnoreRaycastAndObjectsMovedByCodeAreSeenAtOnce) {
     near->set_layer(Layers::kIgnoreRaycast);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast({0, 0, 6.5f}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 6.5f}, .direction = {0, 0, 1}}, hit));
     EXPECT_EQ(hit.collider->name(), "far");
     far->transform().set_position({0, 0, 15});
-    ASSERT_TRUE(Physics::raycast({0, 0, 6.5f}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 6.5f}, .direction = {0, 0, 1}}, hit));
     EXPECT_NEAR(hit.distance, 8, 1e-3f) << "no step needed";
     far->transform().set_local_scale({1, 1, 4});  // now 4 m deep
-    ASSERT_TRUE(Physics::raycast({0, 0, 6.5f}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 6.5f}, .direction = {0, 0, 1}}, hit));
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f) << "scaled objects are reshaped";
 }
 
@@ -103,11 +141,20 @@ TEST(Raycast, ChildCollidersOfABodyAreTestedOnTheirOwnLayers) {
     marker.set_layer(Layers::kRadar);
     GameObject& hull = test::box(world, "hull", {0, 0, 11}, {1, 1, 1}, &enemy.transform());
     RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, Layers::kAll, false, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 0},
+                                  .direction = {0, 0, 1},
+                                  .max_distance = 100,
+                                  .layer_mask = Layers::kAll,
+                                  .hit_triggers = false},
+                                 hit));
     EXPECT_EQ(hit.collider->name(), "marker");
     EXPECT_EQ(hit.rigidbody.get(), &rb);
-    ASSERT_TRUE(
-        Physics::raycast({0, 0, 0}, {0, 0, 1}, 100, ~layer_mask({Layers::kRadar}), false, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 0},
+                                  .direction = {0, 0, 1},
+                                  .max_distance = 100,
+                                  .layer_mask = ~layer_mask({Layers::kRadar}),
+                                  .hit_triggers = false},
+                                 hit));
     EXPECT_EQ(hit.collider.get(), hull.get_component<BoxCollider>());
     EXPECT_NEAR(hit.distance, 10.5f, 1e-3f);
 }
@@ -116,7 +163,7 @@ TEST(Raycast, NothingToHitWithoutAPhysicsWorld) {
     World world;
     world.create_object("empty");
     RaycastHit hit;
-    EXPECT_FALSE(Physics::raycast({0, 0, 0}, {0, -1, 0}, hit));
+    EXPECT_FALSE(Physics::raycast({.origin = {0, 0, 0}, .direction = {0, -1, 0}}, hit));
     EXPECT_EQ(world.service<PhysicsWorld>(), nullptr) << "a query creates nothing";
 }
 
@@ -129,7 +176,7 @@ TEST(Raycast, ARayStartingInsideAColliderDoesNotHitIt) {
     pill.add_component<CapsuleCollider>().set_direction(2);
     GameObject& wall = test::box(world, "wall", {0, 0, 10}, {4, 4, 1});
     RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast({0, 0, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 0}, .direction = {0, 0, 1}}, hit));
     EXPECT_EQ(hit.collider.get(), wall.get_component<BoxCollider>());
 }
 
@@ -142,12 +189,46 @@ TEST(Raycast, SpheresAndCapsulesAreHitOnTheirSurface) {
     pill.transform().set_position({5, 0, 10});
     pill.add_component<CapsuleCollider>();  // upright, radius 0.5, 2 high
     RaycastHit hit;
-    ASSERT_TRUE(Physics::raycast({0, 1, 0}, {0, 0, 1}, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {0, 1, 0}, .direction = {0, 0, 1}}, hit));
     EXPECT_NEAR(hit.distance, 10 - std::sqrt(3.0f), 1e-3f);
     EXPECT_NEAR(hit.normal.y, 0.5f, 1e-3f);
-    ASSERT_TRUE(Physics::raycast({5, 10, 10}, {0, -1, 0}, hit));
+    ASSERT_TRUE(Physics::raycast({.origin = {5, 10, 10}, .direction = {0, -1, 0}}, hit));
     EXPECT_EQ(hit.collider->name(), "pill");
     EXPECT_NEAR(hit.distance, 9, 1e-2f) << "the top of the cap";
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+TEST(Raycast, AnUnlimitedRayReachesCollidersAtAnyDistance) {
+    for (float z : {5e3f, 1e19f, 2e19f, 1e25f, 1e30f}) {
+        World world;
+        test::box(world, "near", {0, 0, 10}, {1, 1, 1});
+        const float size = std::max(20.0f, z * 1e-3f);
+        GameObject& far = test::box(world, "far", {0, 0, z}, {size, size, size});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({.origin = {0, 5, 0}, .direction = {0, 0, 1}}, hit)) << z;
+        EXPECT_EQ(hit.collider.get(), far.get_component<BoxCollider>()) << z;
+        EXPECT_NEAR(hit.distance / (z - size / 2), 1, 1e-4f) << z;
+    }
+}
+
+TEST(Raycast, ANonFiniteQueryIsAContentFault) {
+    World world;
+    test::box(world, "wall", {0, 0, 10}, {4, 4, 1});
+    const float nan = std::nanf("");
+    const RayQuery bad[] = {
+        {.origin = {nan, 0, 0}, .direction = {0, 0, 1}},
+        {.origin = {0, 0, 0}, .direction = {0, Physics::kInfinity, 1}},
+        {.origin = {0, 0, 0}, .direction = {0, 0, 1}, .max_distance = nan},
+    };
+    for (const RayQuery& q : bad) {
+        RaycastHit hit;
+        EXPECT_THROW(Physics::raycast(q, hit), ContentFault);
+    }
 }
 
 }  // namespace

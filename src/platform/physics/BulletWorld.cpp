@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "platform/core/ContentFault.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletShapes.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ColliderRay.h"
+#include "platform/physics/RayQuery.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleRaycaster.h"
@@ -25,6 +28,10 @@ constexpr float kTouchSlop = 0.01f;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kMinMass = 1e-4f;
+
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 const PhysObject* object_of(const btCollisionObject* o) {
     return o ? static_cast<const PhysObject*>(o->getUserPointer()) : nullptr;
@@ -922,24 +929,29 @@ void BulletWorld::scan_contacts(std::vector<ContactEvent>& out) {
 
 // --- queries ------------------------------------------------------------------------------
 
-bool BulletWorld::raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
-                          bool query_triggers, RaycastHit& hit) {
+bool BulletWorld::raycast(const RayQuery& q, RaycastHit& hit) {
+    if (!finite(q.origin) || !finite(q.direction) || std::isnan(q.max_distance))
+        throw ContentFault("ray cast with a NaN or infinite origin, direction or length");
     sync();
-    Vec3 dir = direction.normalized();
-    if (dir.sqr_length() == 0 || !(max_distance > 0) || dynamics_->getNumCollisionObjects() == 0)
+    Vec3 dir = q.direction.normalized();
+    if (dir.sqr_length() == 0 || !(q.max_distance > 0) || dynamics_->getNumCollisionObjects() == 0)
         return false;
     // No need to look past the farthest corner of everything there is (an unlimited ray
-    // stays finite, and the hit distance keeps its precision).
+    // stays finite, and the hit distance keeps its precision). Summed in double over the
+    // axes: squaring far-off coordinates in float overflows.
     btVector3 lo, hi;
     broadphase_->getBroadphaseAabb(lo, hi);
-    float reach = 0;
+    double reach = 0;
     for (int c = 0; c < 8; ++c) {
-        Vec3 corner{(c & 1 ? hi : lo).x(), (c & 2 ? hi : lo).y(), (c & 4 ? hi : lo).z()};
-        reach = std::max(reach, (corner - origin).length());
+        double dx = double((c & 1 ? hi : lo).x()) - q.origin.x;
+        double dy = double((c & 2 ? hi : lo).y()) - q.origin.y;
+        double dz = double((c & 4 ? hi : lo).z()) - q.origin.z;
+        reach = std::max(reach, std::fabs(dx) + std::fabs(dy) + std::fabs(dz));
     }
-    float length = std::min(max_distance, reach + 1);
-    btVector3 from = to_bt(origin), to = to_bt(origin + dir * length);
-    ColliderRay ray(from, to, layer_mask, query_triggers);
+    double limit = std::min<double>(reach + 1, std::numeric_limits<float>::max() / 4);
+    float length = static_cast<float>(std::min<double>(q.max_distance, limit));
+    btVector3 from = to_bt(q.origin), to = to_bt(q.origin + dir * length);
+    ColliderRay ray(from, to, q.layer_mask, q.hit_triggers);
     ray.cast(*dynamics_);
     ColliderProxy* cp = ray.hit_collider();
     if (!cp) return false;

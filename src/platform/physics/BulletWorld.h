@@ -21,6 +21,7 @@ class Collider;
 class Component;
 class Rigidbody;
 class WheelCollider;
+struct RayQuery;
 struct RaycastHit;
 
 class BulletWorld {
@@ -50,8 +51,7 @@ class BulletWorld {
     void sync();
     void sync_structure();
     void step(float dt);
-    bool raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
-                 bool query_triggers, RaycastHit& hit);
+    bool raycast(const RayQuery& query, RaycastHit& hit);
 
     Vec3 gravity() const;
     void set_gravity(Vec3 g);

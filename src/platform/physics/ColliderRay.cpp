@@ -52,17 +52,21 @@ bool ray_box(const btVector3& a, const btVector3& b, const btVector3& half, btSc
 }
 
 bool ray_sphere(const btVector3& a, const btVector3& b, btScalar r, btScalar& t, btVector3& n) {
-    btVector3 d = b - a;
-    btScalar dd = d.length2();
+    // In double: far-off rays square past a float's range.
+    double ax = a.x(), ay = a.y(), az = a.z();
+    double dx = double(b.x()) - ax, dy = double(b.y()) - ay, dz = double(b.z()) - az;
+    double dd = dx * dx + dy * dy + dz * dz;
     if (dd < SIMD_EPSILON) return false;
-    btScalar c = a.length2() - r * r;
+    double c = ax * ax + ay * ay + az * az - double(r) * r;
     if (c <= 0) return false;  // starts inside
-    btScalar half_b = a.dot(d);
-    btScalar disc = half_b * half_b - dd * c;
+    double half_b = ax * dx + ay * dy + az * dz;
+    double disc = half_b * half_b - dd * c;
     if (half_b >= 0 || disc < 0) return false;
-    t = (-half_b - std::sqrt(disc)) / dd;
-    if (t > 1) return false;
-    n = (a + d * t).normalized();
+    double u = (-half_b - std::sqrt(disc)) / dd;
+    if (u > 1) return false;
+    t = static_cast<btScalar>(u);
+    n = btVector3(btScalar(ax + dx * u), btScalar(ay + dy * u), btScalar(az + dz * u)) / r;
+    n.normalize();
     return true;
 }
 
@@ -71,12 +75,16 @@ bool ray_sphere(const btVector3& a, const btVector3& b, btScalar r, btScalar& t,
 ColliderRay::ColliderRay(const btVector3& from, const btVector3& to, std::uint32_t layer_mask,
                          bool query_triggers, const BodyProxy* skip)
     : from_(from), to_(to), layer_mask_(layer_mask), query_triggers_(query_triggers), skip_(skip) {
-    btVector3 dir = (to - from).normalized();
+    // Scaled before normalising: the squared length of a ray beyond about 1.8e19 m
+    // overflows a float.
+    btVector3 span = to - from;
+    btScalar largest = span.absolute()[span.absolute().maxAxis()];
+    btVector3 dir = largest > 0 ? (span / largest).normalized() : span;
     for (int i = 0; i < 3; ++i) {
         m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
         m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
-    m_lambda_max = dir.dot(to - from);
+    m_lambda_max = dir.dot(span);
 }
 
 void ColliderRay::cast(btCollisionWorld& world) {

@@ -12,15 +12,9 @@ PhysicsWorld* current_physics() {
 }
 }  // namespace
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
-                      bool query_triggers, RaycastHit& hit) {
+bool Physics::raycast(const RayQuery& query, RaycastHit& hit) {
     PhysicsWorld* p = current_physics();
-    return p && p->raycast(origin, direction, max_distance, layer_mask, query_triggers, hit);
-}
-
-bool Physics::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float max_distance,
-                      std::uint32_t layer_mask, bool query_triggers) {
-    return raycast(origin, direction, max_distance, layer_mask, query_triggers, hit);
+    return p && p->raycast(query, hit);
 }
 
 Vec3 Physics::gravity() {

@@ -7,6 +7,7 @@
 
 #include "platform/core/Layers.h"
 #include "platform/core/Math.h"
+#include "platform/physics/RayQuery.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace sr {
@@ -14,18 +15,13 @@ namespace sr {
 class Physics {
   public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    // Every layer except "Ignore Raycast".
-    static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << Layers::kIgnoreRaycast);
+    static constexpr std::uint32_t kDefaultRaycastLayers = RayQuery::kDefaultLayers;
 
-    // Closest hit along the ray within max_distance (infinity allowed) on the layers in
-    // layer_mask; triggers count only when query_triggers is set. A ray starting inside a
-    // collider does not hit that collider.
-    static bool raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
-                        bool query_triggers, RaycastHit& hit);
-    static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit,
-                        float max_distance = kInfinity,
-                        std::uint32_t layer_mask = kDefaultRaycastLayers,
-                        bool query_triggers = true);
+    // Closest hit along the ray within max_distance (infinity allowed, at any distance) on
+    // the layers in layer_mask; triggers count only when hit_triggers is set. A ray starting
+    // inside a collider does not hit that collider. A query with a NaN or infinite origin or
+    // direction is a content fault.
+    static bool raycast(const RayQuery& query, RaycastHit& hit);
 
     static Vec3 gravity();
     static void set_gravity(Vec3 g);

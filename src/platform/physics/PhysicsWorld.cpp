@@ -20,9 +20,8 @@ void PhysicsWorld::set_gravity(Vec3 g) {
     impl_->set_gravity(g);
 }
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
-                           std::uint32_t layer_mask, bool query_triggers, RaycastHit& hit) {
-    return impl_->raycast(origin, direction, max_distance, layer_mask, query_triggers, hit);
+bool PhysicsWorld::raycast(const RayQuery& query, RaycastHit& hit) {
+    return impl_->raycast(query, hit);
 }
 
 int PhysicsWorld::body_count() const {

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "platform/physics/RayQuery.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace sr {
@@ -24,8 +25,7 @@ class PhysicsWorld : public System {
 
     Vec3 gravity() const;
     void set_gravity(Vec3 g);
-    bool raycast(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask,
-                 bool query_triggers, RaycastHit& hit);
+    bool raycast(const RayQuery& query, RaycastHit& hit);
 
     // What the world holds: rigid bodies, and every collision object (bodies, static
     // colliders, triggers).
