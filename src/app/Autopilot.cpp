@@ -61,7 +61,12 @@ bool Autopilot::look(const VehicleController& car, const TrackGenerator& gen, Vi
     // A rising exit (ramp up, kicker lip) launches the car upward.
     RaycastHit hit;
     const Vec3 probe = exit - v.forward * 2 + Vec3::up() * 5;
-    if (Physics::raycast(probe, Vec3::down(), 10, layer_mask({Layers::kDriveableArea}), false, hit))
+    if (Physics::raycast({.origin = probe,
+                          .direction = Vec3::down(),
+                          .max_distance = 10,
+                          .layer_mask = layer_mask({Layers::kDriveableArea}),
+                          .hit_triggers = false},
+                         hit))
         v.exit_rises = exit.y > hit.point.y + 0.05f;
     return true;
 }
