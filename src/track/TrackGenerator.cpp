@@ -186,7 +186,9 @@ void TrackGenerator::build(const Plan& plan) {
             if (!previous) throw ContentFault("a background row needs a laid track");
             // A track laid exactly N lengths along a rotated anchor ends a hair off N lengths;
             // the slack keeps such a track at N pieces (plus the two extra).
-            double span = (previous->transform().position().x - origin.x) / length;
+            // Counted along the anchor's forward axis (world X for a track laid along +X), so
+            // a track down any heading gets a row as long as itself.
+            double span = (previous->transform().position() - origin).dot(forward) / length;
             double count = std::ceil(span - 1e-4) + 2;
             if (count > 100000)
                 throw ContentFault("background row of " + std::to_string(count) + " pieces");
