@@ -26,7 +26,8 @@ void CameraController::update() {
     _xRotation = lerp(_xRotation, 0, _lerpRate);
     _yYRotation = lerp(_yYRotation, 0, _lerpRate);
     const Vec3 e = transform().euler_angles() + Vec3(0, _xRotation, -_yYRotation);
-    transform().set_euler_angles({e.x, e.y, clamp(e.z, 0, 45)});
+    // The roll is read as an angle in [0, 360): one turned just below 0 is held at 45.
+    transform().set_euler_angles({e.x, e.y, clamp(repeat_degrees(e.z), 0, 45)});
 }
 
 }  // namespace sr

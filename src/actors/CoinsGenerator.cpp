@@ -69,8 +69,7 @@ void CoinsGenerator::lay_coins() {
                 c.transform().set_parent(&container->transform(), true);
             CoinsToDelete.push_back(c);
             RaycastHit hit;
-            if (Physics::raycast({.origin = c.transform().position(), .direction = Vec3::down()}, hit) &&
-                !InAir) {
+            if (Physics::raycast({.origin = c.transform().position(), .direction = Vec3::down()}, hit) && !InAir) {
                 log_debug("coin on ", hit.collider ? hit.collider->name() : std::string("?"));
                 c.transform().set_position(hit.point);
                 c.transform().set_local_position(c.transform().local_position() +

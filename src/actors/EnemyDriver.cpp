@@ -60,8 +60,8 @@ void EnemyDriver::fixed_update() {
     VehicleInput& in = car->input;
     in.steer = clamp(angle / std::max(1.0f, car->max_steer_angle), -1, 1);
     const bool close = goal && distance(goal->position(), here) < stop_distance;
-    in.throttle = close ? 0 : throttle;
-    in.brake = 0;
+    in.throttle = close || car->speed > cruise_speed ? 0 : throttle;
+    in.brake = close && car->forward_speed() > 1 ? 1 : 0;
     in.handbrake = false;
 }
 

@@ -18,7 +18,8 @@ class EnemyDriver : public Component {
     Ref<Transform> target;  // the player's vehicle; found by tag "Player" when empty
     float lookahead = 12;   // m ahead along the centre line
     float throttle = 0.8f;
-    float stop_distance = 8;  // m from the target where it stops pushing
+    float cruise_speed = 60;  // km/h; it lifts off above this
+    float stop_distance = 8;  // m from the target where it brakes
 
     // The point it steers at now (what fixed_update aims for).
     Vec3 aim_point() const;

@@ -63,11 +63,8 @@ void PlayerScript::set_camera_noise(float frequency, float amplitude) {
 Routine PlayerScript::hard_landing(WheelHit hitInfo) {
     const float v = std::fabs(rb->velocity().y);
     log_debug("hard landing: force ", hitInfo.force, ", vertical speed ", v);
-    // Templates wait inactive in the scene; the clone bursts as it appears.
     if (const GameObject* mud = hardLandingMudParticle.get())
-        world()
-            .instantiate(*mud, hitInfo.point + Vec3(0, 0, 1.5f), Quat::euler(-90, 0, 0))
-            .set_active(true);
+        world().instantiate(*mud, hitInfo.point + Vec3(0, 0, 1.5f), Quat::euler(-90, 0, 0));
     targetNoiseFrequency = CalculateValueByPercentageWithCurve(v, 6, 12, 0.8f, 1.5f);
     targetNoiseAmplitude = CalculateValueByPercentageWithCurve(v, 4, 9, 1, 2);
     set_camera_noise(targetNoiseFrequency, targetNoiseAmplitude);

@@ -23,10 +23,8 @@ GameObject* attackontruck::fire() {
     const Vec3 e = rig.local_euler_angles();
     rig.set_local_euler_angles({e.x, static_cast<float>(Random::range(-60, 60)), e.z});
     RaycastHit hit;
-    if (!Physics::raycast({.origin = rig.position(),
-                           .direction = rig.forward(),
-                           .layer_mask = Layers::kAll,
-                           .hit_triggers = true},
+    if (!Physics::raycast({.origin = rig.position(), .direction = rig.forward(),
+                           .layer_mask = Layers::kAll, .hit_triggers = true},
                           hit))
         return nullptr;
     const Collider* c = hit.collider.get();

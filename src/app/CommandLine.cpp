@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -39,9 +40,42 @@ std::string check_seconds(std::string& v) {
 }
 }  // namespace
 
+std::pair<int, int> parse_window_size(std::string_view text) {
+    const std::string t(text);
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(t.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+        throw std::invalid_argument("must be WIDTHxHEIGHT, e.g. 1280x720 (got \"" + t + "\")");
+    if (w < 160 || h < 120 || w > 16384 || h > 16384)
+        throw std::invalid_argument("must be between 160x120 and 16384x16384 (got \"" + t + "\")");
+    return {w, h};
+}
+
+std::vector<double> parse_screenshot_times(std::string_view text) {
+    std::vector<double> out;
+    std::string rest(text);
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t comma = rest.find(',', start);
+        std::string item =
+            rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!check_seconds(item).empty())
+            throw std::invalid_argument(
+                "times must be seconds, 0 or more, separated by commas "
+                "(got \"" +
+                std::string(text) + "\")");
+        out.push_back(std::stod(item));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 ParseResult parse_command_line(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
+    std::pair<int, int> window_size{o.window_width, o.window_height};
     CLI::App app{"Skyramp: stunt driving on an elevated track of ramps.", "skyramp"};
     app.add_flag("--headless", o.headless, "Run without a window (tests, scripted runs, CI)");
     app.add_option("--seconds", o.seconds, "Stop after this many simulated seconds")
@@ -69,6 +103,13 @@ ParseResult parse_command_line(int argc, char** argv) {
             return std::optional<int>(AnalyticsSdk::parse_dependency_status(t));
         },
         "Result of the analytics dependency check (0 = available)", "N");
+    // The window front end.
+    add_parsed<std::pair<int, int>>(app, "--window", window_size, parse_window_size,
+                                    "Window size in pixels (default 1280x720)", "WxH");
+    app.add_flag("--fullscreen", o.fullscreen, "Start in full screen (F11 toggles)");
+    add_parsed<std::vector<double>>(
+        app, "--screenshot-at", o.screenshot_at, parse_screenshot_times,
+        "Save the frame at these simulated seconds (also headless, drawn offscreen)", "T[,T...]");
     // --- the assembled game ---------------------------------------------------------------
     app.add_option("--frame-dt", o.frame_dt, "Simulated seconds per headless frame (default 1/60)")
         ->check(CLI::Range(0.001, 0.25));
@@ -88,6 +129,8 @@ ParseResult parse_command_line(int argc, char** argv) {
         ->expected(0, 1);
     try {
         app.parse(argc, argv);
+        o.window_width = window_size.first;
+        o.window_height = window_size.second;
         o.autoplay = app.count("--autoplay") > 0;
     } catch (const CLI::CallForHelp& e) {
         result.exit_code = app.exit(e);

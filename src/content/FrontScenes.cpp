@@ -1,5 +1,5 @@
 // The splash and the main menu.
-#include "content/LoadSceneAfter.h"
+#include "menu/MenuScene.h"
 #include "content/SceneBuilders.h"
 #include "platform/core/World.h"
 #include "services/AdsManager.h"
@@ -13,14 +13,11 @@ void build_splash_scene(World& w, Scene&) {
     auto& reminder = w.create_object("LocalNotification").add_component<LOcalNotification>();
     reminder.title = "Skyramp";
     reminder.content = "Your ramps are waiting. Come back and beat the clock!";
-    // Until the menu scene has its loading flow, the splash goes straight to the level.
-    auto& next = w.create_object("Splash").add_component<LoadSceneAfter>();
-    next.seconds = 1.5f;
-    next.build_index = 2;
+    build_splash_overlay(w);
 }
 
 void build_main_menu_scene(World& w, Scene&) {
-    w.create_object("MainMenu");
+    build_main_menu(w);
 }
 
 }  // namespace sr

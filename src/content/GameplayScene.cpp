@@ -8,7 +8,10 @@
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
+#include "level/LevelHud.h"
 #include "level/UIController.h"
+#include "level/finish.h"
+#include "platform/ui/Button.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -30,33 +33,13 @@ namespace sr {
 
 namespace {
 
-struct Hud {
-    Ref<GameObject> controller;
-    Ref<Text> timer;
-};
-
-Hud build_hud(World& w) {
-    GameObject& hud = w.create_object("HUD");
-    hud.add_component<Canvas>();
-    GameObject& ui_obj = w.create_object("UIController", &hud.transform());
-    auto& ui = ui_obj.add_component<UIController>();
-    GameObject& in_game = w.create_object("InGameUI", &hud.transform());
-    in_game.add_component<RectTransform>().stretch();
-    ui.InGameUI = in_game;
-    Text& timer = make_text(w, in_game.transform(), "Timer", "01:00", {0.5f, 0.95f}, {200, 50}, 36);
-    GameObject& extra = w.create_object("ExtraTime", &hud.transform());
-    make_text(w, extra.transform(), "Offer", "+15 s?", {0.5f, 0.8f}, {200, 40}, 28);
-    extra.set_active(false);
-    ui.extraTime = extra;
-    GameObject& complete = w.create_object("LevelCompleteP", &hud.transform());
-    make_text(w, complete.transform(), "Title", "LEVEL COMPLETE", {0.5f, 0.6f}, {600, 80}, 48);
-    complete.set_active(false);
-    ui.LevelCompleteP = complete;
-    GameObject& failed = w.create_object("LevelFailedP", &hud.transform());
-    make_text(w, failed.transform(), "Title", "LEVEL FAILED", {0.5f, 0.6f}, {600, 80}, 48);
-    failed.set_active(false);
-    ui.LevelFailedP = failed;
-    return {ui_obj, timer};
+GameObject& shot_camera(World& w, const char* name, Vec3 at, Vec3 look_at, bool active = false) {
+    GameObject& g = w.create_object(name);
+    g.transform().set_position(at);
+    g.transform().look_at(look_at);
+    g.add_component<Camera>().depth = 2;
+    g.set_active(active);
+    return g;
 }
 
 GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
@@ -98,7 +81,8 @@ void build_gameplay_scene(World& w, Scene&) {
     auto& sun = sun_obj.add_component<Light>();
     sun.type = LightType::Directional;
 
-    Hud hud = build_hud(w);
+    LevelHud hud = build_level_hud(w);
+    UIController& ui = *hud.controller;
 
     GameObject& tick = w.create_object("TimerTick");
     auto& tick_sound = tick.add_component<AudioSource>();
@@ -111,9 +95,19 @@ void build_gameplay_scene(World& w, Scene&) {
     // vehicle controller's own.
     GameObject& cam = w.create_object("Main Camera");
     cam.set_tag("MainCamera");
+    cam.transform().set_position({0, 6, -14});
     cam.add_component<Camera>();
     cam.add_component<AudioListener>();
+    cam.add_component<Animator>().add_state("intro");
     auto& brain = cam.add_component<CameraBrain>();
+    brain.set_enabled(false);  // the opening hands the camera to it
+    ui.CameraMain = cam;
+    ui.cut_scn_camera1 = shot_camera(w, "IntroCamera1", {-20, 10, -10}, {0, 0, 30}, true);
+    ui.cut_scn_camera2 = shot_camera(w, "IntroCamera2", {20, 25, 200}, {0, 0, 120});
+    ui.cut_scn_camera3 = shot_camera(w, "IntroCamera3", {6, 3, -8}, {0, 1, 6});
+    GameObject& finish1 = shot_camera(w, "FinishCamera1", {12, 4, 0}, {0, 0, 0});
+    GameObject& finish2 = shot_camera(w, "FinishCamera2", {-12, 8, 20}, {0, 0, 0});
+    GameObject& finish3 = shot_camera(w, "FinishCamera3", {0, 30, -30}, {0, 0, 0});
     GameObject& rig = w.create_object("VirtualCameras");
     auto virtual_camera = [&](const char* name, int priority, Vec3 offset) -> VirtualCamera& {
         GameObject& g = w.create_object(name, &rig.transform());
@@ -141,8 +135,10 @@ void build_gameplay_scene(World& w, Scene&) {
 
     GameObject& root = w.create_object("GameManagerRoot");
     auto& gm = root.add_component<GameManagerScript>();
-    gm.UIController = hud.controller;
-    gm.timerText = hud.timer;
+    bind_reset_button(hud, root);
+    gm.UIController = ui.game_object();
+    gm.timerText = hud.timerText;
+    gm.ResetB = hud.resetButton->game_object();
     gm.timerTickSound = tick;
     gm.chaseCamera = chase;
     gm.ShowCam = show_cam;
@@ -173,14 +169,20 @@ void build_gameplay_scene(World& w, Scene&) {
     for (int i = 0; i < kDriverCount; ++i)
         gm.drivers.emplace_back(make_driver(w, &drivers.transform(), i));
 
+    // The finish lines of the end pieces start the level manager's completion.
+    for (const Ref<GameObject>& end : pieces.ends)
+        if (Transform* line = end->transform().find("Finish")) {
+            auto& fin = line->game_object().add_component<finish>();
+            fin.gm = gm;
+            fin.cut_scn_camera1 = finish1;
+            fin.cut_scn_camera2 = finish2;
+            fin.cut_scn_camera3 = finish3;
+        }
+
     GameObject& all_levels = w.create_object("Levels");
     for (const LevelData& data : levels)
         gm.ALLlevels.emplace_back(build_level_root(w, all_levels.transform(), data, pieces, items,
                                                    sun, gm.car_lights));
-    // Until the in-level flow switches levels on, the builder does: the level "LevelNo".
-    const int level_no = PrefsStore::GetInt(keys::LevelNo);
-    if (level_no >= 1 && level_no <= static_cast<int>(gm.ALLlevels.size()))
-        gm.ALLlevels[static_cast<std::size_t>(level_no - 1)]->set_active(true);
 }
 
 }  // namespace sr

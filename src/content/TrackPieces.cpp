@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "content/SceneKit.h"
+#include "level/checkpoint.h"
+#include "level/coinsUpdate.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -224,6 +228,8 @@ GameObject& make_coin(World& w, Transform& parent, const std::string& name, Vec3
     s.set_radius(1.4f);
     s.set_trigger(true);
     add_mesh(coin, MeshShape::Cylinder, {1, 0.15f, 1}, kCoin).material.unlit = true;
+    coin.add_component<coinsUpdate>();
+    coin.add_component<AudioSource>().clip = AudioClip::tone("coin", 1600, 0.08f);
     coin.transform().set_local_rotation(Quat::euler(90, 0, 0));
     return coin;
 }
@@ -232,10 +238,12 @@ GameObject& make_checkpoint(World& w, Transform& parent, const std::string& name
                             float width) {
     GameObject& cp = make_child(w, parent, name, local);
     add_box(cp, {width, 8, 1.5f}, {0, 4, 0}, true);
+    auto& gate = cp.add_component<checkpoint>();
     for (float side : {-1.0f, 1.0f}) {
         GameObject& pole =
-            make_child(w, cp.transform(), side < 0 ? "PoleL" : "PoleR", {side * width / 2, 0, 0});
-        add_mesh(pole, MeshShape::Cylinder, {0.4f, 6, 0.4f}, kPole, {0, 3, 0});
+            make_child(w, cp.transform(), side < 0 ? "PoleA" : "PoleB", {side * width / 2, 0, 0});
+        MeshRenderer& mesh = add_mesh(pole, MeshShape::Cylinder, {0.4f, 6, 0.4f}, kPole, {0, 3, 0});
+        (side < 0 ? gate.pole_A : gate.pole_B) = mesh;
     }
     return cp;
 }

@@ -4,6 +4,8 @@
 
 #include "actors/CarRotate.h"
 #include "content/SceneKit.h"
+#include "level/CarController.h"
+#include "level/DriftDetector.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
@@ -64,12 +66,15 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     body.set_center_of_mass({0, kAnchorY, 0});
     GameObject& shell = make_child(w, car.transform(), "Body");
     add_box(shell, spec.body);
-    add_mesh(shell, MeshShape::Box, spec.body, spec.color);
-    GameObject& cabin = make_child(w, shell.transform(), "Cabin", {0, spec.body.y * 0.75f, -0.3f});
+    // What the respawn blinks: the look of the car, not its collider.
+    GameObject& look = make_child(w, car.transform(), "NotDestroyedObjects");
+    add_mesh(look, MeshShape::Box, spec.body, spec.color);
+    GameObject& cabin = make_child(w, look.transform(), "Cabin", {0, spec.body.y * 0.75f, -0.3f});
     add_mesh(cabin, MeshShape::Box, {spec.body.x * 0.8f, spec.body.y * 0.7f, spec.body.z * 0.45f},
              Color::from_rgba8(140, 190, 230));
 
-    auto& controller = car.add_component<VehicleController>();
+    auto& controller = car.add_component<CarController>();
+    controller.NotDestroyedObjects = look;
     controller.player_input = true;
     controller.engine_torque = spec.torque;
     controller.torque_curve = spec.curve;
@@ -96,6 +101,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
         controller.wheel_models[static_cast<std::size_t>(i)] = model.transform();
     }
     car.add_component<CarRotate>();
+    car.add_component<DriftDetector>();
     car.set_active(false);
     return car;
 }

@@ -23,7 +23,8 @@ void PlayAnimationScript::PlayAnims(const std::vector<std::string>& stateAnims) 
 }
 
 void PlayAnimationScript::bind(OperationTable<PlayAnimationScript>& ops) {
-    ops.add("PlayAnims", static_cast<void (PlayAnimationScript::*)()>(&PlayAnimationScript::PlayAnims));
+    ops.add("PlayAnims",
+            static_cast<void (PlayAnimationScript::*)()>(&PlayAnimationScript::PlayAnims));
 }
 
 }  // namespace sr

@@ -109,8 +109,8 @@ void SelectionCarousel::tween_joker(Vec3 from, Vec3 to) {
 }
 
 void SelectionCarousel::unlock_and_pay(const IntKey& balance, int remaining) {
-    PrefsStore::SetInts({{PrefsStore::Key(rules_.lock.prefix, CharSelected), 0},
-                         {balance.name, remaining}});
+    PrefsStore::SetInts(
+        {{PrefsStore::Key(rules_.lock.prefix, CharSelected), 0}, {balance.name, remaining}});
 }
 
 }  // namespace sr

@@ -176,8 +176,8 @@ void swipejhaz::BuyCars() {
     try {
         price = std::stoi(text);
     } catch (const std::exception&) {
-        throw ContentFault("TotalCoins[" + std::to_string(currentIndex) + "] is not a number: " +
-                           text);
+        throw ContentFault("TotalCoins[" + std::to_string(currentIndex) +
+                           "] is not a number: " + text);
     }
     int coins = PrefsStore::GetInt(keys::Coins);
     if (coins < price) return;

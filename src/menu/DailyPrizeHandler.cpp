@@ -19,7 +19,8 @@ void DailyPrizeHandler::install(DailyRewards& rewards) {
 }
 
 std::string DailyPrizeHandler::prize_text(const DailyPrize& prize) {
-    if (prize.amount >= 1) return "You got " + std::to_string(prize.amount) + " " + prize.unit + "!";
+    if (prize.amount >= 1)
+        return "You got " + std::to_string(prize.amount) + " " + prize.unit + "!";
     return "You got " + prize.unit + "!";
 }
 

@@ -33,7 +33,8 @@ void set_image_enabled(const Ref<Image>& image, bool on) {
 void MMController::make_levels_interactable(int from, int to_exclusive) {
     int end = std::min<int>(to_exclusive, static_cast<int>(allLevels.size()));
     for (int i = std::max(from, 0); i < end; ++i)
-        if (Button* b = button_of(allLevels[static_cast<std::size_t>(i)])) b->set_interactable(true);
+        if (Button* b = button_of(allLevels[static_cast<std::size_t>(i)]))
+            b->set_interactable(true);
 }
 
 void MMController::open_mode_button(const Ref<GameObject>& button) {
@@ -84,8 +85,8 @@ void MMController::menu_start_highlight_and_scroll() {
         x = -3835.769f;
     else
         return;
-    ScrollRect* scroll = levelspanel ? levelspanel->get_component_in_children<ScrollRect>(true)
-                                     : nullptr;
+    ScrollRect* scroll =
+        levelspanel ? levelspanel->get_component_in_children<ScrollRect>(true) : nullptr;
     if (!scroll || !scroll->content) return;
     Transform& content = scroll->content->transform();
     content.set_local_position({x, content.local_position().y, 0});

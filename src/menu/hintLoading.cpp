@@ -8,7 +8,8 @@ namespace sr {
 
 void hintLoading::show(int index) {
     if (index < 0 || index >= static_cast<int>(hints.size()) || !hint_text) return;
-    if (auto* t = hint_text->get_component<Text>()) t->set_text(hints[static_cast<std::size_t>(index)]);
+    if (auto* t = hint_text->get_component<Text>())
+        t->set_text(hints[static_cast<std::size_t>(index)]);
 }
 
 void hintLoading::on_enable() {

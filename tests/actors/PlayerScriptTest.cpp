@@ -7,7 +7,6 @@
 #include "actors/PlayerScript.h"
 #include "actors/PlayerWheel.h"
 #include "content/SceneKit.h"
-#include "platform/core/Layers.h"
 #include "physics/PhysicsTestKit.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -38,19 +37,23 @@ struct LandingRig {
     LandingRig(World& w, int threshold, Vec3 drop_at, float yaw = 0) {
         World::BuildScope scope(w);
         GameObject& holder = w.create_object("Track");
-        piece = &w.create_object("Piece", &holder.transform());
-        GameObject& road = make_block(w, piece->transform(), "Road", {}, {12, 1, 60},
-                                      Color::white(), {0, -0.5f, 30});
-        road.set_layer(Layers::kDriveableArea);
+        PieceShape shape;
+        shape.length = 60;
+        shape.width = 12;
+        shape.checkpoint = shape.fuel = false;
+        shape.coins = 0;
+        piece = &make_track_piece(w, holder.transform(), "Piece", shape);
         piece->transform().set_position({0, 0, -20});
         car = test::vehicle<VehicleController, PlayerWheel>(w, drop_at);
         car.root->transform().set_rotation(Quat::euler(0, yaw, 0));
         lvl = test::level(w, *car.root);
         player = &car.root->add_component<PlayerScript>();
         player->gm = lvl.gm;
-        mud = &w.create_object("Mud");
+        // Templates wait under an inactive holder; their clones come alive.
+        GameObject& templates = w.create_object("Templates");
+        templates.set_active(false);
+        mud = &w.create_object("Mud", &templates.transform());
         mud->add_component<ParticleEmitter>().burst = 30;
-        mud->set_active(false);
         player->hardLandingMudParticle = *mud;
         auto& sound = car.root->add_component<AudioSource>();
         sound.clip = AudioClip::tone("thump", 110, 0.3f);

@@ -17,7 +17,7 @@ enum class Space { Self, World };
 
 class Transform : public Object {
   public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(GameObject& owner);
     Transform(const Transform&) = delete;
 
     GameObject& game_object() const { return *owner_; }
@@ -69,8 +69,9 @@ class Transform : public Object {
     void set_sibling_index(int index);
     bool is_child_of(const Transform& ancestor) const;
 
-    // Bumped whenever the world pose may have changed (own or an ancestor's change).
-    std::uint32_t world_version() const { return version_; }
+    // Changes whenever the world pose may have changed (own or an ancestor's change): the
+    // newest change stamp on the way to the root.
+    std::uint64_t world_version() const;
 
   private:
     friend class GameObject;
@@ -88,7 +89,8 @@ class Transform : public Object {
     mutable Quat world_rotation_;
     mutable Vec3 world_scale_ = Vec3::one();
     mutable bool dirty_ = true;
-    std::uint32_t version_ = 1;
+    bool compact_children_ = false;  // children being erased in one batch
+    std::uint64_t stamp_ = 0;        // change stamp of this transform's own pose or parent
 };
 
 }  // namespace sr

@@ -14,7 +14,7 @@
 #include "platform/physics/RayQuery.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/VehicleRaycaster.h"
+#include "platform/physics/TyreVehicle.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace sr {
@@ -28,9 +28,14 @@ constexpr float kTouchSlop = 0.01f;
 constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kMinMass = 1e-4f;
+constexpr float kSmallBody = 1.0f;  // bounding radius, m
 
 bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
 const PhysObject* object_of(const btCollisionObject* o) {
@@ -108,7 +113,8 @@ ColliderProxy* resolve(const PhysObject& o, int index) {
 }
 
 Vec3 step_velocity(const PhysObject& o, Vec3 point) {
-    if (o.kind != ObjectKind::Body || !dynamic(o)) return {};
+    if (o.moving) return from_bt(object_point_velocity(o, to_bt(point)));
+    if (o.kind != ObjectKind::Body) return {};
     const BodyProxy& b = *o.body;
     btVector3 v = b.step_linear + b.step_angular.cross(to_bt(point) - b.step_com);
     return from_bt(v);
@@ -138,7 +144,6 @@ BulletWorld::~BulletWorld() {
     for (auto& w : wheels_) w->wheel->proxy_ = nullptr;
     for (auto& b : bodies_) {
         b->vehicle.reset();
-        b->raycaster.reset();
         if (b->obj.in_world) dynamics_->removeRigidBody(b->body());
         b->rb->proxy_ = nullptr;
     }
@@ -364,7 +369,10 @@ void BulletWorld::unplace(ColliderProxy& cp) {
     if (!cp.placed) return;
     if (cp.own) {
         remove_from_world(*cp.own);
-        if (!cp.home) erase_value(loose_, &cp);
+        if (!cp.home) {
+            erase_value(loose_, &cp);
+            if (cp.own->moving) erase_value(moving_, &cp);
+        }
         cp.own.reset();
     }
     if (cp.home) {
@@ -535,6 +543,16 @@ void BulletWorld::apply_body_settings(BodyProxy& p) {
     b->setAngularVelocity(b->getAngularVelocity() * angular);
     // Drag is ours (see step()); Bullet's damping has another formula.
     b->setDamping(0, 0);
+    // Small bodies (projectiles, props) are swept when a step moves them further than their
+    // thinnest half: they would pass through thin walls.
+    btVector3 lo, hi;
+    p.obj.shape->getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 half = (hi - lo) * btScalar(0.5);
+    btScalar thin = half[half.minAxis()];
+    bool small = !kinematic && !p.obj.solid_free && half.length() <= kSmallBody;
+    b->setCcdMotionThreshold(small ? thin : 0);
+    b->setCcdSweptSphereRadius(small ? thin * btScalar(0.8) : 0);
+    p.has_kinematic_from = false;
     b->setSleepingThresholds(kSleepLinear, kSleepAngular);
     if (!p.wheels.empty()) {
         b->forceActivationState(DISABLE_DEACTIVATION);
@@ -550,13 +568,13 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
     if (wp.home) {
         erase_value(wp.home->wheels, &wp);
         wp.home->vehicle.reset();
-        wp.home->raycaster.reset();
         wp.home->vehicle_dirty = true;
         structure_dirty_ = true;
     }
     wp.home = nullptr;
     wp.index = -1;
     wp.ground = nullptr;
+    wp.ground_object = nullptr;
     WheelCollider& w = *wp.wheel;
     w.grounded_ = false;
     w.hit_ = WheelHit{};
@@ -566,18 +584,15 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
 void BulletWorld::rebuild_vehicle(BodyProxy& p) {
     p.vehicle_dirty = false;
     p.vehicle.reset();
-    p.raycaster.reset();
     btRigidBody* b = p.body();
     if (!b) return;
     if (p.wheels.empty()) {
         if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
         return;
     }
-    p.raycaster = std::make_unique<VehicleRaycaster>(*dynamics_, p);
     btRaycastVehicle::btVehicleTuning tuning;
-    p.vehicle = std::make_unique<btRaycastVehicle>(tuning, b, p.raycaster.get());
+    p.vehicle = std::make_unique<TyreVehicle>(*dynamics_, p);
     p.vehicle->setCoordinateSystem(0, 1, 2);
-    p.raycaster->set_vehicle(p.vehicle.get());
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         const WheelCollider& w = *wp.wheel;
@@ -591,14 +606,21 @@ void BulletWorld::rebuild_vehicle(BodyProxy& p) {
 }
 
 void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
-    btRaycastVehicle* v = p.vehicle.get();
+    TyreVehicle* v = p.vehicle.get();
     const Rigidbody& rb = *p.rb;
     float mass = std::max(rb.mass_, kMinMass);
     const Transform& t = rb.transform();
     Vec3 pos = t.position();
     Quat inv = t.rotation().inverse();
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
-        const WheelCollider& w = *p.wheels[i]->wheel;
+        WheelProxy& wp = *p.wheels[i];
+        WheelCollider& w = *wp.wheel;
+        if (!std::isfinite(w.motor_torque) || !std::isfinite(w.brake_torque) ||
+            !std::isfinite(w.steer_angle) || !std::isfinite(w.grip_multiplier)) {
+            report_fault(&w, "physics step", "NaN or infinite wheel torque, angle or grip refused");
+            w.motor_torque = w.brake_torque = w.steer_angle = 0;
+            w.grip_multiplier = 1;
+        }
         int k = static_cast<int>(i);
         btWheelInfo& wi = v->getWheelInfo(k);
         Vec3 anchor = w.transform().transform_point(w.center);
@@ -613,12 +635,11 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         wi.m_wheelsDampingCompression = wi.m_wheelsDampingRelaxation =
             std::max(0.0f, w.damper) / mass;
         wi.m_maxSuspensionForce = BT_LARGE_FLOAT;
-        wi.m_frictionSlip = std::max(0.0f, w.friction * w.grip_multiplier);
-        float brake = std::max(0.0f, w.brake_torque);
-        // Bullet ignores the brake while an engine force is set; a brake wins.
-        v->applyEngineForce(brake > 0 ? 0 : w.motor_torque / radius, k);
-        v->setBrake(brake / radius * dt, k);
-        v->setSteeringValue(w.steer_angle * kDeg2Rad, k);
+        wi.m_steering = w.steer_angle * kDeg2Rad;
+        wp.layer_mask = w.layer_mask;
+        wp.grip = std::max(0.0f, w.friction * w.grip_multiplier);
+        wp.brake_force = std::max(0.0f, w.brake_torque) / radius;
+        wp.drive_force = w.motor_torque / radius;
     }
     if (!rb.kinematic_) {
         v->updateVehicle(dt);
@@ -627,8 +648,7 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     // A kinematic chassis has no mass for Bullet to push: feel for the ground only.
     for (int k = 0; k < v->getNumWheels(); ++k) {
         btWheelInfo& wi = v->getWheelInfo(k);
-        v->updateWheelTransform(k, false);
-        v->rayCast(wi);
+        v->cast_wheel(k);
         const WheelCollider& w = *p.wheels[static_cast<std::size_t>(k)]->wheel;
         float compression = wi.getSuspensionRestLength() - wi.m_raycastInfo.m_suspensionLength;
         wi.m_wheelsSuspensionForce =
@@ -639,27 +659,31 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
 }
 
 void BulletWorld::read_wheels(BodyProxy& p, float dt) {
-    btRaycastVehicle* v = p.vehicle.get();
+    TyreVehicle* v = p.vehicle.get();
     btRigidBody* b = p.body();
-    Quat chassis = from_bt(b->getWorldTransform().getRotation());
+    const btMatrix3x3& basis = b->getWorldTransform().getBasis();
+    const btVector3 right = basis.getColumn(0), ahead = basis.getColumn(2);
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider& w = *wp.wheel;
         int k = static_cast<int>(i);
         const btWheelInfo& wi = v->getWheelInfo(k);
         bool contact = wi.m_raycastInfo.m_isInContact && wp.ground;
-        Quat heading = chassis * Quat::angle_axis(w.steer_angle, Vec3::up());
+        btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
+        btVector3 side = right * c - ahead * s;
         WheelHit hit;
-        hit.forward_dir = heading * Vec3::forward();
-        hit.sideways_dir = heading * Vec3::right();
+        hit.forward_dir = from_bt(ahead * c + right * s);
+        hit.sideways_dir = from_bt(side);
         if (contact) {
-            hit.point = from_bt(wi.m_raycastInfo.m_contactPointWS);
+            const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+            hit.point = from_bt(at);
             hit.normal = from_bt(wi.m_raycastInfo.m_contactNormalWS);
             hit.force = std::max(0.0f, static_cast<float>(wi.m_wheelsSuspensionForce));
             hit.collider = wp.ground->collider;
             hit.skid = clamp01(1 - wi.m_skidInfo);
-            btVector3 rel = wi.m_raycastInfo.m_contactPointWS - b->getCenterOfMassPosition();
-            hit.sideways_slip = from_bt(b->getVelocityInLocalPoint(rel)).dot(hit.sideways_dir);
+            btVector3 rel = b->getVelocityInLocalPoint(at - b->getCenterOfMassPosition()) -
+                            object_point_velocity(*wp.ground_object, at);
+            hit.sideways_slip = rel.dot(side);
         }
         w.grounded_ = contact;
         w.hit_ = hit;
@@ -731,6 +755,10 @@ void BulletWorld::push_poses() {
         if (!bp->body()) continue;
         const Transform& t = bp->rb->transform();
         if (t.world_version() != bp->synced_version) {
+            if (pose_refused(*bp->rb, t)) {
+                bp->synced_version = t.world_version();
+                continue;
+            }
             if (t.lossy_scale() != bp->scale) {
                 rebuild_body(*bp);  // a rescaled body gets new shapes
                 continue;
@@ -743,8 +771,18 @@ void BulletWorld::push_poses() {
         const Transform& t = cp->collider->transform();
         PhysObject& o = *cp->own;
         if (t.world_version() == o.synced_version) continue;
+        if (pose_refused(*cp->collider, t)) {
+            o.synced_version = t.world_version();
+            continue;
+        }
         if (t.lossy_scale() != o.scale) reshape_loose(*cp);
         btCollisionObject* co = o.object.get();
+        if (!o.moving) {
+            // From now on its motion over each step is measured, for what it hits.
+            o.moving = true;
+            o.motion_from = co->getWorldTransform();
+            moving_.push_back(cp);
+        }
         btTransform pose = collider_pose(*cp->collider);
         co->setWorldTransform(pose);
         co->setInterpolationWorldTransform(pose);
@@ -759,6 +797,41 @@ void BulletWorld::push_poses() {
         dynamics_->updateSingleAabb(co);
         wake_touching(co);
         o.synced_version = t.world_version();
+    }
+}
+
+bool BulletWorld::pose_refused(const Component& c, const Transform& t) {
+    if (finite(t.position()) && finite(t.rotation()) && finite(t.lossy_scale())) return false;
+    report_fault(&c, "physics step", "NaN or infinite position, rotation or scale refused");
+    return true;
+}
+
+void BulletWorld::measure_motion(float dt) {
+    for (ColliderProxy* cp : moving_) {
+        PhysObject& o = *cp->own;
+        const btTransform& now = o.object->getWorldTransform();
+        btTransformUtil::calculateVelocity(o.motion_from, now, dt, o.linear, o.angular);
+        o.motion_from = now;
+    }
+    for (auto& bp : bodies_) {
+        btRigidBody* b = bp->body();
+        if (!b || !bp->obj.in_world) continue;
+        if (!bp->rb->kinematic_) {
+            bp->has_kinematic_from = false;
+            continue;
+        }
+        // A kinematic body moves at the speed the game moved it over the last step (Bullet
+        // works out the same from the interpolation frame).
+        const btTransform now = b->getWorldTransform();
+        btVector3 linear(0, 0, 0), angular(0, 0, 0);
+        if (bp->has_kinematic_from) {
+            btTransformUtil::calculateVelocity(bp->kinematic_from, now, dt, linear, angular);
+            b->setInterpolationWorldTransform(bp->kinematic_from);
+        }
+        b->setLinearVelocity(linear);
+        b->setAngularVelocity(angular);
+        bp->kinematic_from = now;
+        bp->has_kinematic_from = true;
     }
 }
 
@@ -853,6 +926,7 @@ void BulletWorld::write_back() {
 
 void BulletWorld::step(float dt) {
     sync();
+    measure_motion(dt);
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();
         if (!b || !bp->obj.in_world) continue;
@@ -878,6 +952,7 @@ void BulletWorld::step(float dt) {
 
     dynamics_->stepSimulation(dt, 1, dt);
     ++steps_;
+    sweep_small_bodies();
 
     write_back();
     for (auto& bp : bodies_)
@@ -886,6 +961,84 @@ void BulletWorld::step(float dt) {
     std::vector<ContactEvent> events;
     scan_contacts(events);
     contacts_.deliver(events);
+}
+
+namespace {
+
+// What a swept small body may stop at: solids other than its own body.
+class SweepStop : public btCollisionWorld::ClosestConvexResultCallback {
+  public:
+    SweepStop(const btVector3& from, const btVector3& to, const BodyProxy& self)
+        : ClosestConvexResultCallback(from, to), self_(self) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysObject* o =
+            object_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return o && o->in_world && !o->solid_free && o->body != &self_ &&
+               o->kind != ObjectKind::Trigger;
+    }
+
+  private:
+    const BodyProxy& self_;
+};
+
+// Every trigger a swept small body passes on its way.
+class SweepTriggers : public btCollisionWorld::ConvexResultCallback {
+  public:
+    SweepTriggers(const BodyProxy& self, std::vector<ColliderProxy*>& out)
+        : self_(self), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysObject* o =
+            object_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return o && o->in_world && o->kind == ObjectKind::Trigger && o->body != &self_;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        const PhysObject* o = object_of(r.m_hitCollisionObject);
+        if (o && !o->colliders.empty() && o->colliders[0] &&
+            std::find(out_.begin(), out_.end(), o->colliders[0]) == out_.end())
+            out_.push_back(o->colliders[0]);
+        return m_closestHitFraction;  // keep looking: all of them
+    }
+
+  private:
+    const BodyProxy& self_;
+    std::vector<ColliderProxy*>& out_;
+};
+
+}  // namespace
+
+// Bullet sweeps only convex bodies, and ours are compounds: small bodies that moved further
+// than their thinnest half in this step are swept here, and stopped at the first solid
+// they would have passed (the contact in the next step stops them for good).
+void BulletWorld::sweep_small_bodies() {
+    for (auto& bp : bodies_) {
+        btRigidBody* b = bp->body();
+        if (!b || !bp->obj.in_world || bp->rb->kinematic_) continue;
+        btScalar threshold = b->getCcdMotionThreshold();
+        if (threshold <= 0 || !bp->was_active) continue;
+        const btVector3 from = bp->step_com;
+        btTransform frame = b->getWorldTransform();
+        const btVector3 to = frame.getOrigin();
+        if ((to - from).length2() <= threshold * threshold) continue;
+        btSphereShape sphere(b->getCcdSweptSphereRadius());
+        SweepStop stop(from, to, *bp);
+        btTransform start(frame.getBasis(), from);
+        dynamics_->convexSweepTest(&sphere, start, frame, stop);
+        btVector3 end = stop.hasHit() ? from.lerp(to, stop.m_closestHitFraction) : to;
+        // Triggers passed on the way count as touched in this step.
+        ColliderProxy* part = bp->obj.colliders.empty() ? nullptr : bp->obj.colliders[0];
+        if (part) {
+            std::vector<ColliderProxy*> passed;
+            SweepTriggers triggers(*bp, passed);
+            dynamics_->convexSweepTest(&sphere, start, btTransform(frame.getBasis(), end),
+                                       triggers);
+            for (ColliderProxy* t : passed) swept_triggers_.push_back({part, t});
+        }
+        if (!stop.hasHit()) continue;
+        frame.setOrigin(end);
+        b->setWorldTransform(frame);
+        b->setInterpolationWorldTransform(frame);
+        dynamics_->updateSingleAabb(b);
+    }
 }
 
 void BulletWorld::scan_contacts(std::vector<ContactEvent>& out) {
@@ -924,6 +1077,8 @@ void BulletWorld::scan_contacts(std::vector<ContactEvent>& out) {
             }
         }
     }
+    for (auto [part, trigger] : swept_triggers_) contacts_.touch(part, trigger, true);
+    swept_triggers_.clear();
     contacts_.collect(out);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -20,6 +21,7 @@ class CharacterJoint;
 class Collider;
 class Component;
 class Rigidbody;
+class Transform;
 class WheelCollider;
 struct RayQuery;
 struct RaycastHit;
@@ -76,12 +78,16 @@ class BulletWorld {
     void drop_constraint(JointProxy& jp);
     void make_constraint(JointProxy& jp);
     void push_poses();
+    // A pose the game set that Bullet must not see (NaN or infinite): logged, false.
+    bool pose_refused(const Component& c, const Transform& t);
+    void measure_motion(float dt);
     void teleport(BodyProxy& p);
     void follow_moved_parts(BodyProxy& p);
     void note_part_versions(BodyProxy& p);
     void reshape_loose(ColliderProxy& cp);
     void move_carried_triggers(BodyProxy& p);
     void write_back();
+    void sweep_small_bodies();
     void scan_contacts(std::vector<ContactEvent>& out);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -94,6 +100,10 @@ class BulletWorld {
     // In registration order, which is the order everything is built and stepped in.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
+    std::vector<ColliderProxy*> moving_;
+    // Triggers that small fast bodies passed through within this step, body part first.
+    std::vector<std::pair<ColliderProxy*, ColliderProxy*>>
+        swept_triggers_;  // loose ones the game has moved at least once
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
     std::vector<std::unique_ptr<WheelProxy>> wheels_;
     std::vector<std::unique_ptr<JointProxy>> joints_;

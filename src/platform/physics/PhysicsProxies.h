@@ -17,7 +17,7 @@ class CharacterJoint;
 class Collider;
 class Rigidbody;
 class WheelCollider;
-class VehicleRaycaster;
+class TyreVehicle;
 struct BodyProxy;
 struct ColliderProxy;
 class BulletWorld;
@@ -36,6 +36,12 @@ struct PhysObject {
     bool in_world = false;
     std::uint32_t synced_version = 0;  // transform version last pushed (static and triggers)
     Vec3 scale = Vec3::one();          // world scale the shape was built for
+    // A static collider or trigger the game has moved: its velocity over the last step, from
+    // its pose then (`motion_from`) to now.
+    bool moving = false;
+    btTransform motion_from = btTransform::getIdentity();
+    btVector3 linear{0, 0, 0};
+    btVector3 angular{0, 0, 0};
 };
 
 struct ColliderProxy {
@@ -60,6 +66,17 @@ struct WheelProxy {
     BodyProxy* home = nullptr;
     int index = -1;                   // in the home's vehicle
     ColliderProxy* ground = nullptr;  // what the wheel's ray hit in the last step
+    PhysObject* ground_object = nullptr;
+    // Settings as the vehicle step uses them, copied from the wheel before each step.
+    std::uint32_t layer_mask = 0xffffffffu;
+    float grip = 1;         // friction × grip multiplier
+    float drive_force = 0;  // N at the contact patch
+    float brake_force = 0;  // N at the contact patch, at most
+    // Results of the step.
+    bool locked = false;  // braked beyond what the tyre can hold: sliding, not rolling
+    btVector3 forward{0, 0, 1};
+    btVector3 side{1, 0, 0};
+    float side_slip = 0;  // m/s along `side`, relative to the ground
 };
 
 struct JointProxy {
@@ -80,8 +97,7 @@ struct BodyProxy {
     std::vector<ColliderProxy*> solids;    // by collider id, the compound's order
     std::vector<ColliderProxy*> triggers;  // carried triggers, by collider id
     std::vector<WheelProxy*> wheels;       // by wheel id, the vehicle's order
-    std::unique_ptr<VehicleRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<TyreVehicle> vehicle;
     Vec3 com;  // centre of mass from the object's origin, in its rotated frame, world units
     Vec3 scale = Vec3::one();  // the object's world scale when the shape was built
     bool shape_dirty = true;
@@ -93,6 +109,9 @@ struct BodyProxy {
     btVector3 step_linear{0, 0, 0};
     btVector3 step_angular{0, 0, 0};
     btVector3 step_com{0, 0, 0};
+    // A kinematic body's frame at the last step, for the velocity it moves at.
+    bool has_kinematic_from = false;
+    btTransform kinematic_from = btTransform::getIdentity();
 
     btRigidBody* body() const { return static_cast<btRigidBody*>(obj.object.get()); }
 };

@@ -1,7 +1,10 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "platform/core/ContentFault.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BulletMath.h"
@@ -15,6 +18,19 @@ namespace {
 btRigidBody* live(const Rigidbody& rb) {
     BodyProxy* p = rb.proxy();
     return p ? p->world->live_body(*p) : nullptr;
+}
+
+bool finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// NaN or infinity would spread to every body it touches within a step: refused.
+void require_finite(Vec3 v, const char* what) {
+    if (!finite(v)) throw ContentFault(std::string("NaN or infinite ") + what + " refused");
+}
+
+void require_finite(float x, const char* what) {
+    if (!std::isfinite(x)) throw ContentFault(std::string("NaN or infinite ") + what + " refused");
 }
 
 Vec3 safe_divide(Vec3 a, Vec3 b) {
@@ -48,15 +64,18 @@ void Rigidbody::on_disable() {
 }
 
 void Rigidbody::set_mass(float mass) {
+    require_finite(mass, "mass");
     mass_ = mass;
     if (proxy_) proxy_->world->body_settings_changed(*proxy_);
 }
 
 void Rigidbody::set_drag(float drag) {
+    require_finite(drag, "drag");
     drag_ = std::max(0.0f, drag);
 }
 
 void Rigidbody::set_angular_drag(float drag) {
+    require_finite(drag, "angular drag");
     angular_drag_ = std::max(0.0f, drag);
 }
 
@@ -85,6 +104,7 @@ Vec3 Rigidbody::center_of_mass() const {
 }
 
 void Rigidbody::set_center_of_mass(Vec3 local) {
+    require_finite(local, "centre of mass");
     auto_center_of_mass_ = false;
     center_of_mass_ = local;
     if (proxy_) proxy_->world->body_shape_changed(*proxy_);
@@ -107,6 +127,7 @@ Vec3 Rigidbody::velocity() const {
 }
 
 void Rigidbody::set_velocity(Vec3 v) {
+    require_finite(v, "velocity");
     if (kinematic_) return;
     if (btRigidBody* b = live(*this)) {
         b->setLinearVelocity(to_bt(v) * b->getLinearFactor());
@@ -122,6 +143,7 @@ Vec3 Rigidbody::angular_velocity() const {
 }
 
 void Rigidbody::set_angular_velocity(Vec3 w) {
+    require_finite(w, "angular velocity");
     if (kinematic_) return;
     if (btRigidBody* b = live(*this)) {
         b->setAngularVelocity(to_bt(w) * b->getAngularFactor());
@@ -139,6 +161,7 @@ Vec3 Rigidbody::get_point_velocity(Vec3 world_point) const {
 }
 
 void Rigidbody::add_force(Vec3 force, ForceMode mode) {
+    require_finite(force, "force");
     btRigidBody* b = live(*this);
     if (!b || kinematic_) return;
     btVector3 f = to_bt(force);
@@ -164,6 +187,8 @@ void Rigidbody::add_relative_force(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mode) {
+    require_finite(force, "force");
+    require_finite(world_point, "force position");
     btRigidBody* b = live(*this);
     if (!b || kinematic_) return;
     btVector3 f = to_bt(force);
@@ -187,6 +212,7 @@ void Rigidbody::add_force_at_position(Vec3 force, Vec3 world_point, ForceMode mo
 }
 
 void Rigidbody::add_torque(Vec3 torque, ForceMode mode) {
+    require_finite(torque, "torque");
     btRigidBody* b = live(*this);
     if (!b || kinematic_) return;
     btVector3 t = to_bt(torque);

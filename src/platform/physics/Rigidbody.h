@@ -4,6 +4,9 @@
 // once. Anything the game does to a body (velocity, forces, kinematic, moving its transform)
 // wakes it, so a sleeping body never misses what the game asked for. Disabling the component
 // takes the body out of the world; its colliders then count as static (or join a body above).
+// A NaN or infinite setting, velocity, force or torque is a content fault (ContentFault is
+// thrown, the body is left as it was); so is a body moved to a NaN or infinite pose or scale
+// (logged at the next step, the body stays where it was).
 
 #include <cstdint>
 

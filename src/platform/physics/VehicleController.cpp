@@ -60,6 +60,11 @@ void VehicleController::fixed_update() {
     Rigidbody* rb = rigidbody();
     if (!rb) return;
     read_input();
+    if (!std::isfinite(input.throttle) || !std::isfinite(input.brake) ||
+        !std::isfinite(input.steer)) {
+        input = {};
+        throw ContentFault("NaN or infinite vehicle input refused");
+    }
     Vec3 v = rb->velocity();
     speed = v.length() * 3.6f;
     state_.forward_speed = v.dot(transform().forward()) * 3.6f;

@@ -16,7 +16,8 @@ WheelCollider::WheelCollider(const WheelCollider& o)
       spring(o.spring),
       damper(o.damper),
       mass(o.mass),
-      friction(o.friction) {}
+      friction(o.friction),
+      layer_mask(o.layer_mask) {}
 
 WheelCollider::~WheelCollider() {
     if (proxy_) proxy_->world->remove_wheel(*this);

@@ -5,9 +5,18 @@
 // down axis and the wheel rolls along the body's forward axis, whatever the wheel object's
 // own rotation. Settings are read every physics step.
 //
+// The tyre's grip is limited by its load: drive, brake and side force together stay within
+// friction × grip_multiplier × suspension force (a friction circle), so an unloaded wheel
+// neither drives nor brakes, a brake stronger than the grip locks the wheel (it slides, its
+// rpm reads 0) and a spinning or locked wheel loses its side grip. The wheel pushes the body
+// it stands on (its weight, its drive and side forces) and rides along with it: a plank is
+// loaded, a moving platform carries the car.
+//
 // The game derives from it to add per-wheel settings; wheel_step() is called for each wheel
 // by the vehicle controller in its own per-wheel step. A derived class that overrides
 // on_enable or on_disable calls this class's too.
+
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -33,6 +42,8 @@ class WheelCollider : public Component {
     float damper = 4500;               // N·s/m
     float mass = 20;                   // kg; the ray model has no wheel inertia, kept for content
     float friction = 1.2f;             // tyre grip: peak friction force over load
+    // Layers the wheel's ray stands on (it always looks through its own body and triggers).
+    std::uint32_t layer_mask = 0xffffffffu;
 
     // Driving, set each step by a controller (or by code).
     float motor_torque = 0;     // N·m, positive forward

@@ -1,0 +1,220 @@
+#include "platform/physics/TyreVehicle.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/physics/ColliderRay.h"
+#include "platform/physics/PhysicsProxies.h"
+
+namespace sr {
+
+namespace {
+
+// Share of a wheel's sideways slip taken out per step (Bullet's own figure): softer than a
+// full stop, so four wheels together do not overshoot.
+constexpr btScalar kSideDamping = 0.2f;
+// Below this slip a locked wheel holds like a braked one (no chatter at a standstill).
+constexpr btScalar kSlideSpeed = 0.5f;
+
+const btRaycastVehicle::btVehicleTuning kTuning;
+
+PhysObject* object_of(const btCollisionObject* o) {
+    return o ? static_cast<PhysObject*>(o->getUserPointer()) : nullptr;
+}
+
+// The ground as something the wheel can push: a moving body, else null.
+btRigidBody* pushable(const PhysObject* o) {
+    if (!o || o->kind != ObjectKind::Body) return nullptr;
+    auto* b = static_cast<btRigidBody*>(o->object.get());
+    return b->getInvMass() > 0 ? b : nullptr;
+}
+
+}  // namespace
+
+btVector3 object_point_velocity(const PhysObject& o, const btVector3& point) {
+    if (o.kind == ObjectKind::Body) {
+        const auto* b = static_cast<const btRigidBody*>(o.object.get());
+        return b->getVelocityInLocalPoint(point - b->getCenterOfMassPosition());
+    }
+    if (o.moving)
+        return o.linear + o.angular.cross(point - o.object->getWorldTransform().getOrigin());
+    return {0, 0, 0};
+}
+
+TyreVehicle::TyreVehicle(btCollisionWorld& world, BodyProxy& chassis)
+    : btRaycastVehicle(kTuning, chassis.body(), nullptr), world_(world), chassis_(chassis) {
+    setCoordinateSystem(0, 1, 2);
+}
+
+void TyreVehicle::cast_wheel(int k) {
+    btWheelInfo& wi = m_wheelInfo[k];
+    WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
+    btWheelInfo::RaycastInfo& ray_info = wi.m_raycastInfo;
+    updateWheelTransformsWS(wi, false);
+    btScalar reach = wi.getSuspensionRestLength() + wi.m_wheelsRadius;
+    const btVector3 from = ray_info.m_hardPointWS;
+    const btVector3 to = from + ray_info.m_wheelDirectionWS * reach;
+    ColliderRay ray(from, to, wp.layer_mask, false, &chassis_);
+    ray.cast(world_);
+    wp.ground = ray.hit_collider();
+    wp.ground_object = wp.ground ? object_of(ray.hit_object()) : nullptr;
+    ray_info.m_groundObject = nullptr;
+    if (!wp.ground_object) {
+        wp.ground = nullptr;
+        ray_info.m_contactPointWS = to;
+        ray_info.m_suspensionLength = wi.getSuspensionRestLength();
+        ray_info.m_contactNormalWS = -ray_info.m_wheelDirectionWS;
+        wi.m_suspensionRelativeVelocity = 0;
+        wi.m_clippedInvContactDotSuspension = 1;
+        return;
+    }
+    ray_info.m_isInContact = true;
+    ray_info.m_contactNormalWS = ray.normal();
+    ray_info.m_contactPointWS = ray.point();
+    btScalar rest = wi.getSuspensionRestLength();
+    btScalar travel = wi.m_maxSuspensionTravelCm * btScalar(0.01);
+    ray_info.m_suspensionLength =
+        std::clamp(ray.fraction() * reach - wi.m_wheelsRadius, rest - travel, rest + travel);
+    btScalar along = ray_info.m_contactNormalWS.dot(ray_info.m_wheelDirectionWS);
+    const btRigidBody* body = getRigidBody();
+    btVector3 v =
+        body->getVelocityInLocalPoint(ray_info.m_contactPointWS - body->getCenterOfMassPosition()) -
+        object_point_velocity(*wp.ground_object, ray_info.m_contactPointWS);
+    if (along >= btScalar(-0.1)) {
+        wi.m_suspensionRelativeVelocity = 0;
+        wi.m_clippedInvContactDotSuspension = 10;
+    } else {
+        btScalar inv = -1 / along;
+        wi.m_suspensionRelativeVelocity = ray_info.m_contactNormalWS.dot(v) * inv;
+        wi.m_clippedInvContactDotSuspension = inv;
+    }
+}
+
+void TyreVehicle::updateVehicle(btScalar dt) {
+    btRigidBody* body = getRigidBody();
+    const int n = getNumWheels();
+    for (int k = 0; k < n; ++k) cast_wheel(k);
+    updateSuspension(dt);
+    for (int k = 0; k < n; ++k) {
+        btWheelInfo& wi = m_wheelInfo[k];
+        if (!wi.m_raycastInfo.m_isInContact) continue;
+        btScalar force = std::min(wi.m_wheelsSuspensionForce, wi.m_maxSuspensionForce);
+        btVector3 impulse = wi.m_raycastInfo.m_contactNormalWS * (force * dt);
+        const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+        body->applyImpulse(impulse, at - body->getCenterOfMassPosition());
+        if (btRigidBody* ground =
+                pushable(chassis_.wheels[static_cast<std::size_t>(k)]->ground_object)) {
+            ground->applyImpulse(-impulse, at - ground->getCenterOfMassPosition());
+            ground->activate();
+        }
+    }
+    friction(dt);
+}
+
+void TyreVehicle::friction(btScalar dt) {
+    btRigidBody* body = getRigidBody();
+    const btMatrix3x3& basis = body->getCenterOfMassTransform().getBasis();
+    const btVector3 right = basis.getColumn(0), up = basis.getColumn(1), ahead = basis.getColumn(2);
+    const int n = getNumWheels();
+    int on_ground = 0;
+    for (int k = 0; k < n; ++k)
+        if (m_wheelInfo[k].m_raycastInfo.m_isInContact) ++on_ground;
+
+    // Every impulse is worked out from the velocities before any is applied.
+    constexpr int kMaxWheels = 16;
+    btScalar along[kMaxWheels], across[kMaxWheels], roll[kMaxWheels];
+    const int count = std::min(n, kMaxWheels);
+    for (int k = 0; k < count; ++k) {
+        btWheelInfo& wi = m_wheelInfo[k];
+        WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
+        btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
+        wp.forward = ahead * c + right * s;
+        wp.side = right * c - ahead * s;
+        wp.side_slip = 0;
+        wp.locked = false;
+        wi.m_skidInfo = 1;
+        along[k] = across[k] = roll[k] = 0;
+        if (!wi.m_raycastInfo.m_isInContact) continue;
+
+        const btVector3& normal = wi.m_raycastInfo.m_contactNormalWS;
+        const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+        btVector3 side = wp.side - normal * normal.dot(wp.side);
+        if (side.length2() < SIMD_EPSILON) continue;  // standing on a wall
+        side.normalize();
+        btVector3 forward = side.cross(normal);
+        wp.forward = forward;
+        wp.side = side;
+
+        btRigidBody* ground = pushable(wp.ground_object);
+        btVector3 v = body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()) -
+                      object_point_velocity(*wp.ground_object, at);
+        btScalar vf = forward.dot(v), vs = side.dot(v);
+        wp.side_slip = vs;
+        roll[k] = vf;
+
+        btScalar load =
+            std::max(btScalar(0), std::min(wi.m_wheelsSuspensionForce, wi.m_maxSuspensionForce));
+        btScalar limit = wp.grip * load * dt;
+        btScalar denom_f = body->computeImpulseDenominator(at, forward);
+        btScalar denom_s = body->computeImpulseDenominator(at, side);
+        if (ground) {
+            denom_f += ground->computeImpulseDenominator(at, forward);
+            denom_s += ground->computeImpulseDenominator(at, side);
+        }
+        btScalar jf, js;
+        bool locked = wp.brake_force > 0 && wp.brake_force > wp.grip * load;
+        btScalar slip = std::sqrt(vf * vf + vs * vs);
+        if (locked && slip > kSlideSpeed) {
+            // A locked tyre slides: its friction opposes the whole slip.
+            jf = -vf / slip * limit;
+            js = -vs / slip * limit;
+            wi.m_skidInfo = 0;
+        } else {
+            if (wp.brake_force > 0) {
+                btScalar stop = -vf / (denom_f * btScalar(on_ground));
+                btScalar most = wp.brake_force * dt;
+                jf = std::clamp(stop, -most, most);
+            } else {
+                jf = wp.drive_force * dt;
+            }
+            js = -kSideDamping * vs / denom_s;
+            btScalar wanted = std::sqrt(jf * jf + js * js);
+            if (wanted > limit) {
+                btScalar keep = wanted > 0 ? limit / wanted : 0;
+                jf *= keep;
+                js *= keep;
+                wi.m_skidInfo = keep;
+            }
+        }
+        wp.locked = locked;
+        along[k] = jf;
+        across[k] = js;
+    }
+
+    for (int k = 0; k < count; ++k) {
+        btWheelInfo& wi = m_wheelInfo[k];
+        WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
+        if (!wi.m_raycastInfo.m_isInContact) {
+            wi.m_deltaRotation *= btScalar(0.99);  // a free wheel spins down
+            wi.m_rotation += wi.m_deltaRotation;
+            continue;
+        }
+        wi.m_deltaRotation = wp.locked ? 0 : roll[k] * dt / wi.m_wheelsRadius;
+        wi.m_rotation += wi.m_deltaRotation;
+        if (along[k] == 0 && across[k] == 0) continue;
+        const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+        btVector3 rel = at - body->getCenterOfMassPosition();
+        btVector3 push_f = wp.forward * along[k];
+        btVector3 push_s = wp.side * across[k];
+        body->applyImpulse(push_f, rel);
+        // The side force is applied nearer the centre of mass than the ground: less body roll.
+        body->applyImpulse(push_s, rel - up * (up.dot(rel) * (1 - kRollInfluence)));
+        if (btRigidBody* ground = pushable(wp.ground_object)) {
+            ground->applyImpulse(-(push_f + push_s), at - ground->getCenterOfMassPosition());
+            ground->activate();
+        }
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,41 @@
+#pragma once
+// Bullet's raycast vehicle with our own wheel step. Each wheel casts its own ray (matched to
+// its WheelProxy by index, with the wheel's layer mask, looking through the chassis and
+// triggers), and its tyre force is limited by grip: the longitudinal (drive, brake) and
+// lateral forces of a wheel together stay inside a friction circle of
+// grip × suspension force. The wheel pushes back on the body it stands on and takes that
+// body's motion into account, so a car loads a plank and rides a moving platform.
+// Internal to platform/physics.
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+
+namespace sr {
+
+struct BodyProxy;
+struct PhysObject;
+
+class TyreVehicle : public btRaycastVehicle {
+  public:
+    TyreVehicle(btCollisionWorld& world, BodyProxy& chassis);
+
+    void updateVehicle(btScalar dt) override;
+    // Casts wheel k's ray and fills in its contact (for a kinematic chassis, the only part
+    // of the step it takes).
+    void cast_wheel(int k);
+
+    // Fraction of the side force's lever above the contact point that tips the body:
+    // 1 is a real tyre, 0 no roll at all.
+    static constexpr btScalar kRollInfluence = 0.6f;
+
+  private:
+    void friction(btScalar dt);
+
+    btCollisionWorld& world_;
+    BodyProxy& chassis_;
+};
+
+// Velocity of an object at a world point: bodies (moving or kinematic) and colliders moved
+// by code, as of the start of this step.
+btVector3 object_point_velocity(const PhysObject& o, const btVector3& point);
+
+}  // namespace sr
