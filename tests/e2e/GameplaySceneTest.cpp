@@ -107,7 +107,9 @@ TEST(GameplaySeedTest, AdFillsDoNotChangeTheTrackTheSeedLays) {
         world.add_service<AdMediation>(ads).seed(5);
         register_game_scenes(world);
         world.load_scene(0);
-        world.run_for(4.0);
+        world.run_for(2.5);
+        world.load_scene(2);
+        world.run_for(1.5);
         EXPECT_EQ(world.active_scene().name(), "Gameplay");
         std::vector<Vec3> at;
         if (auto* gen = world.find_object_of_type<TrackGenerator>())

@@ -57,7 +57,7 @@ TEST_F(GameScenesRenderTest, TheSplashMenuAndAGameplayFrameAreNotBlank) {
     EXPECT_GT(varied_pixels(img), 300) << "the main menu";
 
     world.load_scene(2);
-    world.run_for(2.0);
+    world.run_for(18.0);  // past the intro and the countdown, when the HUD shows
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
     ASSERT_TRUE(window->grab_frame(img));
     EXPECT_GT(varied_pixels(img), 2000) << "the gameplay view";
