@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/UIController.h"
+#include "level/countdown.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/Physics.h"
@@ -71,6 +73,27 @@ bool Autopilot::look(const VehicleController& car, const TrackGenerator& gen, Vi
     return true;
 }
 
+bool Autopilot::released(const VehicleController& car) {
+    if (&world().active_scene() != scene_) {
+        scene_ = &world().active_scene();
+        saw_countdown_ = false;
+    }
+    const Rigidbody* body = car.rigidbody();
+    if (!body || body->is_kinematic()) return false;
+    const UIController* ui = world().find_object_of_type<UIController>();
+    if (!ui) return true;  // a scene without the level flow (the stunt arena)
+    if (!ui->InGameUI || !ui->InGameUI->active_in_hierarchy()) return false;
+    const GameObject* cd_obj = ui->countdownobj.get();
+    if (!cd_obj || !cd_obj->active_in_hierarchy()) return true;
+    const countdown* cd = cd_obj->get_component<countdown>();
+    if (!cd) return true;
+    bool digit = false;
+    for (const Ref<GameObject>* d : {&cd->three, &cd->two, &cd->one})
+        if (const GameObject* g = d->get()) digit |= g->active_in_hierarchy();
+    if (digit) saw_countdown_ = true;
+    return saw_countdown_ && !digit;
+}
+
 void Autopilot::frame_begin() {
     if (!enabled) return;
     auto* axes = world().service<DrivingAxes>();
@@ -86,7 +109,7 @@ void Autopilot::frame_begin() {
         return;
     }
     View v;
-    if (!look(*car, *gen, v)) {
+    if (!released(*car) || !look(*car, *gen, v)) {
         axes->clear();
         return;
     }

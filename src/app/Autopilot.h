@@ -10,6 +10,7 @@
 namespace sr {
 
 class GameObject;
+class Scene;
 class TrackGenerator;
 class VehicleController;
 
@@ -39,6 +40,11 @@ class Autopilot : public System {
         float to_finish = 0;
     };
     bool look(const VehicleController& car, const TrackGenerator& gen, View& view) const;
+    // The player's go: the HUD is up and the 3-2-1 has run (or was skipped by a revive).
+    bool released(const VehicleController& car);
+
+    const Scene* scene_ = nullptr;
+    bool saw_countdown_ = false;
 
     float target_kmh_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "app/Autopilot.h"
 #include "content/GameScenes.h"
 #include "level/GameManagerScript.h"
+#include "level/UIController.h"
 #include "platform/core/Random.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/VehicleController.h"
@@ -46,22 +47,28 @@ TEST(DriveProbe, Levels) {
                 if (!x->generatedTrackObjects.empty()) g = x;
             GameObject& end = *g->generatedTrackObjects.back();
             int flips = 0;
+            auto* ui = world.find_object_of_type<UIController>();
+            const char* verbose = std::getenv("PROBE_TRACE");
             while (t < 200) {
                 world.step(6);
                 t += 0.1;
+                if (ui->LevelCompleteP->active_in_hierarchy()) { done = true; break; }
+                if (ui->LevelFailedP->active_in_hierarchy()) break;
+                if (verbose && static_cast<int>(t * 10) % 5 == 0) {
+                    auto* vc = car->get_component<VehicleController>();
+                    Vec3 q = car->transform().position();
+                    std::printf("  t=%.1f pos=(%.1f,%.1f,%.1f) v=%.0f up=%.2f thr=%.2f br=%.2f target=%.0f\n", t, q.x, q.y, q.z,
+                                vc->forward_speed(), car->transform().up().y,
+                                world.service<DrivingAxes>()->throttle, world.service<DrivingAxes>()->brake, ap.target_kmh());
+                }
                 Vec3 p = car->transform().position();
                 miny = std::min(miny, p.y - end.transform().position().y);
                 if (car->transform().up().y < 0.3f) flips++;
-                if ((p - end.transform().position()).z > 25 &&
-                    std::fabs(p.y - end.transform().position().y) < 2) {
-                    done = true;
-                    break;
-                }
-                if (p.y < end.transform().position().y - 60) break;
+
             }
             Vec3 p = car->transform().position();
             std::printf("level %d seed %d: %s t=%.1f z=%.0f/%.0f flips=%d\n", lv, seed,
-                        done ? "FINISH" : "fail", t, p.z, end.transform().position().z, flips);
+                        done ? "COMPLETE" : (ui->LevelFailedP->active_in_hierarchy() ? "FAILED" : "stuck"), t, p.z, end.transform().position().z, flips);
             reset_statics();
         }
 }
