@@ -74,7 +74,6 @@ void build_gameplay_scene(World& w, Scene&) {
     GameObject& templates = w.create_object("Templates");
     templates.set_active(false);
     const TrackPieceSet pieces = build_track_pieces(w, templates.transform());
-    const std::vector<Ref<GameObject>> items = build_item_templates(w, templates.transform());
 
     GameObject& sun_obj = w.create_object("Sun");
     sun_obj.transform().set_rotation(Quat::euler(50, -30, 0));
@@ -178,6 +177,9 @@ void build_gameplay_scene(World& w, Scene&) {
             fin.cut_scn_camera2 = finish2;
             fin.cut_scn_camera3 = finish3;
         }
+
+    const std::vector<Ref<GameObject>> items =
+        build_item_templates(w, templates.transform(), root);
 
     GameObject& all_levels = w.create_object("Levels");
     for (const LevelData& data : levels)

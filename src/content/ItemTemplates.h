@@ -9,6 +9,8 @@
 
 namespace sr {
 
-std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder);
+// `level_manager` is the object of the level manager, which the triggers call.
+std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder,
+                                                  GameObject& level_manager);
 
 }  // namespace sr

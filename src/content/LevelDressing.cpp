@@ -2,6 +2,7 @@
 
 #include "content/LevelLoader.h"
 #include "level/GameManagerScript.h"
+#include "level/Give.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/render/Light.h"
@@ -52,6 +53,13 @@ void LevelDressing::start() {
         g.transform().set_local_rotation(Quat::identity());
         g.set_name(std::string(item_kind_name(item.kind)) + " " +
                    std::to_string(placed_->size() + 1));
+        if (item.kind == ItemKind::ExtraTime && item.value > 0)
+            if (auto* give = g.get_component<Give>()) {
+                give->OnTrg.clear();
+                if (auto* gm = w.find_object_of_type<GameManagerScript>())
+                    give->OnTrg.add(Ref<Object>(gm->game_object()), "GameManagerScript.UpdateTime",
+                                    item.value);
+            }
         g.set_active(true);
         placed_->emplace_back(g);
     }

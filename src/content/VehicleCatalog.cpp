@@ -3,6 +3,12 @@
 #include <algorithm>
 
 #include "actors/CarRotate.h"
+#include "actors/HealthScript.h"
+#include "actors/PlayerScript.h"
+#include "actors/PlayerWheel.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/ParticleEmitter.h"
 #include "content/SceneKit.h"
 #include "level/CarController.h"
 #include "level/DriftDetector.h"
@@ -80,13 +86,32 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     controller.torque_curve = spec.curve;
     controller.top_speed = spec.top_speed;
     controller.brake_torque = 3000 * spec.mass / 800;
+    // Landing feedback: the wheels report hard landings (five times the load at rest) to it.
+    auto& player = car.add_component<PlayerScript>();
+    player.carController = controller;
+    auto& thump = car.add_component<AudioSource>();
+    thump.clip = AudioClip::tone("thump", 110, 0.3f);
+    player.jumP_sound = thump;
+    GameObject& mud = make_child(w, car.transform(), "Mud", {0, -0.6f, 0});
+    auto& emitter = mud.add_component<ParticleEmitter>();
+    emitter.burst = 30;
+    mud.set_active(false);
+    player.hardLandingMudParticle = mud;
+    auto& health = car.add_component<HealthScript>();
+    health.NotDestroyedObjects = look;
+    const WheelPosition places[4] = {WheelPosition::FL, WheelPosition::FR, WheelPosition::RL,
+                                     WheelPosition::RR};
     const float x = spec.body.x / 2 - 0.1f, z = spec.body.z / 2 - 0.6f;
     const Vec3 corners[4] = {{-x, kAnchorY, z}, {x, kAnchorY, z}, {-x, kAnchorY, -z},
                              {x, kAnchorY, -z}};
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         GameObject& wheel = make_child(w, car.transform(), names[i], corners[i]);
-        auto& wc = wheel.add_component<WheelCollider>();
+        auto& wc = wheel.add_component<PlayerWheel>();
+        wc.wheelPosition = places[i];
+        wc.playerScript = player;
+        wc.sendHardLandingMessage = true;
+        wc.hardLandingThreshold = static_cast<std::int32_t>(5 * spec.mass * 9.81f / 4);
         wc.radius = kWheelRadius;
         wc.suspension_distance = kTravel;
         wc.spring = kSpringPerKg * spec.mass;
