@@ -1,4 +1,6 @@
 // The splash and the main menu.
+#include "content/ScenePresentation.h"
+#include "fx/Env.h"
 #include "menu/MenuScene.h"
 #include "content/SceneBuilders.h"
 #include "platform/core/World.h"
@@ -13,11 +15,14 @@ void build_splash_scene(World& w, Scene&) {
     auto& reminder = w.create_object("LocalNotification").add_component<LOcalNotification>();
     reminder.title = "Skyramp";
     reminder.content = "Your ramps are waiting. Come back and beat the clock!";
+    // The scenery object that lives once per run.
+    w.create_object("Env").add_component<Env>();
     build_splash_overlay(w);
 }
 
 void build_main_menu_scene(World& w, Scene&) {
     build_main_menu(w);
+    add_menu_extras(w);
 }
 
 }  // namespace sr

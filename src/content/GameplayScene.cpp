@@ -1,9 +1,11 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
+#include "actors/EnemyRadar.h"
 #include "content/ItemTemplates.h"
 #include "content/LevelDressing.h"
 #include "content/LevelLoader.h"
 #include "content/SceneBuilders.h"
+#include "content/ScenePresentation.h"
 #include "content/SceneKit.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
@@ -20,6 +22,7 @@
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/VehicleCamera.h"
 #include "platform/render/Light.h"
@@ -44,6 +47,7 @@ GameObject& shot_camera(World& w, const char* name, Vec3 at, Vec3 look_at, bool 
 
 GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
                              const TrackPieceSet& pieces, const std::vector<Ref<GameObject>>& items,
+                             GameObject& radar_marker,
                              Light& sun, const std::vector<Ref<GameObject>>& car_lights) {
     GameObject& level = w.create_object("Level" + std::to_string(data.level), &parent);
     // Tracks run down the vehicles' yaw-0 forward (world +Z) from the origin.
@@ -62,6 +66,11 @@ GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
     dressing.makers = items;
     dressing.sun = sun;
     dressing.car_lights = car_lights;
+    // The radar tracks the enemies and attackers the dressing stands on the track.
+    auto& radar = level.add_component<EnemyRadar>();
+    radar.radarPrefab = radar_marker;
+    radar.switchDistance = 300;
+    radar.helpTransform = w.create_object("RadarHelp", &level.transform()).transform();
     level.set_active(false);
     return level;
 }
@@ -178,13 +187,20 @@ void build_gameplay_scene(World& w, Scene&) {
             fin.cut_scn_camera3 = finish3;
         }
 
+    add_gameplay_presentation(w, ui, gm, cam, show_cam);
+
     const std::vector<Ref<GameObject>> items =
         build_item_templates(w, templates.transform(), root);
+
+    GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
+    marker.set_layer(Layers::kRadar);
+    add_mesh(marker, MeshShape::Sphere, {4, 4, 4}, Color::from_rgba8(255, 40, 40)).material.unlit =
+        true;
 
     GameObject& all_levels = w.create_object("Levels");
     for (const LevelData& data : levels)
         gm.ALLlevels.emplace_back(build_level_root(w, all_levels.transform(), data, pieces, items,
-                                                   sun, gm.car_lights));
+                                                   marker, sun, gm.car_lights));
 }
 
 }  // namespace sr

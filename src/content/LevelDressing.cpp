@@ -1,5 +1,7 @@
 #include "content/LevelDressing.h"
 
+#include "actors/CamLight.h"
+#include "actors/EnemyRadar.h"
 #include "content/LevelLoader.h"
 #include "level/GameManagerScript.h"
 #include "level/Give.h"
@@ -63,7 +65,12 @@ void LevelDressing::start() {
         g.set_active(true);
         placed_->emplace_back(g);
     }
-    // Night levels light the road every other piece.
+    if (auto* radar = get_component<EnemyRadar>())
+        for (std::size_t i = 0; i < data.items.size() && i < placed_->size(); ++i)
+            if (data.items[i].kind == ItemKind::Enemy || data.items[i].kind == ItemKind::Attacker)
+                radar->trackedObjects.push_back((*placed_)[i]);
+    // Night levels light the road every other piece; the camera's culler knows the lamps.
+    CamLight* culler = w.find_object_of_type<CamLight>();
     if (data.sky == Sky::Night) {
         GameObject* lamp = at(makers, static_cast<int>(ItemKind::StreetLight), "item makers").get();
         for (std::size_t i = 0; lamp && i < pieces.size(); i += 2)
@@ -71,6 +78,9 @@ void LevelDressing::start() {
                 GameObject& g = w.instantiate(*lamp, &piece->transform());
                 g.transform().set_local_position({i % 4 == 0 ? 7.5f : -7.5f, 0, 20});
                 g.set_active(true);
+                if (culler)
+                    for (Light* l : g.get_components_in_children<Light>(true))
+                        culler->Lights.emplace_back(*l);
             }
     }
 }

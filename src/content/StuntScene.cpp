@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "content/SceneBuilders.h"
+#include "content/ScenePresentation.h"
 #include "content/SceneKit.h"
+#include "actors/CoinsGenerator.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
@@ -94,6 +96,7 @@ void build_stunt_scene(World& w, Scene&) {
     car.set_tag("Player");
     car.set_active(true);
     chase.target = car.transform();
+    add_stunt_presentation(w, arena, car);
 }
 
 // The authoring tools: a generator with every template for the authoring builds.
@@ -112,6 +115,12 @@ void build_authoring_scene(World& w, Scene&) {
     gen.backgroundSegments = pieces.backgrounds;
     gen.predefinedTrackOrders = {"1,1,2,3,4,5,1"};
     gen.predefinedBonusTrackOrders = {"1,3,3,3,1"};
+    // The coin layout tool, dropping rows of the track's coin along the bench.
+    GameObject& tool = w.create_object("CoinsTool");
+    auto& coins = tool.add_component<CoinsGenerator>();
+    coins.Track = bench;
+    coins.Coin = pieces.coin;
+    coins.CoinsContainer = w.create_object("LaidCoins");
 }
 
 }  // namespace sr

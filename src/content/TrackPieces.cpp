@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "content/SceneKit.h"
+#include "fx/PlayAnimationScript.h"
+#include "fx/activtween.h"
+#include "platform/anim/Animator.h"
+#include "platform/ui/TweenPosition.h"
 #include "level/checkpoint.h"
 #include "level/coinsUpdate.h"
 #include "platform/audio/AudioClip.h"
@@ -176,7 +180,25 @@ GameObject& make_end(World& w, Transform& holder, const PieceSpec& s, bool arch)
                        {side * (s.width / 2 + 0.5f), 0, 0}, {1, 9, 1}, kPole, {0, 4.5f, 0});
         GameObject& top = make_child(w, line.transform(), "Beam", {0, 9, 0});
         add_mesh(top, MeshShape::Box, {s.width + 2, 1, 1}, kPole);
+        // The arch's lights cycle while it is up.
+        auto& lights = top.add_component<Animator>();
+        lights.add_state("Null");
+        lights.add_state("Blink");
+        auto& play = top.add_component<PlayAnimationScript>();
+        play.animator = lights;
+        play.stateNames = {"Blink"};
     }
+    // A chequered flag drops in as the car crosses the line.
+    GameObject& flag = make_child(w, piece.transform(), "Flag", {s.width / 2 + 2, 12, 25});
+    add_mesh(flag, MeshShape::Box, {3, 2, 0.1f}, Color::white()).material.texture = "checker";
+    auto& drop = flag.add_component<TweenPosition>();
+    drop.from = flag.transform().local_position();
+    drop.to = drop.from - Vec3{0, 5, 0};
+    drop.duration = 1;
+    drop.set_enabled(false);
+    GameObject& sensor = make_child(w, piece.transform(), "FlagSensor", {0, 0, 22});
+    add_box(sensor, {s.width, 8, 2}, {0, 4, 0}, true);
+    sensor.add_component<activtween>().tp = drop;
     // A wall at the far end keeps a car that misses its brakes on the track.
     make_block(w, piece.transform(), "Barrier", {0, 0, s.length - 0.5f}, {s.width, 3, 1},
                Color::from_rgba8(240, 240, 240), {0, 1.5f, 0});
