@@ -34,6 +34,12 @@ class Autoplay : public System {
     bool revived_ = false;
     double wait_until_ = 0;
     int level_in_play_ = 0;
+    bool level_chosen_ = false;
+    bool result_handled_ = false;
+    const Scene* scene_ = nullptr;
+    std::string last_pressed_;
+    double last_press_at_ = -100;
+    double menu_since_ = -1;
 };
 
 }  // namespace sr

@@ -25,6 +25,7 @@ void RunReport::watch_level() {
     auto* ui = world().find_object_of_type<UIController>();
     if (!ui) return;
     LevelResult& r = levels_.back();
+    if (ui->level_root()) r.level = ui->level_no;  // the level the scene switched on
     r.coins_picked = ui->coinsno;
     r.seconds = world().time().unscaled_time - level_started_;
     if (GameObject* cp = GameManagerScript::currentCheckpoint.get()) {

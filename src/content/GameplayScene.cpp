@@ -1,6 +1,7 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
 #include "actors/EnemyRadar.h"
+#include "actors/PlayerScript.h"
 #include "content/ItemTemplates.h"
 #include "content/LevelDressing.h"
 #include "content/LevelLoader.h"
@@ -140,6 +141,8 @@ void build_gameplay_scene(World& w, Scene&) {
     states.add_state("chase");
     states.add_state("stop");
     brain.state_animator = states;
+    // The virtual cameras belong to the rig: the finish switches them off with it.
+    rig.transform().set_parent(&cm_state.transform(), false);
 
     GameObject& root = w.create_object("GameManagerRoot");
     auto& gm = root.add_component<GameManagerScript>();
@@ -166,6 +169,10 @@ void build_gameplay_scene(World& w, Scene&) {
                                        {0, vehicle_rest_height(spec), kStartSpawnZ},
                                        Quat::identity());
         gm.Vehicles.emplace_back(car);
+        if (auto* player = car.get_component<PlayerScript>()) {
+            player->gm = gm;
+            player->uic = ui;
+        }
         GameObject& lights = make_car_lights(w, car, spec);
         lights.set_active(false);
         gm.car_lights.emplace_back(lights);

@@ -6,6 +6,7 @@
 #include "content/ScenePresentation.h"
 #include "content/SceneKit.h"
 #include "actors/CoinsGenerator.h"
+#include "actors/PlayerWheel.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
@@ -93,6 +94,8 @@ void build_stunt_scene(World& w, Scene&) {
         vehicle_specs()[static_cast<std::size_t>(selected >= 0 && selected < kVehicleCount ? selected : 0)];
     GameObject& car = make_vehicle(w, nullptr, spec, selected, {0, vehicle_rest_height(spec), -20},
                                    Quat::identity());
+    // No level manager here to shake cameras for: the wheels keep their landings to themselves.
+    for (PlayerWheel* wheel : car.get_components_in_children<PlayerWheel>(true)) wheel->playerScript = {};
     car.set_tag("Player");
     car.set_active(true);
     chase.target = car.transform();

@@ -89,6 +89,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     // Landing feedback: the wheels report hard landings (five times the load at rest) to it.
     auto& player = car.add_component<PlayerScript>();
     player.carController = controller;
+    player.rb = body;
     auto& thump = car.add_component<AudioSource>();
     thump.clip = AudioClip::tone("thump", 110, 0.3f);
     player.jumP_sound = thump;
