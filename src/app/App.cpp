@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/EngineServices.h"
 #include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "platform/core/Log.h"
@@ -60,6 +61,7 @@ int run_app(int argc, char** argv) {
     world.add_service<DeviceInfo>(opt.device);
     world.add_service<ScreenshotWriter>(opt.device.screenshot_dir);
 
+    add_engine_services(world);
     register_game_scenes(world);
     if (world.scene_count() > 0) world.load_scene(0);
 
