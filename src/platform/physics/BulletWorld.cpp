@@ -962,9 +962,9 @@ void BulletWorld::step(float dt) {
     for (auto& bp : bodies_)
         if (bp->vehicle && bp->obj.in_world) read_wheels(*bp, dt);
 
-    std::vector<ContactEvent> events;
-    scan_contacts(events);
-    contacts_.deliver(events);
+    events_.clear();
+    scan_contacts(events_);
+    contacts_.deliver(events_);
 }
 
 namespace {
@@ -1064,6 +1064,8 @@ void BulletWorld::scan_contacts(std::vector<ContactEvent>& out) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         int count = m->getNumContacts();
         if (count == 0) continue;
+        // Nothing on either side moves: the pair stands as it was (the tracker keeps it).
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
         const PhysObject* o0 = object_of(m->getBody0());
         const PhysObject* o1 = object_of(m->getBody1());
         if (!o0 || !o1) continue;

@@ -109,6 +109,7 @@ class BulletWorld {
     std::vector<std::unique_ptr<WheelProxy>> wheels_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
     ContactTracker contacts_;
+    std::vector<ContactEvent> events_;  // of the current step, kept for its capacity
 
     // The static tree is rebuilt balanced a few steps after a batch of static inserts (once
     // Bullet has moved them from its dynamic tree to its static one).
