@@ -166,6 +166,7 @@ void BulletWorld::add_collider(Collider& c) {
     cp->collider = &c;
     cp->id = ++next_id_;
     c.proxy_ = cp.get();
+    unplaced_.push_back(cp.get());
     colliders_.push_back(std::move(cp));
     structure_dirty_ = true;
 }
@@ -176,6 +177,7 @@ void BulletWorld::remove_collider(Collider& c, bool notify) {
     std::vector<ContactEvent> exits;
     contacts_.drop(cp, false, exits);
     unplace(*cp);
+    erase_value(unplaced_, cp);
     c.proxy_ = nullptr;
     erase_owned(colliders_, cp);
     if (notify) contacts_.deliver(exits);
@@ -200,7 +202,8 @@ void BulletWorld::add_body(Rigidbody& rb) {
     p->obj.body = p.get();
     rb.proxy_ = p.get();
     bodies_.push_back(std::move(p));
-    structure_dirty_ = rehome_all_ = true;
+    new_bodies_.push_back(&rb);
+    structure_dirty_ = true;
 }
 
 void BulletWorld::remove_body(Rigidbody& rb) {
@@ -213,7 +216,11 @@ void BulletWorld::remove_body(Rigidbody& rb) {
             j->dirty = true;
         }
     std::vector<WheelProxy*> wheels = p->wheels;
-    for (WheelProxy* w : wheels) detach_wheel(*w);
+    for (WheelProxy* w : wheels) {
+        detach_wheel(*w);
+        homeless_wheels_.push_back(w);  // to a body further up, if there is one
+    }
+    erase_value(new_bodies_, &rb);
     // Its colliders stay registered and find their new home (a body further up, or none)
     // at the next step; their pairs carry on if they still touch.
     std::vector<ColliderProxy*> parts = p->solids;
@@ -224,7 +231,7 @@ void BulletWorld::remove_body(Rigidbody& rb) {
     rb.velocity_ = {};
     rb.angular_velocity_ = {};
     erase_owned(bodies_, p);
-    structure_dirty_ = rehome_all_ = true;
+    structure_dirty_ = true;
 }
 
 void BulletWorld::body_settings_changed(BodyProxy& p) {
@@ -251,6 +258,7 @@ void BulletWorld::add_wheel(WheelCollider& w) {
     wp->wheel = &w;
     wp->id = ++next_id_;
     w.proxy_ = wp.get();
+    homeless_wheels_.push_back(wp.get());
     wheels_.push_back(std::move(wp));
     structure_dirty_ = true;
 }
@@ -259,6 +267,7 @@ void BulletWorld::remove_wheel(WheelCollider& w) {
     WheelProxy* wp = w.proxy_;
     if (!wp) return;
     detach_wheel(*wp);
+    erase_value(homeless_wheels_, wp);
     w.proxy_ = nullptr;
     erase_owned(wheels_, wp);
 }
@@ -301,23 +310,39 @@ void BulletWorld::sync() {
 
 void BulletWorld::sync_structure() {
     if (!structure_dirty_) return;
-    if (rehome_all_) {
-        rehome_all_ = false;
-        for (auto& cp : colliders_)
-            if (cp->placed && home_of(*cp->collider) != cp->home) unplace(*cp);
+    // A new body takes in the colliders and wheels below it (those not under a nearer body).
+    for (Rigidbody* rb : new_bodies_) {
+        for (Collider* c : rb->game_object().get_components_in_children<Collider>(true))
+            if (ColliderProxy* cp = c->proxy_; cp && cp->placed && home_of(*c) != cp->home)
+                unplace(*cp);
+        for (WheelCollider* w : rb->game_object().get_components_in_children<WheelCollider>(true))
+            if (w->proxy_ && std::find(homeless_wheels_.begin(), homeless_wheels_.end(),
+                                       w->proxy_) == homeless_wheels_.end())
+                homeless_wheels_.push_back(w->proxy_);
     }
-    for (auto& cp : colliders_)
+    new_bodies_.clear();
+    // Built in registration order, whatever order they came loose in.
+    std::sort(unplaced_.begin(), unplaced_.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) { return a->id < b->id; });
+    std::vector<ColliderProxy*> pending;
+    pending.swap(unplaced_);
+    for (ColliderProxy* cp : pending)
         if (!cp->placed) place(*cp, home_of(*cp->collider));
-    for (auto& wp : wheels_) {
+    pending.clear();
+    if (unplaced_.empty()) unplaced_.swap(pending);  // keep the capacity
+    std::sort(homeless_wheels_.begin(), homeless_wheels_.end(),
+              [](const WheelProxy* a, const WheelProxy* b) { return a->id < b->id; });
+    for (WheelProxy* wp : homeless_wheels_) {
         BodyProxy* want = home_of(*wp->wheel);
         if (want == wp->home) continue;
         detach_wheel(*wp);
         if (want) {
             wp->home = want;
-            insert_by_id(want->wheels, wp.get());
+            insert_by_id(want->wheels, wp);
             want->vehicle_dirty = true;
         }
     }
+    homeless_wheels_.clear();
     for (auto& bp : bodies_)
         if (bp->shape_dirty) rebuild_body(*bp);
     for (auto& bp : bodies_)
@@ -390,6 +415,7 @@ void BulletWorld::unplace(ColliderProxy& cp) {
     }
     cp.home = nullptr;
     cp.placed = false;
+    unplaced_.push_back(&cp);
     structure_dirty_ = true;
 }
 

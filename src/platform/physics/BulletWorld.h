@@ -102,6 +102,11 @@ class BulletWorld {
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
     std::vector<ColliderProxy*> moving_;
+    // Structure waiting for the next sync: colliders to build, wheels to find a body for,
+    // and bodies added since (the colliders and wheels below them may move in).
+    std::vector<ColliderProxy*> unplaced_;
+    std::vector<WheelProxy*> homeless_wheels_;
+    std::vector<Rigidbody*> new_bodies_;
     // Triggers that small fast bodies passed through within this step, body part first.
     std::vector<std::pair<ColliderProxy*, ColliderProxy*>>
         swept_triggers_;  // loose ones the game has moved at least once
@@ -118,7 +123,6 @@ class BulletWorld {
 
     std::uint32_t next_id_ = 0;
     bool structure_dirty_ = false;
-    bool rehome_all_ = false;
     std::int64_t steps_ = 0;
 };
 
