@@ -11,6 +11,10 @@ namespace sr {
 void Transform::mark_dirty() {
     ++version_;
     dirty_ = true;
+    if (watch_.list && !watch_.queued) {
+        watch_.queued = true;
+        watch_.list->push_back(this);
+    }
     for (Transform* c : children_) c->mark_dirty();
 }
 

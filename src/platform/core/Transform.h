@@ -72,6 +72,17 @@ class Transform : public Object {
     // Bumped whenever the world pose may have changed (own or an ancestor's change).
     std::uint32_t world_version() const { return version_; }
 
+    // A list that hears of pose changes, for a system that must not poll thousands of
+    // transforms that never move (the physics). While `list` is set, a change of the world
+    // pose appends this transform to it once; the list's owner clears `queued` when it has
+    // dealt with it. `watchers` counts the users sharing the list.
+    struct Watch {
+        std::vector<Transform*>* list = nullptr;
+        int watchers = 0;
+        bool queued = false;
+    };
+    Watch& watch() { return watch_; }
+
   private:
     friend class GameObject;
     friend class World;
@@ -89,6 +100,7 @@ class Transform : public Object {
     mutable Vec3 world_scale_ = Vec3::one();
     mutable bool dirty_ = true;
     std::uint32_t version_ = 1;
+    Watch watch_;
 };
 
 }  // namespace sr

@@ -148,6 +148,7 @@ BulletWorld::~BulletWorld() {
         if (b->obj.in_world) dynamics_->removeRigidBody(b->body());
         b->rb->proxy_ = nullptr;
     }
+    for (auto& [t, list] : watched_) const_cast<Transform*>(t)->watch() = {};
     for (auto& c : colliders_) {
         if (c->own && c->own->in_world) dynamics_->removeCollisionObject(c->own->object.get());
         c->collider->proxy_ = nullptr;
@@ -389,6 +390,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
         insert_by_id(home->triggers, &cp);
     } else {
         loose_.push_back(&cp);
+        watch(cp);
         ++static_inserts_;
     }
 }
@@ -399,6 +401,7 @@ void BulletWorld::unplace(ColliderProxy& cp) {
         remove_from_world(*cp.own);
         if (!cp.home) {
             erase_value(loose_, &cp);
+            unwatch(cp);
             if (cp.own->moving) erase_value(moving_, &cp);
         }
         cp.own.reset();
@@ -796,36 +799,75 @@ void BulletWorld::push_poses() {
         }
         follow_moved_parts(*bp);
     }
-    for (ColliderProxy* cp : loose_) {
-        const Transform& t = cp->collider->transform();
-        PhysObject& o = *cp->own;
-        if (t.world_version() == o.synced_version) continue;
-        if (pose_refused(*cp->collider, t)) {
-            o.synced_version = t.world_version();
-            continue;
-        }
-        if (t.lossy_scale() != o.scale) reshape_loose(*cp);
-        btCollisionObject* co = o.object.get();
-        if (!o.moving) {
-            // From now on its motion over each step is measured, for what it hits.
-            o.moving = true;
-            o.motion_from = co->getWorldTransform();
-            moving_.push_back(cp);
-        }
-        btTransform pose = collider_pose(*cp->collider);
-        co->setWorldTransform(pose);
-        co->setInterpolationWorldTransform(pose);
-        // Once moved, it counts as moving from then on: awake, so that it meets (and wakes)
-        // sleeping bodies it runs into.
-        int flags = co->getCollisionFlags();
-        if (flags & btCollisionObject::CF_STATIC_OBJECT) {
-            co->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) |
-                                  btCollisionObject::CF_KINEMATIC_OBJECT);
-            co->forceActivationState(ACTIVE_TAG);
-        }
-        dynamics_->updateSingleAabb(co);
-        wake_touching(co);
+    if (moved_.empty()) return;
+    // In registration order, as if every one had been looked at.
+    moved_scratch_.swap(moved_);
+    to_push_.clear();
+    for (Transform* t : moved_scratch_) {
+        t->watch().queued = false;
+        auto it = watched_.find(t);
+        if (it != watched_.end())
+            to_push_.insert(to_push_.end(), it->second.begin(), it->second.end());
+    }
+    moved_scratch_.clear();
+    std::sort(to_push_.begin(), to_push_.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) { return a->id < b->id; });
+    for (ColliderProxy* cp : to_push_) push_loose(*cp);
+    to_push_.clear();
+}
+
+void BulletWorld::push_loose(ColliderProxy& cp) {
+    const Transform& t = cp.collider->transform();
+    PhysObject& o = *cp.own;
+    if (t.world_version() == o.synced_version) return;
+    if (pose_refused(*cp.collider, t)) {
         o.synced_version = t.world_version();
+        return;
+    }
+    if (t.lossy_scale() != o.scale) reshape_loose(cp);
+    btCollisionObject* co = o.object.get();
+    if (!o.moving) {
+        // From now on its motion over each step is measured, for what it hits.
+        o.moving = true;
+        o.motion_from = co->getWorldTransform();
+        moving_.push_back(&cp);
+    }
+    btTransform pose = collider_pose(*cp.collider);
+    co->setWorldTransform(pose);
+    co->setInterpolationWorldTransform(pose);
+    // Once moved, it counts as moving from then on: awake, so that it meets (and wakes)
+    // sleeping bodies it runs into.
+    int flags = co->getCollisionFlags();
+    if (flags & btCollisionObject::CF_STATIC_OBJECT) {
+        co->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) |
+                              btCollisionObject::CF_KINEMATIC_OBJECT);
+        co->forceActivationState(ACTIVE_TAG);
+    }
+    dynamics_->updateSingleAabb(co);
+    wake_touching(co);
+    o.synced_version = t.world_version();
+}
+
+void BulletWorld::watch(ColliderProxy& cp) {
+    Transform& t = cp.collider->transform();
+    Transform::Watch& w = t.watch();
+    w.list = &moved_;
+    ++w.watchers;
+    watched_[&t].push_back(&cp);
+}
+
+void BulletWorld::unwatch(ColliderProxy& cp) {
+    Transform& t = cp.collider->transform();
+    auto it = watched_.find(&t);
+    if (it == watched_.end()) return;
+    erase_value(it->second, &cp);
+    if (it->second.empty()) watched_.erase(it);
+    Transform::Watch& w = t.watch();
+    if (--w.watchers > 0) return;
+    w.list = nullptr;
+    if (w.queued) {
+        w.queued = false;
+        erase_value(moved_, &t);
     }
 }
 
