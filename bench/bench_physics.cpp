@@ -18,6 +18,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
+#include "state/GameLayers.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Track {
         World::BuildScope scope(world);  // everything wakes together at the end
         for (int i = 0; i < pieces; ++i) {
             GameObject& piece = world.create_object("piece");
-            piece.set_layer(Layers::kDriveableArea);
+            piece.set_layer(GameLayers::kDriveableArea);
             piece.transform().set_position({0, -0.5f, i * kPieceLength});
             piece.add_component<BoxCollider>().set_size({kTrackWidth, 1, kPieceLength});
             for (int k = 0; k < 2; ++k) {

@@ -1,21 +1,22 @@
 #include "app/App.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <thread>
 
 #include "app/CommandLine.h"
+#include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/device/Application.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/ScreenshotWriter.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 
@@ -34,6 +35,7 @@ int run_app(int argc, char** argv) {
     Log::set_stderr_level(opt.verbose ? LogLevel::Debug : LogLevel::Info);
     if (opt.seed) Random::seed(*opt.seed);
 
+    register_game_layers();
     World world;
     try {
         world.add_service<KeyValueStore>(opt.store_path.empty() ? KeyValueStore::default_path()
@@ -47,10 +49,10 @@ int run_app(int argc, char** argv) {
                               ? world.add_service<AnalyticsSdk>()
                               : world.add_service<AnalyticsSdk>(opt.events_path);
         if (opt.analytics_status) analytics.set_dependency_status(*opt.analytics_status);
-        if (opt.ads_log_path.empty())
-            world.add_service<AdMediation>(opt.ads);
-        else
-            world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
+        auto& ads = opt.ads_log_path.empty()
+                        ? world.add_service<AdMediation>(opt.ads)
+                        : world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
+        if (opt.seed) ads.seed(*opt.seed);  // its own generator: fills leave the game's alone
     } catch (const std::exception& e) {
         std::fprintf(stderr, "skyramp: %s\n", e.what());
         return 3;
@@ -61,23 +63,21 @@ int run_app(int argc, char** argv) {
     register_game_scenes(world);
     if (world.scene_count() > 0) world.load_scene(0);
 
+    g_interrupted = 0;  // a run before this one in the same process may have been stopped
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
-    if (!opt.headless)
-        log_info("this build has no window front end yet; running headless until interrupted");
+    WindowFrontEnd front(world, opt);
 
-    // Headless runs step fixed frames as fast as they can; otherwise frames keep real time.
+    // Headless runs step fixed frames as fast as they can; a window keeps real time.
     const double limit = opt.seconds.value_or(-1);
-    const auto frame_dt = std::chrono::duration<double>(world.config().frame_dt);
-    auto next = std::chrono::steady_clock::now();
     while (!world.quit_requested() && !g_interrupted) {
         if (limit >= 0 && world.time().unscaled_time + 1e-9 >= limit) break;
-        world.frame(world.config().frame_dt);
-        if (!opt.headless) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame_dt);
-            std::this_thread::sleep_until(next);
-        }
+        world.frame(front.next_frame_dt());
+        front.after_frame();
     }
+
+    if (g_interrupted) world.request_quit();
+    Application::finish_quit(world);
 
     const auto* analytics = world.service<AnalyticsSdk>();
     const auto* ads = world.service<AdMediation>();

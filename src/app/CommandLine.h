@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/device/DeviceSettings.h"
@@ -22,7 +24,18 @@ struct Options {
     AdSettings ads;                       // --ads fill=…,load=…,show=…,video=…
     std::string ads_log_path;             // every ad request and event as JSON lines
     std::optional<int> analytics_status;  // the analytics dependency check's result
+
+    // The window front end: --window WxH, --fullscreen, --screenshot-at T[,T...].
+    int window_width = 1280;
+    int window_height = 720;
+    bool fullscreen = false;
+    std::vector<double> screenshot_at;  // simulated seconds, ascending
 };
+
+// "1280x720" as a window size; std::invalid_argument with the reason otherwise.
+std::pair<int, int> parse_window_size(std::string_view text);
+// "1.5,3,10" as ascending simulated times; std::invalid_argument otherwise.
+std::vector<double> parse_screenshot_times(std::string_view text);
 
 struct ParseResult {
     Options options;

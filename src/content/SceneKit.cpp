@@ -1,15 +1,23 @@
 #include "content/SceneKit.h"
 
 #include "actors/CarRotate.h"
+#include "level/CarController.h"
+#include "level/DriftDetector.h"
+#include "level/checkpoint.h"
+#include "level/coinsUpdate.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "track/TrackSegment.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 
@@ -36,12 +44,12 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
     seg.nextSegmentHeightMinMax = shape.step;
 
     GameObject& road = child(w, piece.transform(), "Road");
-    road.set_layer(Layers::kDriveableArea);
+    road.set_layer(GameLayers::kDriveableArea);
     box(road, {shape.width, 1, shape.length}, {0, -0.5f, shape.length / 2});
     if (shape.kicker_degrees != 0) {
         // The lip sits just before the exit, tilted up; its top edge ends at the end point.
         GameObject& lip = child(w, piece.transform(), "Kicker", {0, 0, shape.length - 4});
-        lip.set_layer(Layers::kDriveableArea);
+        lip.set_layer(GameLayers::kDriveableArea);
         lip.transform().set_local_euler_angles({-shape.kicker_degrees, 0, 0});
         box(lip, {shape.width, 0.5f, 8}, {0, -0.25f, 0});
     }
@@ -52,6 +60,17 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
     if (shape.checkpoint) {
         GameObject& cp = child(w, piece.transform(), "Checkpoint", {0, 0, shape.length / 2});
         box(cp, {shape.width, 6, 1}, {0, 3, 0}).set_trigger(true);
+        auto& gate = cp.add_component<checkpoint>();
+        for (float side : {-1.0f, 1.0f}) {
+            GameObject& pole = child(w, cp.transform(), side < 0 ? "PoleA" : "PoleB",
+                                     {side * shape.width / 2, 0, 0});
+            auto& mesh = pole.add_component<MeshRenderer>();
+            mesh.shape = MeshShape::Cylinder;
+            mesh.size = {0.3f, 6, 0.3f};
+            mesh.offset = {0, 3, 0};
+            mesh.material.color = Color::from_rgba8(220, 40, 30);
+            (side < 0 ? gate.pole_A : gate.pole_B) = mesh;
+        }
         cp.set_active(false);
         seg.checkPointObject = cp;
     }
@@ -68,6 +87,12 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
             auto& s = coin.add_component<SphereCollider>();
             s.set_radius(1.2f);
             s.set_trigger(true);
+            coin.add_component<coinsUpdate>();
+            coin.add_component<AudioSource>().clip = AudioClip::tone("coin", 1600, 0.08f);
+            auto& mesh = coin.add_component<MeshRenderer>();
+            mesh.shape = MeshShape::Cylinder;
+            mesh.size = {1, 0.15f, 1};
+            mesh.material.color = Color::from_rgba8(250, 200, 40);
         }
         coins.set_active(false);
         seg.coinsContainer = coins;
@@ -104,7 +129,13 @@ GameObject& make_vehicle(World& w, const std::string& name, Vec3 position, Quat 
     body.set_center_of_mass({0, -0.3f, 0});
     GameObject& shell = child(w, car.transform(), "Body");
     box(shell, shape.body_size);
-    auto& controller = car.add_component<VehicleController>();
+    // What the respawn blinks: the look of the car, not its collider.
+    GameObject& look = child(w, car.transform(), "NotDestroyedObjects");
+    auto& mesh = look.add_component<MeshRenderer>();
+    mesh.size = shape.body_size;
+    mesh.material.color = Color::from_rgba8(200, 30, 30);
+    auto& controller = car.add_component<CarController>();
+    controller.NotDestroyedObjects = look;
     controller.player_input = true;
     const float x = shape.body_size.x / 2 - 0.1f, z = shape.body_size.z / 2 - 0.6f;
     const Vec3 corners[4] = {{-x, -0.3f, z}, {x, -0.3f, z}, {-x, -0.3f, -z}, {x, -0.3f, -z}};
@@ -114,6 +145,7 @@ GameObject& make_vehicle(World& w, const std::string& name, Vec3 position, Quat 
         controller.wheels[static_cast<std::size_t>(i)] = wheel.add_component<WheelCollider>();
     }
     car.add_component<CarRotate>();
+    car.add_component<DriftDetector>();
     car.set_active(false);
     return car;
 }

@@ -26,8 +26,8 @@ struct PieceShape {
     bool bg_reference = false;
 };
 
-// A track piece template: a driveable road box, its end point, and the optional checkpoint,
-// fuel and coins the generator switches (all off in the template).
+// A track piece template: a driveable road box, its end point, and the optional checkpoint
+// (with its two poles), fuel and coins the generator switches (all off in the template).
 GameObject& make_track_piece(World& w, Transform& holder, const std::string& name,
                              const PieceShape& shape);
 
@@ -40,8 +40,9 @@ struct VehicleShape {
     Vec3 body_size{1.8f, 0.8f, 4.0f};
 };
 
-// A four-wheeled player vehicle (inactive, as the level manager expects), driven by the
-// driving axes, with its in-air tilt control.
+// A four-wheeled player vehicle (inactive, as the level manager expects) on the game's
+// vehicle controller, driven by the driving axes, with its in-air tilt control and drift
+// detector. It faces +Z at yaw 0, the way the tracks are laid.
 GameObject& make_vehicle(World& w, const std::string& name, Vec3 position, Quat rotation,
                          const VehicleShape& shape = {});
 

@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleCamera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "state/PrefsStore.h"
 
@@ -195,6 +196,24 @@ Routine GameManagerScript::LevelFailed() {
     after_end_sequence();
 }
 
+// --- reset button ---------------------------------------------------------------------------
+
+Routine GameManagerScript::RCar() {
+    Ref<Button> reset = ResetB ? ResetB->get_component<Button>() : nullptr;
+    if (reset) reset->set_interactable(false);
+    if (GameObject* car = Vehicle.get()) {
+        Transform& t = car->transform();
+        t.set_position(t.position() + Vec3{0, 1, 0});
+        t.set_euler_angles({0, t.euler_angles().y, 0});
+        if (Rigidbody* rb = car->get_component<Rigidbody>()) {
+            rb->set_velocity({});
+            rb->set_angular_velocity({});
+        }
+    }
+    co_await wait_seconds(2);
+    if (Button* b = reset.get()) b->set_interactable(true);
+}
+
 // --- revive ---------------------------------------------------------------------------------
 
 void GameManagerScript::CarParentNull() {
@@ -221,6 +240,7 @@ void GameManagerScript::bind(OperationTable<GameManagerScript>& ops) {
         .add("LevelComplete", &GameManagerScript::LevelComplete)
         .add("LevelCompleteDirect", &GameManagerScript::LevelCompleteDirect)
         .add("LevelFailed", &GameManagerScript::LevelFailed)
+        .add("RCar", &GameManagerScript::RCar)
         .add("CarParentNull", &GameManagerScript::CarParentNull);
 }
 

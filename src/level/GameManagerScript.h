@@ -82,6 +82,9 @@ class GameManagerScript : public Component {
     Routine LevelComplete();
     Routine LevelCompleteDirect(float tm);
     Routine LevelFailed();
+    // Reset button: lifts the vehicle 1 unit and uprights it, keeping its heading; the
+    // button can be pressed again 2 s later.
+    Routine RCar();
     void RevivePlayer(Vec3 pos);
     void CarParentNull();
 

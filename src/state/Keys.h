@@ -46,6 +46,10 @@ inline constexpr IntKey PlayedLevelsCount{"PlayedLevelsCount", 0};
 // Written as 1 on a confirmed star rating; nothing reads it.
 inline constexpr IntKey Rate{"Rate", 0};
 inline constexpr IntKey Screenshot{"Screenshot", 1};
+// 1 once the new-mode congratulation has been shown; never reset.
+inline constexpr IntKey ModeChange{"ModeChange", 0};
+// The "LevelsUnlocked" (11 or 21) for which the menu last opened straight at the modes.
+inline constexpr IntKey ModeEntryLevel{"ModeEntryLevel", 0};
 
 }  // namespace keys
 }  // namespace sr

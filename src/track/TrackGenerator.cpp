@@ -184,9 +184,11 @@ void TrackGenerator::build(const Plan& plan) {
             if (!(length > 0))
                 throw ContentFault("the first background template has no segmentLength");
             if (!previous) throw ContentFault("a background row needs a laid track");
-            // A track laid exactly N lengths along a rotated anchor ends a hair off N lengths;
-            // the slack keeps such a track at N pieces (plus the two extra).
-            double span = (previous->transform().position().x - origin.x) / length;
+            // The row follows the track, so it is counted along the anchor's forward axis
+            // (for a track laid along world +X that is the world-X distance). A track laid
+            // exactly N lengths along a rotated anchor ends a hair off N lengths; the slack
+            // keeps such a track at N pieces (plus the two extra).
+            double span = (previous->transform().position() - origin).dot(forward) / length;
             double count = std::ceil(span - 1e-4) + 2;
             if (count > 100000)
                 throw ContentFault("background row of " + std::to_string(count) + " pieces");

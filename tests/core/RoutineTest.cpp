@@ -189,3 +189,120 @@ TEST_F(RoutineTest, ManyWaitingRoutinesCostOnlyWhenDue) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// A routine of another component, awaited by a routine of `Waiter`.
+struct Worker : Component {
+    int done = 0;
+    Routine work(double s) {
+        co_await wait_seconds(s);
+        ++done;  // touches the worker: must never run once the worker is gone
+    }
+};
+
+struct Waiter : Component {
+    Ref<Worker> worker;
+    std::vector<std::string> steps;
+    Routine wait_for_worker() {
+        steps.push_back("begin");
+        co_await worker->work(0.5);
+        steps.push_back("after");
+    }
+};
+
+TEST(AwaitedRoutineTest, DestroyingOrDeactivatingTheAwaitedComponentEndsTheWholeRoutine) {
+    for (bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "deactivated");
+        World world;
+        Waiter& waiter = world.create_object("waiter").add_component<Waiter>();
+        GameObject& other = world.create_object("worker");
+        Worker& worker = other.add_component<Worker>();
+        waiter.worker = worker;
+        RoutineHandle h = waiter.start_routine(waiter.wait_for_worker());
+        world.step(5);
+        ASSERT_TRUE(h.running());
+        if (destroy)
+            world.destroy(other);
+        else
+            other.set_active(false);
+        world.step();
+        EXPECT_FALSE(h.running());
+        world.run_for(1.0);
+        EXPECT_EQ(waiter.steps, (std::vector<std::string>{"begin"}));
+        EXPECT_EQ(world.routines().active_count(), 0u);
+        if (!destroy) EXPECT_EQ(worker.done, 0);
+    }
+}
+
+TEST(AwaitedRoutineTest, AnAwaitedRoutineThatFinishesLetsTheCallerGoOn) {
+    World world;
+    Waiter& waiter = world.create_object("waiter").add_component<Waiter>();
+    GameObject& other = world.create_object("worker");
+    Worker& worker = other.add_component<Worker>();
+    waiter.worker = worker;
+    waiter.start_routine(waiter.wait_for_worker());
+    world.run_for(1.0);
+    EXPECT_EQ(waiter.steps, (std::vector<std::string>{"begin", "after"}));
+    EXPECT_EQ(worker.done, 1);
+    // Done with the worker: destroying it now touches nothing of the finished routine.
+    world.destroy(other);
+    world.step();
+    EXPECT_EQ(world.routines().active_count(), 0u);
+}
+
+TEST(AwaitedRoutineTest, AMemberRoutineStartedByAnotherComponentBelongsToItsOwnComponent) {
+    World world;
+    Waiter& starter = world.create_object("starter").add_component<Waiter>();
+    GameObject& other = world.create_object("worker");
+    Worker& worker = other.add_component<Worker>();
+    RoutineHandle h = starter.start_routine(worker.work(0.5));
+    world.step(3);
+    world.destroy(other);
+    world.step();
+    EXPECT_FALSE(h.running());
+    world.run_for(1.0);
+    EXPECT_EQ(world.routines().active_count(), 0u);
+}
+
+TEST(TwoWorldsTest, EachWorldRunsItsOwnRoutines) {
+    World first;
+    Timed& a = first.create_object("a").add_component<Timed>();
+    World second;  // now the active one
+    Timed& b = second.create_object("b").add_component<Timed>();
+    a.start_routine(a.scaled(0.1));
+    b.start_routine(b.scaled(0.2));
+    first.run_for(0.15);
+    EXPECT_EQ(a.steps, (std::vector<std::string>{"begin@0", "scaled@6"}));
+    EXPECT_EQ(b.steps, (std::vector<std::string>{"begin@0"}));
+    second.run_for(0.25);
+    EXPECT_EQ(b.steps.back(), "scaled@12");
+}
+
+TEST(TwoWorldsTest, RoutinesKeepRunningWhenTheActiveWorldIsReplaced) {
+    auto old_world = std::make_unique<World>();
+    auto world = std::make_unique<World>();
+    Timed& t = world->create_object("t").add_component<Timed>();
+    old_world.reset();
+    t.start_routine(t.forever());
+    world->step(2);
+    EXPECT_EQ(t.steps.size(), 3u);
+}
+
+TEST_F(RoutineTest, DelayedCallOfZeroAndWaitOfZeroBothRunNextFrameAtTimeScaleZero) {
+    world.time().time_scale = 0;
+    world.step();
+    t.invoke("Named", 0.0f, Arg{1});
+    t.start_routine(t.zero());
+    EXPECT_EQ(t.named_calls, 0);
+    world.step();
+    EXPECT_EQ(t.named_calls, 1);
+    EXPECT_EQ(t.steps, (std::vector<std::string>{"zero@2"}));
+    t.invoke("Named", 0.5f, Arg{1});  // a real delay still waits for scaled time
+    world.run_for(2.0);
+    EXPECT_EQ(t.named_calls, 1);
+}
+
+}  // namespace
+}  // namespace sr

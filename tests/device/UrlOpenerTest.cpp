@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <vector>
 
 #include <chrono>
 #include <cstdlib>
@@ -166,6 +168,25 @@ TEST(ApplicationTest, QuitEndsTheMainLoopAfterTheFrame) {
     world.step(10);
     EXPECT_TRUE(world.quit_requested());
     EXPECT_EQ(q.updates, 3);
+}
+
+TEST(ApplicationTest, FinishingAQuitPausesEveryComponentOnceAndARunThatRanOutDoesNot) {
+    struct Listener : Component {
+        std::vector<bool> heard;
+        void on_application_pause(bool paused) override { heard.push_back(paused); }
+    };
+    World world;
+    auto& on = world.create_object("prompt").add_component<Listener>();
+    auto& other = world.create_object("hud").add_component<Listener>();
+    world.step();
+    EXPECT_FALSE(Application::finish_quit(world)) << "no quit asked: the run ran out";
+    EXPECT_TRUE(on.heard.empty());
+
+    Application::quit();  // the exit prompt's quit
+    world.step();
+    EXPECT_TRUE(Application::finish_quit(world));
+    EXPECT_EQ(on.heard, std::vector<bool>{true});
+    EXPECT_EQ(other.heard, std::vector<bool>{true});
 }
 
 }  // namespace

@@ -31,12 +31,15 @@ class GameplaySceneTest : public ::testing::Test {
     World world;
 };
 
-TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
+TEST_F(GameplaySceneTest, TheSplashHandsOverToTheMenuAndALevelIsLaidWithThePlayerOnIt) {
     world.run_for(1.0);
     EXPECT_EQ(world.active_scene().name(), "Splash");
     ASSERT_TRUE(AdsManager::Instance);
     EXPECT_TRUE(AdsManager::Instance->game_object().kept_across_loads());
-    world.run_for(3.0);
+    world.run_for(1.0);
+    ASSERT_EQ(world.active_scene().name(), "MainMenu");
+    world.load_scene(2);
+    world.run_for(2.5);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
     EXPECT_TRUE(AdsManager::Instance) << "the ad service lives on";
     EXPECT_TRUE(LOcalNotification::instanceNotification);
@@ -53,13 +56,15 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToALaidLevelWithThePlayerOnIt) {
     auto* controller = car.get_component<VehicleController>();
     EXPECT_TRUE(controller->rear_left()->is_grounded()) << "settled on the start piece";
     EXPECT_NEAR(car.transform().position().y, 0.9f, 0.2f);
-    EXPECT_EQ(gm().timerText->text(), "00:57");
+    EXPECT_EQ(gm().timerText->text(), "01:27");
 }
 
 TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
-    world.run_for(3.0);
+    world.run_for(2.0);
+    world.load_scene(2);
+    world.run_for(1.5);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
-    world.run_for(58.5);
+    world.run_for(88.5);
     EXPECT_TRUE(gm().ended);
     EXPECT_EQ(gm().timerText->text(), "00:00");
     world.run_for(3.1);
@@ -85,6 +90,40 @@ TEST(GameplaySeedTest, TheSameSeedLaysTheSameTrack) {
     };
     EXPECT_EQ(lay(5), lay(5));
     EXPECT_NE(lay(5), lay(6));
+}
+
+TEST(GameplaySeedTest, AdFillsDoNotChangeTheTrackTheSeedLays) {
+    // As the command line sets up `--seed 5 --ads fill=F`: from the splash, where the ad
+    // service loads (and, unfilled, reloads) before the level is laid.
+    auto lay = [](double fill) {
+        reset_statics();
+        Random::seed(5);
+        World world;
+        AdSettings ads;
+        ads.fill = fill;
+        ads.load = 0.2;
+        world.add_service<AdMediation>(ads).seed(5);
+        register_game_scenes(world);
+        world.load_scene(0);
+        world.run_for(2.5);
+        world.load_scene(2);
+        world.run_for(1.5);
+        EXPECT_EQ(world.active_scene().name(), "Gameplay");
+        std::vector<Vec3> at;
+        if (auto* gen = world.find_object_of_type<TrackGenerator>())
+            for (auto& p : gen->generatedTrackObjects) at.push_back(p->transform().position());
+        int no_fills = 0;
+        for (const AdRecord& r : world.service<AdMediation>()->records())
+            no_fills += r.result == "no_fill";
+        reset_statics();
+        return std::pair{at, no_fills};
+    };
+    auto [full, none_missed] = lay(1);
+    auto [half, missed] = lay(0.5);
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(none_missed, 0);
+    EXPECT_GT(missed, 0) << "the half fill drew and missed at least once";
+    EXPECT_EQ(half, full);
 }
 
 }  // namespace

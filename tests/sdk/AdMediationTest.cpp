@@ -193,11 +193,11 @@ TEST_F(AdMediationTest, UnfilledLoadsReportFailureForInterstitialsAndAReloadPerF
         EXPECT_EQ(s.find("rewarded"), std::string::npos) << "no event for a rewarded no-fill";
 }
 
-TEST_F(AdMediationTest, PartialFillIsRepeatableWithTheSharedSeed) {
+TEST_F(AdMediationTest, PartialFillIsRepeatableWithItsSeedAndLeavesTheSharedGeneratorAlone) {
     make(settings(0.5, 0));
     initialise();
     auto run = [&] {
-        Random::seed(42);
+        ads->seed(42);
         std::string fills;
         for (int i = 0; i < 40; ++i) {
             ads->load_interstitial(kDefault);
@@ -211,7 +211,11 @@ TEST_F(AdMediationTest, PartialFillIsRepeatableWithTheSharedSeed) {
         }
         return fills;
     };
+    Random::seed(7);
+    float expected = Random::value();
+    Random::seed(7);
     std::string first = run();
+    EXPECT_EQ(Random::value(), expected) << "forty partial fills drew nothing from the game's";
     EXPECT_EQ(run(), first);
     EXPECT_NE(first.find('1'), std::string::npos);
     EXPECT_NE(first.find('0'), std::string::npos);
@@ -332,6 +336,77 @@ TEST_F(AdMediationTest, BannerViews) {
     ads->hide_all();
     EXPECT_TRUE(ads->visible_banners().empty());
     EXPECT_EQ(ads->records().back().result, "hid 2 banners");
+}
+
+TEST_F(AdMediationTest, HideAllTakesEveryAdvertOffTheScreen) {
+    make(settings(1, 0, 2, 5));
+    initialise();
+    struct Case {
+        AdFormat format;
+        const char* result;
+        const char* event;  // what the handlers hear next frame, "" for nothing
+    } cases[] = {
+        {AdFormat::Interstitial, "hid 1 banners, interstitial_closed", "interstitial_closed:1"},
+        {AdFormat::RewardedVideo, "hid 1 banners, rewarded_video_skipped", ""},
+    };
+    for (const Case& c : cases) {
+        int view = ads->create_banner_view();
+        ads->show_banner(kMainMenu, view);
+        if (c.format == AdFormat::Interstitial) {
+            ads->load_interstitial(kDefault);
+            world.step(1);
+            ads->show_interstitial(kMainMenu);
+        } else {
+            ads->load_rewarded_video(kDefault);
+            world.step(1);
+            ads->show_rewarded_video(kMainMenu);
+        }
+        ASSERT_TRUE(ads->overlay());
+        seen.clear();
+        ads->hide_all();
+        EXPECT_FALSE(ads->overlay()) << c.result;
+        EXPECT_TRUE(ads->visible_banners().empty()) << c.result;
+        EXPECT_EQ(ads->records().back().result, c.result);
+        world.run_for(6);
+        EXPECT_EQ(seen, std::string(c.event).empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.event})
+            << "reported once, and a skipped video never completes";
+    }
+    ads->hide_all();
+    EXPECT_EQ(ads->records().back().result, "hid 0 banners");
+}
+
+TEST_F(AdMediationTest, ABannerViewHiddenAndReplacedIsRemoved) {
+    make(settings());
+    // What the ad service does for every banner: hide the old view, make a new one.
+    int view = ads->create_banner_view();
+    ads->show_banner(kMainMenu, view);
+    int shown_again = ads->create_banner_view();
+    ads->show_banner(6, shown_again);
+    ads->hide_banner(shown_again);
+    ads->show_banner(6, shown_again);  // shown again: stays
+    for (int i = 0; i < 50; ++i) {
+        ads->hide_banner(view);
+        int next = ads->create_banner_view();
+        EXPECT_EQ(ads->banner_view(view), nullptr) << "the replaced view is gone";
+        view = next;
+        ads->show_banner(kMainMenu, view);
+    }
+    EXPECT_NE(ads->banner_view(shown_again), nullptr);
+    EXPECT_EQ(ads->visible_banners().size(), 2u);
+
+    // A view made but not shown yet is no replaced view.
+    int fresh = ads->create_banner_view();
+    ads->create_banner_view();
+    EXPECT_NE(ads->banner_view(fresh), nullptr);
+
+    ads->hide_all();
+    ads->create_banner_view();
+    EXPECT_EQ(ads->banner_view(view), nullptr);
+    EXPECT_EQ(ads->banner_view(shown_again), nullptr);
+    test::LogCapture log;
+    ads->show_banner(kMainMenu, view);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "replaced"));
 }
 
 TEST(AdMediationLogTest, EveryRequestAndEventIsAJsonLine) {

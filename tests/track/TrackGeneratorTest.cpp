@@ -223,6 +223,22 @@ TEST_F(TrackTest, BackgroundRowCoversTheTrackFromOneLengthBehindTheAnchor) {
     EXPECT_EQ(gen->generatedTrackObjects.size(), 2u) << "background pieces are not listed";
 }
 
+TEST_F(TrackTest, BackgroundRowIsCountedAlongTheAnchorsForwardAxis) {
+    // A track along world +Z (the vehicle's yaw-0 forward) has no world-X extent; counting
+    // by world X gave a row of two pieces beside a 1000-unit track.
+    gen->startSegments = {piece("Start", {.length = 1000, .gap = {0, 0}, .bg_reference = true})};
+    gen->endSegments = {piece("End", {})};
+    gen->trackSegments = {piece("Ramp", {})};
+    gen->backgroundSegments = {piece("Hills", {.length = 200, .gap = {0, 0}})};
+    gen->predefinedTrackOrders = {"1,1"};
+    gen->GenerateTrackPredefinedAtRuntime(1);
+    Transform* row = gen_obj->transform().find("BGs");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->child_count(), 7);
+    EXPECT_NEAR(row->child(0).position().z, -200, 1e-2);
+    EXPECT_NEAR(row->child(6).position().z, 1000, 1e-2) << "the row reaches past the end";
+}
+
 TEST_F(TrackTest, BuildingTwiceKeepsBothSetsButListsOnlyTheSecond) {
     standard_templates();
     gen->predefinedTrackOrders = {"1,2,1"};

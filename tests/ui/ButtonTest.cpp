@@ -3,6 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectMask.h"
 #include "support/LogCapture.h"
 #include "ui/UiFixture.h"
@@ -89,6 +90,69 @@ TEST_F(ButtonTest, TheTopmostElementDecidesAndCoversWhatIsBehind) {
     icon.add_component<Image>();
     EXPECT_EQ(ui->raycast({560, 360}), &icon);
     EXPECT_EQ(ui->hit_test({560, 360}), &back);
+}
+
+TEST_F(ButtonTest, AClosedPanelCatchesNothingAndNeighboursDoNotShareAnEdge) {
+    Button& under = button("Play", 640, 360, 200, 100);
+    GameObject& panel = element("ExitPanel", 640, 360, 1280, 720);
+    panel.add_component<Image>();
+    button("Yes", 640, 360, 100, 50, &panel);
+    auto& anim = panel.add_component<PanelAnimation>();
+    anim.set_open(false, true);
+    ASSERT_EQ(panel.transform().local_scale(), Vec3::zero());
+    world.step();
+    EXPECT_EQ(ui->raycast({640, 360}), &under.game_object()) << "the closed panel's pivot pixel";
+    click_at({640, 360});
+    EXPECT_EQ(handler->presses, 1);
+
+    anim.set_open(true, true);
+    EXPECT_EQ(ui->raycast({640, 360})->name(), "Yes");
+
+    // Side by side: the shared edge belongs to the right one only.
+    Button& left = button("left", 150, 100, 100, 50);    // x 100 .. 200
+    Button& right = button("right", 250, 100, 100, 50);  // x 200 .. 300
+    anim.set_open(false, true);
+    EXPECT_EQ(ui->hit_test({199.9f, 100}), &left);
+    EXPECT_EQ(ui->hit_test({200, 100}), &right);
+    EXPECT_EQ(ui->hit_test({299.9f, 100}), &right);
+    EXPECT_EQ(ui->hit_test({300, 100}), nullptr);
+}
+
+TEST_F(ButtonTest, AChildOfARotatedElementIsDrawnAndHitWhereItAppears) {
+    // A wheel turned a quarter about its centre; its 100 x 20 spoke sits 200 to the right.
+    GameObject& wheel = element("wheel", 640, 360, 100, 100);
+    Button& spoke = button("spoke", 840, 360, 100, 20, &wheel);
+    wheel.transform().set_local_euler_angles({0, 0, 90});
+    world.step();
+
+    auto items = ui->draw_list();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_NEAR(items[0].pivot.x, 640, 1e-3f);
+    EXPECT_NEAR(items[0].pivot.y, 560, 1e-3f);
+    EXPECT_NEAR(items[0].rect.x, 590, 1e-3f);
+    EXPECT_NEAR(items[0].rect.y, 550, 1e-3f);
+    EXPECT_FLOAT_EQ(items[0].rect.width, 100);
+    EXPECT_FLOAT_EQ(items[0].rotation, 90);
+
+    struct Case {
+        Vec2 p;
+        bool hits;
+    } cases[] = {
+        {{640, 560}, true},  {{640, 605}, true},  {{645, 515}, true},
+        {{680, 560}, false}, {{840, 360}, false}, {{640, 615}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui->hit_test(c.p), c.hits ? &spoke : nullptr) << c.p.x << ", " << c.p.y;
+
+    // Turned back by its own quarter about its own pivot, the spoke lies flat again there.
+    spoke.transform().set_local_euler_angles({0, 0, -90});
+    items = ui->draw_list();
+    EXPECT_NEAR(items[0].rotation, 0, 1e-4f);
+    EXPECT_NEAR(items[0].pivot.y, 560, 1e-3f);
+    EXPECT_EQ(ui->hit_test({680, 560}), &spoke);
+    EXPECT_EQ(ui->hit_test({640, 605}), nullptr);
+    click_at({680, 560});
+    EXPECT_EQ(handler->presses, 1);
 }
 
 TEST_F(ButtonTest, MasksAndCanvasOrderLimitWhereThePointerReaches) {

@@ -17,6 +17,7 @@ TEST_F(LayoutTest, CanvasScalesWithTheScreenBlendingWidthAndHeight) {
         {1280, 720, 0.5f, 1}, {2560, 1440, 0.5f, 2},          {2560, 720, 0, 2},
         {2560, 720, 1, 1},    {2560, 720, 0.5f, 1.41421356f},
     };
+    c.screen_match_mode = ScreenMatchMode::MatchWidthOrHeight;
     for (const Case& k : cases) {
         display->set_actual_size(k.w, k.h);
         c.match_width_or_height = k.match;
@@ -25,6 +26,56 @@ TEST_F(LayoutTest, CanvasScalesWithTheScreenBlendingWidthAndHeight) {
     c.scale_with_screen = false;
     c.scale_factor = 3;
     EXPECT_FLOAT_EQ(c.scale(), 3);
+}
+
+TEST_F(LayoutTest, ExpandKeepsTheReferenceRectangleOnScreenInBothOrientations) {
+    Canvas& c = *canvas->get_component<Canvas>();
+    struct Case {
+        int w, h;
+        ScreenMatchMode mode;
+        float scale;
+    } cases[] = {
+        {1280, 720, ScreenMatchMode::Expand, 1},     {720, 1280, ScreenMatchMode::Expand, 0.5625f},
+        {1920, 1080, ScreenMatchMode::Expand, 1.5f}, {1024, 768, ScreenMatchMode::Expand, 0.8f},
+        {2560, 720, ScreenMatchMode::Expand, 1},     {720, 1280, ScreenMatchMode::Shrink, 1.7778f},
+        {1280, 720, ScreenMatchMode::Shrink, 1},
+    };
+    for (const Case& k : cases) {
+        display->set_actual_size(k.w, k.h);
+        c.screen_match_mode = k.mode;
+        EXPECT_NEAR(c.scale(), k.scale, 1e-4f) << k.w << "x" << k.h;
+    }
+
+    // The same anchored panels in landscape and portrait: a full-width bar at the top, a
+    // centred 1280 x 720 dialog, a button in the bottom-right corner.
+    c.screen_match_mode = ScreenMatchMode::Expand;
+    GameObject& bar = world.create_object("bar", &canvas->transform());
+    auto& bar_rt = bar.add_component<RectTransform>();
+    bar_rt.anchor_min = {0, 1};
+    bar_rt.anchor_max = {1, 1};
+    bar_rt.pivot = {0.5f, 1};
+    bar_rt.size_delta = {0, 100};
+    GameObject& dialog = world.create_object("dialog", &canvas->transform());
+    auto& dialog_rt = dialog.add_component<RectTransform>();
+    dialog_rt.place({0.5f, 0.5f}, {1280, 720});
+    GameObject& corner = world.create_object("corner", &canvas->transform());
+    auto& corner_rt = corner.add_component<RectTransform>();
+    corner_rt.place({1, 0}, {200, 100}, {-110, 60});
+
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        display->set_actual_size(w, h);
+        Rect screen{0, 0, float(w), float(h)};
+        for (RectTransform* rt : {&bar_rt, &dialog_rt, &corner_rt}) {
+            Rect r = rt->screen_rect();
+            EXPECT_EQ(r.intersect(screen), r)
+                << rt->game_object().name() << " at " << w << "x" << h;
+        }
+        EXPECT_NEAR(dialog_rt.screen_rect().width, 720 * (w == 720 ? 1.0f : 16.0f / 9), 0.01f);
+        EXPECT_NEAR(bar_rt.screen_rect().width, float(w), 0.01f);
+    }
+    display->set_actual_size(720, 1280);
+    EXPECT_NEAR(c.size().x, 1280, 0.01f);
+    EXPECT_NEAR(c.size().y, 1280 / 0.5625f, 0.01f);
 }
 
 TEST_F(LayoutTest, AnchorsPivotSizeAndPositionPlaceAnElementAndScaleCarriesDown) {

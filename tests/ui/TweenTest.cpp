@@ -65,6 +65,89 @@ TEST_F(TweenTest, DelayHoldsTheStartAndEnablingAfterAResetReplaysIt) {
     EXPECT_FLOAT_EQ(x(), 0.4f);
 }
 
+TEST(TweenTimingTest, DelayedTweensMoveAndArriveOnceAtEveryFrameRate) {
+    for (double fps : {30.0, 60.0, 144.0}) {
+        for (float delay : {0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.5f}) {
+            World world(WorldConfig{1 / fps});
+            GameObject& obj = world.create_object("pop");
+            auto& t = obj.add_component<TweenPosition>();
+            t.to = {10, 0, 0};
+            t.duration = 0.5f;
+            t.delay = delay;
+            int finished = 0;
+            t.on_finished.add_listener([&] { ++finished; });
+            world.run_for(delay + 0.25);
+            float mid = obj.transform().local_position().x;
+            EXPECT_TRUE(t.enabled()) << fps << " fps, delay " << delay;
+            EXPECT_GT(mid, 2) << fps << " fps, delay " << delay;
+            EXPECT_LT(mid, 8) << fps << " fps, delay " << delay;
+            EXPECT_EQ(finished, 0) << fps << " fps, delay " << delay;
+            world.run_for(0.3);
+            EXPECT_FLOAT_EQ(obj.transform().local_position().x, 10) << fps << " fps";
+            EXPECT_EQ(finished, 1) << fps << " fps, delay " << delay;
+        }
+    }
+}
+
+TEST_F(TweenTest, EnabledWhilePausedOnScaledTimeMovesAfterUnpausing) {
+    world.time().time_scale = 0;
+    int finished = 0;
+    auto& t = obj.add_component<TweenPosition>();
+    t.to = {10, 0, 0};
+    t.ignore_time_scale = false;
+    t.on_finished.add_listener([&] { ++finished; });
+    world.run_for(0.5);
+    EXPECT_TRUE(t.enabled()) << "a paused clock is no arrival";
+    EXPECT_EQ(finished, 0);
+    world.time().time_scale = 1;
+    world.run_for(0.5);
+    EXPECT_NEAR(x(), 5, 0.2f);
+    world.run_for(0.55);
+    EXPECT_FLOAT_EQ(x(), 10);
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(TweenTest, EnablingPlaysForwardFromTheStartWhateverItDidBefore) {
+    int finished = 0;
+    auto& t = obj.add_component<TweenPosition>();
+    t.to = {10, 0, 0};
+    t.on_finished.add_listener([&] { ++finished; });
+    world.run_for(1.1);
+    ASSERT_FALSE(t.enabled());
+    ASSERT_FLOAT_EQ(x(), 10);
+
+    // A finished tween switched on again plays again from its start.
+    t.set_enabled(true);
+    world.run_for(0.5);
+    EXPECT_NEAR(x(), 5, 0.2f);
+    EXPECT_EQ(finished, 1);
+    world.run_for(0.55);
+    EXPECT_FLOAT_EQ(x(), 10);
+    EXPECT_EQ(finished, 2);
+
+    // After playing in reverse, enabling still plays forward, from the start.
+    t.play_reverse();
+    world.run_for(0.5);
+    t.set_enabled(false);
+    float stopped = x();
+    ASSERT_NEAR(stopped, 5, 0.2f);
+    t.set_enabled(true);
+    world.step();
+    EXPECT_LT(x(), 1) << "from the start, not from where it stopped";
+    EXPECT_TRUE(t.forward());
+    world.run_for(1.1);
+    EXPECT_FLOAT_EQ(x(), 10);
+
+    // Its object becoming active again counts as enabling it.
+    t.set_enabled(true);
+    world.run_for(0.5);
+    ASSERT_NEAR(x(), 5, 0.2f);
+    obj.set_active(false);
+    obj.set_active(true);
+    world.step();
+    EXPECT_LT(x(), 1);
+}
+
 TEST_F(TweenTest, AddedAndRemovedAtRunTimeLeavesTheObjectWhereItGot) {
     obj.transform().set_local_position({100, 0, 0});
     TweenPosition& t = TweenPosition::begin(obj, 1.5f, {-900, 0, 0});

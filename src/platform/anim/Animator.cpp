@@ -297,6 +297,14 @@ void Animator::awake() {
     ensure_initialised();
 }
 
+void Animator::on_enable() {
+    ensure_initialised();
+}
+
+void Animator::on_disable() {
+    *run_ = Run{};
+}
+
 void Animator::update() {
     const TimeState& t = world().time();
     advance(unscaled_time ? t.unscaled_delta_time : t.delta_time);

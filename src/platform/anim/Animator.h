@@ -2,8 +2,10 @@
 // Plays the states set up on the component itself (AnimatorStates.h): one current state per
 // layer, cross-fades between states, bool parameters that drive the transitions the scene
 // defines, events at points of a state's time, and the name of the virtual camera the playing
-// state makes live. Disabling the component freezes it where it is. Naming a state, layer or
-// parameter that does not exist is a content fault.
+// state makes live. Disabling the component (or its object) stops it where it is; enabling it
+// again restarts it: every layer in its default state from the beginning, parameters back to
+// their defaults (what is set while it is off is kept). Naming a state, layer or parameter
+// that does not exist is a content fault.
 
 #include <string>
 #include <string_view>
@@ -59,6 +61,8 @@ class Animator : public Component {
     void advance(float dt);
 
     void awake() override;
+    void on_enable() override;
+    void on_disable() override;
     void update() override;
 
     static void bind(OperationTable<Animator>& ops);

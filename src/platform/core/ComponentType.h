@@ -29,7 +29,7 @@ std::string readable_type_name(const std::type_info& info);
 struct ComponentType {
     std::string name;
     std::uint8_t hooks = 0;
-    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;
+    std::unique_ptr<Component> (*clone)(const Component&) = nullptr;  // null: not copyable
     OperationMap operations;
 
     const Operation* find(std::string_view op) const {
@@ -72,12 +72,12 @@ const ComponentType& ComponentType::of() {
         ComponentType t;
         t.name = readable_type_name(typeid(T));
         t.hooks = detail::hooks_of<T>();
-        t.clone = [](const Component& src) -> std::unique_ptr<Component> {
-            if constexpr (std::is_copy_constructible_v<T>)
+        // Null for a type that cannot be copied: cloning it is refused before anything is
+        // made.
+        if constexpr (std::is_copy_constructible_v<T>)
+            t.clone = [](const Component& src) -> std::unique_ptr<Component> {
                 return std::make_unique<T>(static_cast<const T&>(src));
-            else
-                return nullptr;
-        };
+            };
         if constexpr (detail::HasBind<T>) {
             OperationTable<T> table(t.operations);
             T::bind(table);

@@ -1,6 +1,7 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/ContentFault.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace sr {
@@ -22,13 +23,21 @@ void GameObject::set_active(bool active) {
     world_->update_active_state(*this);
 }
 
+Scene* GameObject::scene() const {
+    return world_->scene_by_id(scene_id_);
+}
+
 void GameObject::dont_destroy_on_load() {
+    if (dying_) {
+        log_warning("dont_destroy_on_load on ", name_, ", which is being destroyed: ignored");
+        return;
+    }
     if (transform_.parent()) transform_.set_parent(nullptr, true);
     world_->set_object_scene(*this, &world_->kept_scene());
 }
 
 bool GameObject::kept_across_loads() const {
-    return scene_ == &world_->kept_scene();
+    return scene_id_ == world_->kept_scene().id();
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, const ComponentType& type) {
@@ -36,7 +45,14 @@ void GameObject::attach(std::unique_ptr<Component> c, const ComponentType& type)
     c->type_ = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (active_in_hierarchy_ && !dormant_ && !torn_down_) world_->wake_component(ref);
+    if (dying_) {
+        // Kept inert (never woken, so no callbacks) and freed with the object.
+        ref.destroy_pending_ = true;
+        log_warning("add_component<", type.name, "> on ", name_,
+                    ", which is being destroyed: the component stays inert");
+        return;
+    }
+    if (active_in_hierarchy_ && !dormant_) world_->wake_component(ref);
 }
 
 }  // namespace sr

@@ -37,13 +37,17 @@ class GameObject : public Object {
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
-    Scene* scene() const { return scene_; }
+    // Null once the object's scene is gone (an object never outlives it in normal use).
+    Scene* scene() const;
     World& world() const { return *world_; }
     // Moves the object (as a root) to the scene that survives scene loads.
     void dont_destroy_on_load();
     bool kept_across_loads() const;
     // Destroy requested (takes effect at the end of the frame).
     bool destroy_pending() const { return destroy_pending_; }
+    // Teardown has begun: the object refuses new components (they stay inert) and new
+    // children, and its components get no more callbacks once their on_destroy has run.
+    bool dying() const { return dying_; }
 
     template <class T, class... A>
     T& add_component(A&&... args) {
@@ -104,7 +108,7 @@ class GameObject : public Object {
     }
 
     World* world_;
-    Scene* scene_ = nullptr;
+    std::uint32_t scene_id_ = 0;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -112,7 +116,9 @@ class GameObject : public Object {
     bool active_in_hierarchy_ = false;
     bool dormant_ = false;  // created in a build scope, not woken yet
     bool destroy_pending_ = false;
-    bool torn_down_ = false;
+    bool dying_ = false;      // teardown begun
+    bool torn_down_ = false;  // every component has had on_destroy
+    bool erasing_ = false;    // being freed in the current erase batch
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t arena_index_ = 0;

@@ -118,11 +118,13 @@ void Event::invoke() const {
     std::vector<EventBinding> bindings = bindings_;
     for (const EventBinding& b : bindings) {
         Object* target = b.target.get();
+        if (!target) {
+            // Destroyed since the scene bound it (a coin, a hazard): the rest still runs.
+            log_warning("event target of ", b.operation, " is gone; skipped");
+            continue;
+        }
         const Component* c = dynamic_cast<const Component*>(target);
-        guarded(c, b.operation.c_str(), [&] {
-            if (!target) throw ContentFault("event target of " + b.operation + " is missing");
-            call_operation(*target, b.operation, b.arg);
-        });
+        guarded(c, b.operation.c_str(), [&] { call_operation(*target, b.operation, b.arg); });
     }
     auto listeners = listeners_;
     for (auto& fn : listeners) guarded(nullptr, "event listener", fn);

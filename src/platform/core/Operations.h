@@ -106,7 +106,8 @@ class OperationTable {
 void call_operation(Object& target, std::string_view operation, const Arg& arg = {});
 
 // An editor-configured event: target operations with fixed arguments, called in list order.
-// A fault in one binding is logged and the next binding still runs.
+// A fault in one binding is logged and the next binding still runs; a target that is gone
+// is skipped with a warning.
 struct EventBinding {
     Ref<Object> target;
     std::string operation;

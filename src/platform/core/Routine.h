@@ -11,13 +11,22 @@
 //
 // A routine runs at once up to its first wait. It ends when its owner's object is
 // deactivated or destroyed and is not restarted by reactivation. A wait of 0 (or less)
-// resumes on the next frame. Faults inside a routine are logged and end it.
+// resumes on the next frame, also at time scale 0. Faults inside a routine are logged and
+// end it.
+//
+// A routine belongs to the component whose member function it is (or whose reference is its
+// first parameter), also when another component starts or awaits it. When any component a
+// routine is running in stops (its object is deactivated or destroyed, or the component is
+// destroyed), the whole routine ends: the awaited routine and every caller awaiting it, so
+// no frame ever resumes on a component that is gone. Its waits are filed with its own world.
 // g++ 12 traps (see NOTES): no co_await inside ?:, a condition or a braced initializer;
 // no coroutine lambdas. Assign the awaited value to a local first.
 
+#include <concepts>
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace sr {
@@ -31,8 +40,17 @@ class Routine {
   public:
     struct promise_type {
         RoutineRecord* record = nullptr;
+        Component* owner = nullptr;  // the component the coroutine is a member of
+        bool entered = false;        // awaited: counted among the record's components
         std::coroutine_handle<> continuation;
         std::exception_ptr exception;
+
+        promise_type() = default;
+        // Member coroutines (and free ones taking a component first) know their component.
+        template <class Self, class... A>
+        requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
+        explicit promise_type(Self& self, A&...)
+            : owner(const_cast<std::remove_cvref_t<Self>*>(&self)) {}
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -99,7 +117,9 @@ inline WaitAwaiter next_frame() {
 class RoutineHandle {
   public:
     RoutineHandle() = default;
-    RoutineHandle(std::uint32_t id, std::uint32_t gen) : id_(id), gen_(gen) {}
+    // `scheduler` names the world's scheduler (0: the active world's).
+    RoutineHandle(std::uint32_t id, std::uint32_t gen, std::uint32_t scheduler = 0)
+        : id_(id), gen_(gen), scheduler_(scheduler) {}
     bool running() const;
     void stop();
     explicit operator bool() const { return running(); }
@@ -107,6 +127,7 @@ class RoutineHandle {
   private:
     std::uint32_t id_ = 0;
     std::uint32_t gen_ = 0;
+    std::uint32_t scheduler_ = 0;
 };
 
 }  // namespace sr

@@ -19,19 +19,35 @@ constexpr double kClockSlack = 1e-9;
 bool invoke_later(const auto& a, const auto& b) {
     return a.due != b.due ? a.due > b.due : a.seq > b.seq;
 }
+
+std::vector<RoutineScheduler*>& live_schedulers() {
+    static std::vector<RoutineScheduler*> live;
+    return live;
+}
+std::uint32_t g_next_serial = 1;
 }  // namespace
 
 // --- coroutine plumbing -------------------------------------------------------------------
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
-    if (auto cont = h.promise().continuation) return cont;
+    promise_type& p = h.promise();
+    if (p.entered && p.record && p.owner) {
+        p.entered = false;
+        p.record->scheduler->leave(*p.record, *p.owner);
+    }
+    if (auto cont = p.continuation) return cont;
     return std::noop_coroutine();
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
-    h_.promise().record = parent.promise().record;
-    h_.promise().continuation = parent;
+    promise_type& child = h_.promise();
+    child.record = parent.promise().record;
+    child.continuation = parent;
+    if (child.record && child.owner) {
+        child.entered = true;
+        child.record->scheduler->enter(*child.record, *child.owner);
+    }
     return h_;
 }
 
@@ -44,16 +60,24 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     // A routine that was never started has no record; it stays suspended until its owner
     // (the Routine object) destroys it.
     if (!rec) return;
-    World::current().routines().schedule(*rec, h, kind, seconds);
+    rec->scheduler->schedule(*rec, h, kind, seconds);
 }
 
-bool RoutineHandle::running() const {
+namespace {
+RoutineScheduler* scheduler_of(std::uint32_t serial) {
+    if (serial != 0) return RoutineScheduler::by_serial(serial);
     World* w = World::current_or_null();
-    return w && id_ != 0 && w->routines().running(id_, gen_);
+    return w ? &w->routines() : nullptr;
+}
+}  // namespace
+
+bool RoutineHandle::running() const {
+    RoutineScheduler* s = scheduler_of(scheduler_);
+    return s && id_ != 0 && s->running(id_, gen_);
 }
 
 void RoutineHandle::stop() {
-    if (World* w = World::current_or_null(); w && id_ != 0) w->routines().stop(id_, gen_);
+    if (RoutineScheduler* s = scheduler_of(scheduler_); s && id_ != 0) s->stop(id_, gen_);
 }
 
 void start_routine_for(Component& owner, Routine routine) {
@@ -62,22 +86,44 @@ void start_routine_for(Component& owner, Routine routine) {
 
 // --- scheduler ----------------------------------------------------------------------------
 
-RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
+RoutineScheduler::RoutineScheduler(World& world) : world_(world), serial_(g_next_serial++) {
     records_.push_back(std::make_unique<RoutineRecord>());  // id 0 means "none"
+    live_schedulers().push_back(this);
 }
 
 RoutineScheduler::~RoutineScheduler() {
+    auto& live = live_schedulers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     for (auto& r : records_)
         if (r->in_use && r->top) r->top.destroy();
 }
 
+RoutineScheduler* RoutineScheduler::by_serial(std::uint32_t serial) {
+    for (RoutineScheduler* s : live_schedulers())
+        if (s->serial_ == serial) return s;
+    return nullptr;
+}
+
+namespace {
+bool can_run_in(const Component& c) {
+    const GameObject& g = c.game_object();
+    return g.active_in_hierarchy() && !g.destroy_pending() && !g.dying();
+}
+}  // namespace
+
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     last_started_ = {};
     if (!routine.valid()) return {};
-    if (!owner.game_object().active_in_hierarchy() || owner.game_object().destroy_pending()) {
-        log_warning("routine of ", owner.type_name(), " on ", owner.name(),
-                    " not started: its object is inactive");
-        return {};
+    Routine::Handle top = routine.release();
+    Component* member_of = top.promise().owner;
+    if (member_of == &owner) member_of = nullptr;
+    for (Component* c : {&owner, member_of}) {
+        if (c && !can_run_in(*c)) {
+            log_warning("routine of ", c->type_name(), " on ", c->name(),
+                        " not started: its object is inactive");
+            top.destroy();
+            return {};
+        }
     }
     std::uint32_t id;
     if (!free_.empty()) {
@@ -89,20 +135,48 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
         records_.back()->id = id;
     }
     RoutineRecord& rec = *records_[id];
+    rec.scheduler = this;
     rec.in_use = true;
     rec.running = false;
     rec.stop_requested = false;
     rec.owner = &owner;
-    rec.top = routine.release();
+    rec.components.clear();
+    rec.top = top;
     rec.top.promise().record = &rec;
     rec.current = {};
     rec.wait = WaitKind::None;
     owner.routines_.push_back(id);
+    if (member_of) {
+        rec.components.push_back(member_of);
+        member_of->routines_.push_back(id);
+    }
     ++active_;
-    RoutineHandle handle(id, rec.gen);
+    RoutineHandle handle(id, rec.gen, serial_);
     resume(rec);
     last_started_ = handle;  // after resume: routines it starts must not replace it
     return handle;
+}
+
+void RoutineScheduler::enter(RoutineRecord& rec, Component& c) {
+    rec.components.push_back(&c);
+    c.routines_.push_back(rec.id);
+    // Awaiting a routine of a component that cannot run ends the whole routine.
+    if (!can_run_in(c)) rec.stop_requested = true;
+}
+
+void RoutineScheduler::leave(RoutineRecord& rec, Component& c) {
+    auto it = std::find(rec.components.rbegin(), rec.components.rend(), &c);
+    if (it != rec.components.rend()) rec.components.erase(std::next(it).base());
+    forget(c, rec.id, false);
+}
+
+void RoutineScheduler::forget(Component& c, std::uint32_t id, bool all) {
+    auto& owned = c.routines_;
+    if (all) {
+        owned.erase(std::remove(owned.begin(), owned.end(), id), owned.end());
+    } else if (auto it = std::find(owned.begin(), owned.end(), id); it != owned.end()) {
+        owned.erase(it);
+    }
 }
 
 bool RoutineScheduler::running(std::uint32_t id, std::uint32_t gen) const {
@@ -119,8 +193,11 @@ void RoutineScheduler::stop(std::uint32_t id, std::uint32_t gen) {
 }
 
 void RoutineScheduler::stop_all(Component& owner) {
-    std::vector<std::uint32_t> ids = owner.routines_;
-    for (std::uint32_t id : ids) stop(id, records_[id]->gen);
+    if (owner.routines_.empty()) return;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> targets;
+    targets.reserve(owner.routines_.size());
+    for (std::uint32_t id : owner.routines_) targets.emplace_back(id, records_[id]->gen);
+    for (auto [id, gen] : targets) stop(id, gen);
 }
 
 void RoutineScheduler::resume(RoutineRecord& rec) {
@@ -147,17 +224,19 @@ void RoutineScheduler::resume(RoutineRecord& rec) {
 }
 
 void RoutineScheduler::finish(RoutineRecord& rec) {
-    if (rec.top) rec.top.destroy();
-    rec.top = {};
-    rec.current = {};
-    auto& owned = rec.owner->routines_;
-    owned.erase(std::remove(owned.begin(), owned.end(), rec.id), owned.end());
+    // Forget first: destroying the frames runs destructors of their locals.
+    forget(*rec.owner, rec.id, true);
+    for (Component* c : rec.components) forget(*c, rec.id, true);
+    rec.components.clear();
     rec.owner = nullptr;
+    Routine::Handle top = std::exchange(rec.top, {});
+    rec.current = {};
     rec.in_use = false;
     rec.wait = WaitKind::None;
     ++rec.gen;
     free_.push_back(rec.id);
     --active_;
+    if (top) top.destroy();
 }
 
 void RoutineScheduler::schedule(RoutineRecord& rec, std::coroutine_handle<> at, WaitKind kind,
@@ -195,43 +274,67 @@ void RoutineScheduler::resume_heap(Heap& heap, double now) {
     }
 }
 
+void RoutineScheduler::run_invoke(Invoke& inv) {
+    Component* c = inv.owner.get();
+    if (inv.cancelled || !c) return;
+    guarded(c, inv.op.c_str(), [&] { call_operation(*c, inv.op, inv.arg); });
+}
+
 void RoutineScheduler::run_due() {
     const TimeState& t = world_.time();
     if (!next_frame_.empty()) {
-        std::vector<DueFrame> due;
-        due.swap(next_frame_);
-        for (const DueFrame& d : due) {
+        due_frame_.clear();
+        due_frame_.swap(next_frame_);
+        for (const DueFrame& d : due_frame_) {
             if (d.frame >= t.frame_count) {
                 next_frame_.push_back(d);  // scheduled this frame: resumes on the next one
                 continue;
             }
             if (RoutineRecord* rec = waiting(d.id, d.seq)) resume(*rec);
         }
+        due_frame_.clear();
     }
     resume_heap(scaled_, t.time);
     resume_heap(real_, t.unscaled_time);
 
+    if (!frame_invokes_.empty()) {
+        due_invokes_.clear();
+        due_invokes_.swap(frame_invokes_);
+        for (Invoke& inv : due_invokes_) {
+            if (static_cast<std::int64_t>(inv.due) >= t.frame_count) {
+                frame_invokes_.push_back(std::move(inv));
+                continue;
+            }
+            run_invoke(inv);
+        }
+        due_invokes_.clear();
+    }
     while (!invokes_.empty() && invokes_.front().due <= t.time + kClockSlack) {
         std::pop_heap(invokes_.begin(), invokes_.end(),
                       [](const Invoke& a, const Invoke& b) { return invoke_later(a, b); });
         Invoke inv = std::move(invokes_.back());
         invokes_.pop_back();
-        Component* c = inv.owner.get();
-        if (inv.cancelled || !c) continue;
-        guarded(c, inv.op.c_str(), [&] { call_operation(*c, inv.op, inv.arg); });
+        run_invoke(inv);
     }
 }
 
 void RoutineScheduler::invoke(Component& owner, std::string op, double seconds, Arg arg) {
-    invokes_.push_back({world_.time().time + std::max(seconds, kMinWait), ++seq_,
-                        Ref<Component>(owner), std::move(op), std::move(arg)});
+    if (seconds < kMinWait) {
+        // No delay: the next frame, like a wait of 0, whatever the time scale.
+        frame_invokes_.push_back({static_cast<double>(world_.time().frame_count), ++seq_,
+                                  Ref<Component>(owner), std::move(op), std::move(arg)});
+        return;
+    }
+    invokes_.push_back({world_.time().time + seconds, ++seq_, Ref<Component>(owner), std::move(op),
+                        std::move(arg)});
     std::push_heap(invokes_.begin(), invokes_.end(),
                    [](const Invoke& a, const Invoke& b) { return invoke_later(a, b); });
 }
 
 void RoutineScheduler::cancel_invoke(Component& owner, std::string_view op) {
-    for (Invoke& inv : invokes_)
-        if (inv.owner.get() == &owner && inv.op == op) inv.cancelled = true;
+    for (auto* list : {&invokes_, &frame_invokes_})
+        for (Invoke& inv : *list)
+            if (inv.owner.get() == &owner && inv.op == op) inv.cancelled = true;
 }
 
 }  // namespace sr

@@ -16,13 +16,17 @@ namespace sr {
 
 class World;
 
+class RoutineScheduler;
+
 struct RoutineRecord {
+    RoutineScheduler* scheduler = nullptr;  // of the world the routine was started in
     std::uint32_t id = 0;
     std::uint32_t gen = 0;
     bool in_use = false;
     bool running = false;
     bool stop_requested = false;
-    Component* owner = nullptr;
+    Component* owner = nullptr;          // the component it was started on
+    std::vector<Component*> components;  // others it runs in (awaited or started members)
     Routine::Handle top;
     std::coroutine_handle<> current;
     WaitKind wait = WaitKind::None;
@@ -33,6 +37,12 @@ class RoutineScheduler {
   public:
     explicit RoutineScheduler(World& world);
     ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // The live scheduler with this serial number, or null.
+    static RoutineScheduler* by_serial(std::uint32_t serial);
+    std::uint32_t serial() const { return serial_; }
 
     RoutineHandle start(Component& owner, Routine routine);
     bool running(std::uint32_t id, std::uint32_t gen) const;
@@ -46,6 +56,9 @@ class RoutineScheduler {
 
     // Called by the wait awaiter of the routine being run.
     void schedule(RoutineRecord& rec, std::coroutine_handle<> at, WaitKind kind, double seconds);
+    // An awaited routine of `c` begins / ends inside `rec`.
+    void enter(RoutineRecord& rec, Component& c);
+    void leave(RoutineRecord& rec, Component& c);
 
     std::size_t active_count() const { return active_; }
     // The handle of the most recent start() (empty when it did not start).
@@ -64,7 +77,7 @@ class RoutineScheduler {
         std::uint32_t id;
     };
     struct Invoke {
-        double due;
+        double due;  // scaled time; for next-frame calls the frame they were made in
         std::uint64_t seq;
         Ref<Component> owner;
         std::string op;
@@ -77,8 +90,11 @@ class RoutineScheduler {
     void finish(RoutineRecord& rec);
     void resume_heap(Heap& heap, double now);
     RoutineRecord* waiting(std::uint32_t id, std::uint64_t seq);
+    void run_invoke(Invoke& inv);
+    static void forget(Component& c, std::uint32_t id, bool all);
 
     World& world_;
+    std::uint32_t serial_ = 0;
     std::vector<std::unique_ptr<RoutineRecord>> records_;
     std::vector<std::uint32_t> free_;
     std::size_t active_ = 0;
@@ -86,8 +102,12 @@ class RoutineScheduler {
     std::uint64_t seq_ = 0;
     Heap scaled_;
     Heap real_;
+    // Double-buffered, so next-frame waits allocate nothing once warmed up.
     std::vector<DueFrame> next_frame_;
-    std::vector<Invoke> invokes_;  // kept as a heap on due
+    std::vector<DueFrame> due_frame_;
+    std::vector<Invoke> invokes_;        // kept as a heap on due
+    std::vector<Invoke> frame_invokes_;  // calls with no delay: run on the next frame
+    std::vector<Invoke> due_invokes_;
 };
 
 }  // namespace sr

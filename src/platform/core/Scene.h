@@ -1,7 +1,11 @@
 #pragma once
 // Scenes: the build list (0 splash, 1 main menu, 2 gameplay) plus load by name. A load is
 // synchronous and takes effect at the end of the current frame.
+//
+// The world owns every object; a scene is a handle that lists its roots, and an object names
+// its scene by id (GameObject::scene() is null once that scene is gone).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,9 +22,14 @@ using SceneBuilder = std::function<void(World&, Scene&)>;
 
 class Scene {
   public:
-    Scene(std::string name, int build_index) : name_(std::move(name)), build_index_(build_index) {}
+    Scene(std::string name, int build_index, std::uint32_t id = 0)
+        : name_(std::move(name)), build_index_(build_index), id_(id) {}
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
     const std::string& name() const { return name_; }
     int build_index() const { return build_index_; }
+    // Unique within a run: a reloaded scene gets a new id.
+    std::uint32_t id() const { return id_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
 
   private:
@@ -29,7 +38,9 @@ class Scene {
     friend class Transform;
     std::string name_;
     int build_index_;
+    std::uint32_t id_;
     std::vector<GameObject*> roots_;
+    bool compact_roots_ = false;  // roots being erased in one batch
 };
 
 // Scene calls of the current world, in the engine's own words.

@@ -4,18 +4,36 @@
 
 #include "platform/core/ContentFault.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 
 namespace sr {
 
+namespace {
+std::uint64_t g_stamp = 0;
+
+}  // namespace
+
+Transform::Transform(GameObject& owner) : owner_(&owner), stamp_(++g_stamp) {}
+
 void Transform::mark_dirty() {
-    ++version_;
+    stamp_ = ++g_stamp;
+    notify_watch();
+    if (dirty_) return;
     dirty_ = true;
-    if (watch_.list && !watch_.queued) {
-        watch_.queued = true;
-        watch_.list->push_back(this);
-    }
-    for (Transform* c : children_) c->mark_dirty();
+    auto down = [](Transform& t, auto& self) -> void {
+        if (t.dirty_) return;
+        t.dirty_ = true;
+        t.notify_watch();
+        for (Transform* c : t.children_) self(*c, self);
+    };
+    for (Transform* c : children_) down(*c, down);
+}
+
+std::uint64_t Transform::world_version() const {
+    std::uint64_t v = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->stamp_);
+    return v;
 }
 
 void Transform::refresh() const {
@@ -138,6 +156,11 @@ bool Transform::is_child_of(const Transform& ancestor) const {
 
 void Transform::set_parent(Transform* parent, bool world_position_stays) {
     if (parent == parent_) return;
+    if (parent && parent->owner_->dying()) {
+        log_warning("cannot parent ", owner_->name(), " under ", parent->owner_->name(),
+                    ", which is being destroyed");
+        return;
+    }
     if (parent && parent->is_child_of(*this))
         throw ContentFault("cannot parent " + owner_->name() + " under its own descendant");
     Vec3 wp = position();

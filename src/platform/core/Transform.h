@@ -17,7 +17,7 @@ enum class Space { Self, World };
 
 class Transform : public Object {
   public:
-    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    explicit Transform(GameObject& owner);
     Transform(const Transform&) = delete;
 
     GameObject& game_object() const { return *owner_; }
@@ -69,13 +69,15 @@ class Transform : public Object {
     void set_sibling_index(int index);
     bool is_child_of(const Transform& ancestor) const;
 
-    // Bumped whenever the world pose may have changed (own or an ancestor's change).
-    std::uint32_t world_version() const { return version_; }
+    // Changes whenever the world pose may have changed (own or an ancestor's change): the
+    // newest change stamp on the way to the root.
+    std::uint64_t world_version() const;
 
     // A list that hears of pose changes, for a system that must not poll thousands of
     // transforms that never move (the physics). While `list` is set, a change of the world
-    // pose appends this transform to it once; the list's owner clears `queued` when it has
-    // dealt with it. `watchers` counts the users sharing the list.
+    // pose (its own or an ancestor's) appends this transform to it once; the list's owner
+    // clears `queued` when it has dealt with it, and reads the pose then (a transform whose
+    // pose is stale is not queued again). `watchers` counts the users sharing the list.
     struct Watch {
         std::vector<Transform*>* list = nullptr;
         int watchers = 0;
@@ -99,8 +101,16 @@ class Transform : public Object {
     mutable Quat world_rotation_;
     mutable Vec3 world_scale_ = Vec3::one();
     mutable bool dirty_ = true;
-    std::uint32_t version_ = 1;
+    bool compact_children_ = false;  // children being erased in one batch
+    std::uint64_t stamp_ = 0;        // change stamp of this transform's own pose or parent
     Watch watch_;
+
+    void notify_watch() {
+        if (watch_.list && !watch_.queued) {
+            watch_.queued = true;
+            watch_.list->push_back(this);
+        }
+    }
 };
 
 }  // namespace sr

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/CloneContext.h"
@@ -11,36 +12,55 @@
 namespace sr {
 
 namespace {
+// The active world, and every live world in order of creation (the fallback when the active
+// one goes away).
 World* g_current = nullptr;
+std::vector<World*>& live_worlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
 
 enum TickList { kTickUpdate = 0, kTickFixed = 1, kTickLate = 2 };
 constexpr std::uint8_t kTickBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateUpdate};
 constexpr double kClockSlack = 1e-9;
+// Rounds of teardown a single unload may take when on_destroy keeps adding to what goes.
+constexpr int kMaxUnloadRounds = 8;
 }  // namespace
 
 World::World(WorldConfig config)
-    : config_(config),
-      previous_current_(g_current),
-      active_scene_(std::make_unique<Scene>("Untitled", -1)),
-      kept_scene_(std::make_unique<Scene>("DontDestroyOnLoad", -1)),
-      routines_(std::make_unique<RoutineScheduler>(*this)) {
+    : config_(config), routines_(std::make_unique<RoutineScheduler>(*this)) {
+    kept_scene_ = &new_scene("DontDestroyOnLoad", -1);
+    active_scene_ = &new_scene("Untitled", -1);
+    live_worlds().push_back(this);
     g_current = this;
 }
 
 World::~World() {
     // Objects first (their on_destroy may still use services), then routines, then services
-    // in reverse order of creation.
-    for (Scene* s : {active_scene_.get(), kept_scene_.get()}) {
-        std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
-        for (auto& r : roots)
-            if (GameObject* g = r.get()) teardown(*g);
+    // in reverse order of creation. While it closes this is the active world, so the static
+    // facades used from on_destroy reach it; objects created now are born dead.
+    World* was_current = g_current;
+    g_current = this;
+    closing_ = true;
+    for (int round = 0; round < kMaxUnloadRounds; ++round) {
+        std::vector<GameObject*> roots;
+        for (auto& s : scenes_) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
+        if (roots.empty()) break;
+        for (GameObject* g : roots) teardown(*g);
+        erase_objects(roots);
     }
     objects_.clear();
     routines_.reset();
     systems_.clear();
     services_.clear();
     while (!service_order_.empty()) service_order_.pop_back();
-    g_current = previous_current_;
+
+    auto& live = live_worlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (was_current != this)
+        g_current = was_current;
+    else
+        g_current = live.empty() ? nullptr : live.back();
 }
 
 World& World::current() {
@@ -50,6 +70,21 @@ World& World::current() {
 
 World* World::current_or_null() {
     return g_current;
+}
+
+void World::make_current() {
+    g_current = this;
+}
+
+Scene& World::new_scene(std::string name, int build_index) {
+    scenes_.push_back(std::make_unique<Scene>(std::move(name), build_index, next_scene_id_++));
+    return *scenes_.back();
+}
+
+Scene* World::scene_by_id(std::uint32_t id) const {
+    for (auto& s : scenes_)
+        if (s->id_ == id) return s.get();
+    return nullptr;
 }
 
 void World::register_service(std::type_index key, std::unique_ptr<Service> s, System* sys) {
@@ -72,13 +107,25 @@ GameObject& World::create_object(std::string name, Transform* parent) {
     g.arena_index_ = objects_.size();
     objects_.push_back(std::move(owned));
     if (parent) {
-        g.scene_ = parent->game_object().scene_;
+        GameObject& p = parent->game_object();
+        g.scene_id_ = p.scene_id_;
         g.transform_.parent_ = parent;
         parent->children_.push_back(&g.transform_);
         g.transform_.mark_dirty();
+        if (p.dying_) {
+            // Born dead: it goes with its parent, with no callbacks.
+            log_warning("created ", g.name_, " under ", p.name_,
+                        ", which is being destroyed: it goes with it");
+            g.destroy_pending_ = g.dying_ = g.torn_down_ = true;
+            return g;
+        }
     } else {
-        g.scene_ = active_scene_.get();
-        g.scene_->roots_.push_back(&g);
+        g.scene_id_ = active_scene_->id_;
+        active_scene_->roots_.push_back(&g);
+    }
+    if (closing_) {
+        g.destroy_pending_ = g.dying_ = g.torn_down_ = true;
+        return g;
     }
     g.active_in_hierarchy_ = !parent || parent->game_object().active_in_hierarchy_;
     if (build_depth_ > 0) {
@@ -101,12 +148,12 @@ World::BuildScope::~BuildScope() {
     // Creation order puts parents before their children, so each subtree wakes from its top.
     for (auto& r : woken) {
         GameObject* g = r.get();
-        if (!g || !g->active_in_hierarchy_ || g->torn_down_) continue;
+        if (!g || !g->active_in_hierarchy_ || g->dying_) continue;
         std::vector<GameObject*> stack{g};
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (!o->active_in_hierarchy_ || o->torn_down_) continue;
+            if (!o->active_in_hierarchy_ || o->dying_) continue;
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 if (!o->active_in_hierarchy_) break;
                 Component* c = o->components_[i].get();
@@ -124,49 +171,73 @@ World::BuildScope::~BuildScope() {
 }
 
 GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
-    BuildScope scope(*this);
-    CloneContext ctx;
-    std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-
-    // Pass 1: the objects, so that every reference target of the copy exists.
-    auto copy_object = [&](auto& self, const GameObject& src, Transform* under) -> GameObject& {
-        GameObject& g = create_object(src.name_, under);
-        g.tag_ = src.tag_;
-        g.layer_ = src.layer_;
-        g.active_self_ = src.active_self_;
-        g.active_in_hierarchy_ =
-            src.active_self_ && (!under || under->game_object().active_in_hierarchy_);
-        g.transform_.local_position_ = src.transform_.local_position_;
-        g.transform_.local_rotation_ = src.transform_.local_rotation_;
-        g.transform_.local_scale_ = src.transform_.local_scale_;
-        g.transform_.mark_dirty();
-        ctx.map(src.handle(), g.handle());
-        ctx.map(src.transform_.handle(), g.transform_.handle());
-        pairs.emplace_back(&src, &g);
-        for (Transform* c : src.transform_.children_) self(self, c->game_object(), &g.transform_);
-        return g;
+    // The source tree as it is now: cloning under the original's own tree copies it once.
+    struct Source {
+        const GameObject* object;
+        int parent;  // index into `sources`, -1 for the root
     };
-    GameObject& root = copy_object(copy_object, original, parent);
+    std::vector<Source> sources;
+    auto collect = [&](auto& self, const GameObject& g, int up) -> void {
+        int me = static_cast<int>(sources.size());
+        sources.push_back({&g, up});
+        for (Transform* c : g.transform_.children_) self(self, c->game_object(), me);
+    };
+    collect(collect, original, -1);
+    // Refused before anything is made, so a failure leaves nothing behind.
+    for (const Source& src : sources)
+        for (auto& c : src.object->components_)
+            if (!c->destroy_pending_ && !c->type_->clone)
+                throw ContentFault(c->type_name() + " on " + src.object->name_ +
+                                   " cannot be copied");
 
-    // Pass 2: the components, noting every reference they copy.
-    for (auto& [src, dst] : pairs) {
-        for (auto& c : src->components_) {
-            if (c->destroy_pending_) continue;
-            std::unique_ptr<Component> copy;
-            {
-                CloneContext::Capture capture(ctx);
-                copy = c->type_->clone(*c);
-            }
-            if (!copy)
-                throw ContentFault(c->type_name() + " on " + src->name_ + " cannot be copied");
-            ctx.map(c->handle(), copy->handle());
-            dst->attach(std::move(copy), *c->type_);
+    BuildScope scope(*this);  // nothing wakes before the whole copy is in place
+    CloneContext ctx;
+    std::vector<GameObject*> made;
+    made.reserve(sources.size());
+    try {
+        // Pass 1: the objects, so that every reference target of the copy exists.
+        for (const Source& src : sources) {
+            Transform* under =
+                src.parent < 0 ? parent : &made[static_cast<std::size_t>(src.parent)]->transform_;
+            const GameObject& o = *src.object;
+            GameObject& g = create_object(o.name_, under);
+            made.push_back(&g);
+            g.tag_ = o.tag_;
+            g.layer_ = o.layer_;
+            g.active_self_ = o.active_self_;
+            if (!g.dying_)
+                g.active_in_hierarchy_ =
+                    o.active_self_ && (!under || under->game_object().active_in_hierarchy_);
+            g.transform_.local_position_ = o.transform_.local_position_;
+            g.transform_.local_rotation_ = o.transform_.local_rotation_;
+            g.transform_.local_scale_ = o.transform_.local_scale_;
+            g.transform_.mark_dirty();
+            ctx.map(o.handle(), g.handle());
+            ctx.map(o.transform_.handle(), g.transform_.handle());
         }
+        // Pass 2: the components, noting every reference they copy.
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            for (auto& c : sources[i].object->components_) {
+                if (c->destroy_pending_) continue;
+                std::unique_ptr<Component> copy;
+                {
+                    CloneContext::Capture capture(ctx);
+                    copy = c->type_->clone(*c);
+                }
+                ctx.map(c->handle(), copy->handle());
+                made[i]->attach(std::move(copy), *c->type_);
+            }
+        }
+    } catch (...) {
+        // Nothing has woken yet (the build scope is open): free the partial copy silently.
+        for (GameObject* g : made) g->destroy_pending_ = g->dying_ = g->torn_down_ = true;
+        if (!made.empty()) erase_objects({made.front()});
+        throw;
     }
     // Pass 3: references into the original now point into the copy.
     ctx.apply();
-    root.name_ += "(Clone)";
-    return root;
+    made.front()->name_ += "(Clone)";
+    return *made.front();
 }
 
 GameObject& World::instantiate(const GameObject& original, Transform* parent) {
@@ -187,7 +258,8 @@ void World::destroy(GameObject& object, float delay) {
         std::push_heap(delayed_destroys_.begin(), delayed_destroys_.end(), DelayedLater{});
         return;
     }
-    if (object.destroy_pending_) return;
+    // A torn-down survivor (detached from its dying parent) is queued again to be freed.
+    if (object.destroy_pending_ && !object.torn_down_) return;
     object.destroy_pending_ = true;
     destroy_queue_.emplace_back(object);
 }
@@ -205,7 +277,7 @@ void World::wake_component(Component& c) {
     c.awoken_ = true;
     guarded(&c, "awake", [&] { c.awake(); });
     if (c.enabled_ && !c.live_ && !c.destroy_pending_ && c.owner_->active_in_hierarchy_ &&
-        !c.owner_->torn_down_)
+        !c.owner_->dying_)
         enable_component(c);
 }
 
@@ -263,6 +335,7 @@ void World::flush_starts() {
 }
 
 void World::update_active_state(GameObject& g) {
+    if (g.dying_) return;  // a dying object only goes down
     Transform* p = g.transform_.parent_;
     bool now = g.active_self_ && (!p || p->game_object().active_in_hierarchy_);
     if (now == g.active_in_hierarchy_) return;
@@ -274,9 +347,9 @@ void World::update_active_state(GameObject& g) {
 
 void World::activate(GameObject& g) {
     g.active_in_hierarchy_ = true;
-    if (!g.dormant_ && !g.torn_down_) {
+    if (!g.dormant_) {
         for (std::size_t i = 0; i < g.components_.size(); ++i) {
-            if (!g.active_in_hierarchy_) return;  // a component switched its object off
+            if (!g.active_in_hierarchy_ || g.dying_) return;  // a component switched it off
             Component* c = g.components_[i].get();
             if (c->destroy_pending_) continue;
             if (!c->awoken_)
@@ -286,7 +359,7 @@ void World::activate(GameObject& g) {
         }
     }
     for (std::size_t i = 0; i < g.transform_.children_.size(); ++i) {
-        if (!g.active_in_hierarchy_) return;
+        if (!g.active_in_hierarchy_ || g.dying_) return;
         update_active_state(g.transform_.children_[i]->game_object());
     }
 }
@@ -306,13 +379,12 @@ void World::deactivate(GameObject& g) {
         if (c->live_) disable_component(*c);
     }
     // Routines end with their object's activity, also those of disabled components.
-    for (auto& c : g.components_) routines_->stop_all(*c);
+    for (std::size_t i = 0; i < g.components_.size(); ++i) routines_->stop_all(*g.components_[i]);
 }
 
 void World::set_object_scene(GameObject& g, Scene* scene) {
-    if (!g.transform_.parent_ && g.scene_ != scene) {
-        auto& r = g.scene_->roots_;
-        r.erase(std::remove(r.begin(), r.end(), &g), r.end());
+    if (!g.transform_.parent_ && g.scene_id_ != scene->id_) {
+        if (Scene* old = g.scene()) std::erase(old->roots_, &g);
         scene->roots_.push_back(&g);
     }
     assign_scene(g, scene);
@@ -323,63 +395,132 @@ void World::assign_scene(GameObject& g, Scene* scene) {
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        o->scene_ = scene;
+        o->scene_id_ = scene->id_;
         for (Transform* c : o->transform_.children_) stack.push_back(&c->game_object());
     }
 }
 
 void World::on_parent_changed(GameObject& g, Transform* old_parent) {
     Transform* p = g.transform_.parent_;
-    Scene* scene = p ? p->game_object().scene_ : g.scene_;
-    if (!old_parent) {
-        auto& r = g.scene_->roots_;
-        r.erase(std::remove(r.begin(), r.end(), &g), r.end());
+    std::uint32_t scene = p ? p->game_object().scene_id_ : g.scene_id_;
+    if (!old_parent)
+        if (Scene* s = g.scene()) std::erase(s->roots_, &g);
+    if (!p) {
+        Scene* s = scene_by_id(scene);
+        if (!s) s = active_scene_;
+        s->roots_.push_back(&g);
+        scene = s->id_;
     }
-    if (!p) scene->roots_.push_back(&g);
-    if (scene != g.scene_) assign_scene(g, scene);
+    if (scene != g.scene_id_) assign_scene(g, scene_by_id(scene));
     update_active_state(g);
 }
 
 // --- destruction ------------------------------------------------------------------------
+//
+// Teardown walks a snapshot of the subtree taken when it begins (every object in it is marked
+// dying first), so on_disable / on_destroy may change the hierarchy without breaking the walk.
+// Freeing is a separate pass over the subtrees as they are then: a child detached in its
+// parent's on_destroy survives (inert, its own on_destroy already run) until it is destroyed
+// itself or its scene unloads.
 
 void World::teardown(GameObject& g) {
-    if (g.torn_down_) return;
-    g.destroy_pending_ = true;
-    auto& ch = g.transform_.children_;
-    for (std::size_t i = ch.size(); i-- > 0;)
-        if (i < ch.size()) teardown(ch[i]->game_object());
-    g.torn_down_ = true;
-    bool was_active = g.active_in_hierarchy_;
-    g.active_in_hierarchy_ = false;
-    for (auto& c : g.components_) routines_->stop_all(*c);
-    if (was_active || !g.dormant_) {
-        for (auto& c : g.components_)
-            if (c->live_) disable_component(*c);
+    if (g.dying_) return;
+    std::vector<GameObject*> order;  // pre-order: parents before children
+    std::vector<GameObject*> stack{&g};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->dying_) continue;
+        o->dying_ = true;
+        o->destroy_pending_ = true;
+        order.push_back(o);
+        auto& ch = o->transform_.children_;
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->game_object());
     }
-    for (auto& c : g.components_) {
-        if (c->awoken_) guarded(c.get(), "on_destroy", [&] { c->on_destroy(); });
-        routines_->stop_all(*c);  // on_destroy cannot leave routines behind
-    }
+    // Reversed pre-order: children before their parent, later siblings first.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) teardown_one(**it);
 }
 
-void World::erase_object(GameObject& g) {
-    // Children first; the vector shrinks as they go.
-    while (!g.transform_.children_.empty())
-        erase_object(g.transform_.children_.back()->game_object());
-    if (Transform* p = g.transform_.parent_) {
-        auto& pc = p->children_;
-        pc.erase(std::remove(pc.begin(), pc.end(), &g.transform_), pc.end());
-    } else if (g.scene_) {
-        auto& r = g.scene_->roots_;
-        r.erase(std::remove(r.begin(), r.end(), &g), r.end());
+void World::teardown_one(GameObject& g) {
+    bool was_active = g.active_in_hierarchy_;
+    g.active_in_hierarchy_ = false;
+    std::vector<Component*> comps;
+    comps.reserve(g.components_.size());
+    for (auto& c : g.components_) comps.push_back(c.get());
+    for (Component* c : comps) routines_->stop_all(*c);
+    if (was_active || !g.dormant_) {
+        for (Component* c : comps)
+            if (c->live_) disable_component(*c);
     }
-    for (auto& c : g.components_) unregister_ticks(*c);
-    std::size_t idx = g.arena_index_;
-    if (idx != objects_.size() - 1) {
-        std::swap(objects_[idx], objects_.back());
-        objects_[idx]->arena_index_ = idx;
+    for (Component* c : comps) {
+        if (c->awoken_) guarded(c, "on_destroy", [&] { c->on_destroy(); });
+        routines_->stop_all(*c);  // on_destroy cannot leave routines behind
     }
-    objects_.pop_back();  // deletes g and its components
+    g.torn_down_ = true;
+}
+
+void World::erase_objects(const std::vector<GameObject*>& tops) {
+    // Everything under the tops as the hierarchy is now; anything in it that has not been
+    // torn down yet (it cannot normally happen) is torn down first.
+    std::vector<GameObject*> doomed;
+    for (int round = 0; round < kMaxUnloadRounds; ++round) {
+        doomed.clear();
+        bool stragglers = false;
+        for (GameObject* top : tops) {
+            std::size_t from = doomed.size();
+            if (!top->erasing_) {
+                top->erasing_ = true;
+                doomed.push_back(top);
+            }
+            for (std::size_t i = from; i < doomed.size(); ++i)
+                for (Transform* c : doomed[i]->transform_.children_) {
+                    GameObject& child = c->game_object();
+                    if (child.erasing_) continue;
+                    child.erasing_ = true;
+                    doomed.push_back(&child);
+                }
+        }
+        for (GameObject* g : doomed)
+            if (!g->torn_down_) stragglers = true;
+        if (!stragglers) break;
+        for (GameObject* g : doomed) g->erasing_ = false;
+        for (GameObject* g : doomed)
+            if (!g->dying_) teardown(*g);
+        if (round + 1 == kMaxUnloadRounds)
+            for (GameObject* g : doomed) g->torn_down_ = true;  // give up on the callbacks
+    }
+    // Out of their parents' child lists and their scenes' root lists, one pass per list.
+    std::vector<Transform*> parents;
+    std::vector<Scene*> scenes;
+    for (GameObject* g : doomed) {
+        if (Transform* p = g->transform_.parent_) {
+            if (p->game_object().erasing_ || p->compact_children_) continue;
+            p->compact_children_ = true;
+            parents.push_back(p);
+        } else if (Scene* s = g->scene(); s && !s->compact_roots_) {
+            s->compact_roots_ = true;
+            scenes.push_back(s);
+        }
+    }
+    for (Transform* p : parents) {
+        std::erase_if(p->children_, [](Transform* t) { return t->game_object().erasing_; });
+        p->compact_children_ = false;
+    }
+    for (Scene* s : scenes) {
+        std::erase_if(s->roots_, [](GameObject* o) { return o->erasing_; });
+        s->compact_roots_ = false;
+    }
+    for (GameObject* g : doomed)
+        for (auto& c : g->components_) unregister_ticks(*c);
+    // Children before parents, so no destructor sees a freed child.
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
+        std::size_t idx = (*it)->arena_index_;
+        if (idx != objects_.size() - 1) {
+            std::swap(objects_[idx], objects_.back());
+            objects_[idx]->arena_index_ = idx;
+        }
+        objects_.pop_back();  // deletes the object and its components
+    }
 }
 
 void World::teardown_component(Component& c) {
@@ -402,17 +543,20 @@ void World::process_destroys() {
         delayed_destroys_.pop_back();
         if (GameObject* g = r.get()) destroy(*g);
     }
+    std::vector<GameObject*> tops;
     while (!destroy_queue_.empty() || !component_destroy_queue_.empty()) {
         std::vector<Ref<Component>> comps;
         comps.swap(component_destroy_queue_);
         for (auto& r : comps)
-            if (Component* c = r.get(); c && !c->owner_->torn_down_) teardown_component(*c);
+            if (Component* c = r.get(); c && !c->owner_->dying_) teardown_component(*c);
         std::vector<Ref<GameObject>> queue;
         queue.swap(destroy_queue_);
         for (auto& r : queue)
             if (GameObject* g = r.get()) teardown(*g);
+        tops.clear();
         for (auto& r : queue)
-            if (GameObject* g = r.get()) erase_object(*g);
+            if (GameObject* g = r.get()) tops.push_back(g);
+        erase_objects(tops);
     }
 }
 
@@ -439,20 +583,29 @@ void World::load_scene(std::string_view name) {
 }
 
 void World::unload_scene_objects(Scene& scene) {
-    std::vector<Ref<GameObject>> roots(scene.roots_.begin(), scene.roots_.end());
-    for (auto& r : roots)
-        if (GameObject* g = r.get()) teardown(*g);
-    for (auto& r : roots)
-        if (GameObject* g = r.get()) erase_object(*g);
+    // Objects moved into the unloading scene by its own on_destroy (a child detached from a
+    // dying parent) are caught by the next round.
+    for (int round = 0; round < kMaxUnloadRounds && !scene.roots_.empty(); ++round) {
+        std::vector<GameObject*> roots = scene.roots_;
+        for (GameObject* g : roots) teardown(*g);
+        process_destroys();
+        roots = scene.roots_;
+        erase_objects(roots);
+    }
 }
 
 void World::apply_scene_load() {
     int index = pending_load_;
     pending_load_ = -1;
-    unload_scene_objects(*active_scene_);
-    process_destroys();
     auto& [name, builder] = build_list_[static_cast<std::size_t>(index)];
-    active_scene_ = std::make_unique<Scene>(name, index);
+    // The new scene is active before the old one goes: an object created by the old scene's
+    // on_destroy (without a parent) lives on, findable, in the new one.
+    Scene* old = active_scene_;
+    active_scene_ = &new_scene(name, index);
+    unload_scene_objects(*old);
+    process_destroys();
+    for (auto& s : old->roots_) s->scene_id_ = 0;  // only when unloading gave up
+    std::erase_if(scenes_, [&](auto& s) { return s.get() == old; });
     log_info("scene loaded: ", name, " (", index, ")");
     BuildScope scope(*this);
     try {
@@ -465,27 +618,14 @@ void World::apply_scene_load() {
 // --- search -----------------------------------------------------------------------------
 
 void World::visit_objects(bool include_inactive, const std::function<bool(GameObject&)>& fn) const {
-    std::vector<GameObject*> stack;
-    for (Scene* s : {active_scene_.get(), kept_scene_.get()}) {
-        for (auto it = s->roots_.rbegin(); it != s->roots_.rend(); ++it) stack.push_back(*it);
-        while (!stack.empty()) {
-            GameObject* g = stack.back();
-            stack.pop_back();
-            if (g->torn_down_) continue;
-            if (!include_inactive && !g->active_in_hierarchy_) continue;
-            if (!fn(*g)) return;
-            auto& ch = g->transform_.children_;
-            for (auto it = ch.rbegin(); it != ch.rend(); ++it)
-                stack.push_back(&(*it)->game_object());
-        }
-    }
+    visit(include_inactive, fn);
 }
 
 GameObject* World::find(std::string_view name) const {
     auto slash = name.find('/');
     std::string_view head = name.substr(0, slash);
     GameObject* found = nullptr;
-    visit_objects(false, [&](GameObject& g) {
+    visit(false, [&](GameObject& g) {
         if (g.name_ == head && (slash == std::string_view::npos || !g.transform_.parent_)) {
             if (slash == std::string_view::npos) {
                 found = &g;
@@ -501,7 +641,7 @@ GameObject* World::find(std::string_view name) const {
 
 GameObject* World::find_with_tag(std::string_view tag) const {
     GameObject* found = nullptr;
-    visit_objects(false, [&](GameObject& g) {
+    visit(false, [&](GameObject& g) {
         if (g.tag_ == tag) found = &g;
         return found == nullptr;
     });
@@ -510,7 +650,7 @@ GameObject* World::find_with_tag(std::string_view tag) const {
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    visit_objects(false, [&](GameObject& g) {
+    visit(false, [&](GameObject& g) {
         if (g.tag_ == tag) out.push_back(&g);
         return true;
     });
@@ -595,6 +735,9 @@ void World::frame(double real_dt) {
     // 3. Fixed steps for the scaled time that has accumulated.
     fixed_accumulator_ += scaled;
     const double step = time_.fixed_delta_time;
+    const double most = step * std::max(config_.max_fixed_steps, 1);
+    if (fixed_accumulator_ > most + kClockSlack)  // beyond the cap: that time is dropped
+        fixed_accumulator_ = most + std::fmod(fixed_accumulator_ - most, step);
     while (fixed_accumulator_ + kClockSlack >= step) {
         fixed_accumulator_ -= step;
         time_.fixed_time += step;
@@ -645,7 +788,7 @@ void World::run_for(double seconds) {
 
 void World::application_pause(bool paused) {
     std::vector<Ref<Component>> targets;
-    visit_objects(false, [&](GameObject& g) {
+    visit(false, [&](GameObject& g) {
         for (auto& c : g.components_)
             if (c->awoken_) targets.emplace_back(*c);
         return true;

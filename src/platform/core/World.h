@@ -23,6 +23,9 @@ class RoutineScheduler;
 struct WorldConfig {
     double frame_dt = 1.0 / 60.0;  // real seconds per frame for step() and run_for()
     double max_frame_dt = 0.25;    // a longer real frame (a stall) is cut to this
+    // Fixed steps one frame may take; scaled time beyond that is dropped (a stall at a large
+    // time scale would otherwise run hundreds of physics steps in one frame).
+    int max_fixed_steps = 10;
 };
 
 class Service {
@@ -56,9 +59,13 @@ class World {
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world game code talks to (the most recently created one still alive).
+    // The active world: the one the static facades (Time, PrefsStore, Physics, scene calls)
+    // read. A new world becomes active; make_current() picks another. When the active world
+    // goes away the most recently created live world becomes active (null when none is left),
+    // so it never names a dead world. current() throws std::logic_error when there is none.
     static World& current();
     static World* current_or_null();
+    void make_current();
 
     const WorldConfig& config() const { return config_; }
 
@@ -93,8 +100,8 @@ class World {
     template <class T>
     T* find_object_of_type(bool include_inactive = false) const {
         T* found = nullptr;
-        visit_objects(include_inactive, [&](GameObject& g) {
-            if (!found) found = g.get_component<T>();
+        visit(include_inactive, [&](GameObject& g) {
+            found = g.get_component<T>();
             return found == nullptr;
         });
         return found;
@@ -102,14 +109,21 @@ class World {
     template <class T>
     std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
         std::vector<T*> out;
-        visit_objects(include_inactive, [&](GameObject& g) {
+        visit(include_inactive, [&](GameObject& g) {
             for (T* c : g.get_components<T>()) out.push_back(c);
             return true;
         });
         return out;
     }
-    // Depth first in scene order; `fn` returns false to stop.
+    // Depth first in scene order; `fn` returns false to stop. `fn` must not change the
+    // hierarchy (collect, then act). Allocates nothing.
     void visit_objects(bool include_inactive, const std::function<bool(GameObject&)>& fn) const;
+    template <class F>
+    void visit(bool include_inactive, F&& fn) const {
+        for (const Scene* s : {active_scene_, kept_scene_})
+            for (GameObject* g : s->roots_)
+                if (!visit_tree(*g, include_inactive, fn)) return;
+    }
 
     // --- scenes ----------------------------------------------------------------------
     int add_scene(std::string name, SceneBuilder builder);
@@ -119,6 +133,8 @@ class World {
     void load_scene(std::string_view name);
     Scene& active_scene() { return *active_scene_; }
     Scene& kept_scene() { return *kept_scene_; }
+    // The live scene with this id, or null.
+    Scene* scene_by_id(std::uint32_t id) const;
     bool load_pending() const { return pending_load_ >= 0; }
 
     // --- time and frames ---------------------------------------------------------------
@@ -164,6 +180,14 @@ class World {
     friend class Transform;
     friend class RoutineScheduler;
 
+    template <class F>
+    static bool visit_tree(GameObject& g, bool include_inactive, F& fn) {
+        if (g.dying_ || (!include_inactive && !g.active_in_hierarchy_)) return true;
+        if (!fn(g)) return false;
+        for (Transform* c : g.transform_.children_)
+            if (!visit_tree(c->game_object(), include_inactive, fn)) return false;
+        return true;
+    }
     void register_service(std::type_index key, std::unique_ptr<Service> s, System* sys);
     void set_object_scene(GameObject& g, Scene* scene);
     void assign_scene(GameObject& g, Scene* scene);  // g and its subtree
@@ -180,24 +204,28 @@ class World {
     void run_ticks(int list);
     void process_destroys();
     void teardown(GameObject& g);
+    void teardown_one(GameObject& g);
     void teardown_component(Component& c);
-    void erase_object(GameObject& g);
+    void erase_objects(const std::vector<GameObject*>& tops);
     void apply_scene_load();
     void unload_scene_objects(Scene& scene);
+    Scene& new_scene(std::string name, int build_index);
     void run_posted();
     GameObject& clone_tree(const GameObject& original, Transform* parent);
 
     WorldConfig config_;
-    World* previous_current_ = nullptr;
     TimeState time_;
     double fixed_accumulator_ = 0;
     bool quit_requested_ = false;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::pair<std::string, SceneBuilder>> build_list_;
-    std::unique_ptr<Scene> active_scene_;
-    std::unique_ptr<Scene> kept_scene_;
+    std::vector<std::unique_ptr<Scene>> scenes_;  // the live scenes (kept, active, unloading)
+    Scene* active_scene_ = nullptr;
+    Scene* kept_scene_ = nullptr;
+    std::uint32_t next_scene_id_ = 1;
     int pending_load_ = -1;
+    bool closing_ = false;  // the world is being torn down
 
     int build_depth_ = 0;
     std::vector<Ref<GameObject>> dormant_;

@@ -16,6 +16,13 @@ void Application::quit() {
     World::current().request_quit();
 }
 
+bool Application::finish_quit(World& world) {
+    if (!world.quit_requested()) return false;
+    log_debug("quitting: application pause");
+    world.application_pause(true);
+    return true;
+}
+
 NetworkReachability Application::internet_reachability() {
     return World::current().service_or_add<DeviceInfo>().internet_reachability();
 }

@@ -2,8 +2,8 @@
 // The driving axes of the player's vehicle. Keyboard, on-screen buttons, scripts and the
 // autopilot all write here; the vehicle controller reads it (unless code drives it).
 //
-// Scripts and the autopilot write the fields directly. The keyboard and the on-screen
-// controls hand in what they hold through feed(); their combined value is written only when
+// Scripts and the autopilot write the fields directly. The keyboard, the on-screen controls
+// and the gamepads hand in what they hold through feed(); their combined value is written only when
 // it changes (a key pressed or let go), so a value set by code stands until a player touches
 // a control. With `code_driven` set the feeds are ignored altogether.
 
@@ -21,7 +21,7 @@ struct DrivingInput {
     bool operator==(const DrivingInput&) const = default;
 };
 
-enum class DrivingFeed { Keyboard, Screen, Count };
+enum class DrivingFeed { Keyboard, Screen, Gamepad, Count };
 
 class DrivingAxes : public Service {
   public:

@@ -33,6 +33,7 @@ void BulletWorld::push_poses() {
     to_push_.clear();
     for (Transform* t : moved_scratch_) {
         t->watch().queued = false;
+        t->position();  // a fresh pose, so that the next change queues it again
         auto it = watched_.find(t);
         if (it != watched_.end())
             to_push_.insert(to_push_.end(), it->second.begin(), it->second.end());
@@ -81,6 +82,7 @@ void BulletWorld::watch(ColliderProxy& cp) {
     Transform::Watch& w = t.watch();
     w.list = &moved_;
     ++w.watchers;
+    t.position();  // a fresh pose, so that the next change queues it
     watched_[&t].push_back(&cp);
 }
 
@@ -153,7 +155,7 @@ void BulletWorld::follow_moved_parts(BodyProxy& p) {
     for (std::size_t i = 0; i < p.obj.colliders.size(); ++i) {
         ColliderProxy* cp = p.obj.colliders[i];
         if (!cp) continue;
-        std::uint32_t version = cp->collider->transform().world_version();
+        std::uint64_t version = cp->collider->transform().world_version();
         if (version == cp->part_version) continue;
         cp->part_version = version;
         Vec3 pos;

@@ -14,8 +14,8 @@ class Light : public Component {
     LightType type = LightType::Point;
     Color color = Color::white();
     float intensity = 1;
-    float range = 20;        // point and spot
-    float spot_angle = 45;   // degrees, spot only
+    float range = 20;       // point and spot
+    float spot_angle = 45;  // degrees, spot only
 };
 
 }  // namespace sr

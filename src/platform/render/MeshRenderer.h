@@ -16,7 +16,7 @@ struct Material {
     std::string texture;        // a named procedural texture ("stripes", "checker"); empty: none
     Vec2 texture_offset{0, 0};  // scrolled by the game (moving belts, water)
     Vec2 texture_scale{1, 1};
-    bool unlit = false;         // skies, markers, glowing signs
+    bool unlit = false;  // skies, markers, glowing signs
 };
 
 class MeshRenderer : public Component {

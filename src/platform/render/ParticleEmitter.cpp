@@ -16,7 +16,9 @@ std::uint32_t next_bits(std::uint32_t& s) {
     s ^= s << 5;
     return s;
 }
-float unit(std::uint32_t& s) { return (next_bits(s) >> 8) * (1.0f / 16777216.0f); }
+float unit(std::uint32_t& s) {
+    return (next_bits(s) >> 8) * (1.0f / 16777216.0f);
+}
 std::uint32_t effect_seed = 0x9e3779b9u;
 }  // namespace
 
@@ -34,10 +36,10 @@ void ParticleEmitter::emit(int count) {
     for (int i = 0; i < count && static_cast<int>(ps.size()) < max_particles; ++i) {
         float theta = unit(effect_seed) * max_angle;
         float phi = unit(effect_seed) * 6.2831853f;
-        Vec3 dir = up * std::cos(theta) +
-                   (right * std::cos(phi) + fwd * std::sin(phi)) * std::sin(theta);
-        ps.push_back(Particle{origin, dir * (speed * (0.5f + 0.5f * unit(effect_seed))), 0,
-                              lifetime, size});
+        Vec3 dir =
+            up * std::cos(theta) + (right * std::cos(phi) + fwd * std::sin(phi)) * std::sin(theta);
+        ps.push_back(
+            Particle{origin, dir * (speed * (0.5f + 0.5f * unit(effect_seed))), 0, lifetime, size});
     }
 }
 

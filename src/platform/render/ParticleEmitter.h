@@ -22,17 +22,17 @@ struct Particle {
 
 class ParticleEmitter : public Component {
   public:
-    int burst = 20;           // particles emitted when the object becomes active
-    float rate = 0;           // particles per second while active (0: bursts only)
-    float lifetime = 1.0f;    // seconds
-    float speed = 4.0f;       // initial speed, m/s, in a random direction of the cone
-    float spread = 60.0f;     // half-angle in degrees about the object's up axis
+    int burst = 20;         // particles emitted when the object becomes active
+    float rate = 0;         // particles per second while active (0: bursts only)
+    float lifetime = 1.0f;  // seconds
+    float speed = 4.0f;     // initial speed, m/s, in a random direction of the cone
+    float spread = 60.0f;   // half-angle in degrees about the object's up axis
     float size = 0.3f;
-    float gravity = 0.0f;     // m/s² downwards (mud falls, smoke rises with a negative value)
+    float gravity = 0.0f;  // m/s² downwards (mud falls, smoke rises with a negative value)
     Color color = Color::white();
     Color end_color = Color(1, 1, 1, 0);
     int max_particles = 256;
-    bool loop = false;        // keep emitting at `rate` until disabled
+    bool loop = false;  // keep emitting at `rate` until disabled
 
     void emit(int count);
     void clear() { particles_->clear(); }

@@ -5,7 +5,6 @@
 
 #include "platform/core/ContentFault.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 
 namespace sr {
 
@@ -33,10 +32,8 @@ const char* to_string(AdEvent event) {
 
 AdMediation::AdMediation(AdSettings settings) : settings_(settings) {}
 
-AdMediation::AdMediation(AdSettings settings, const std::string& log_path) : settings_(settings) {
-    file_.open(log_path, std::ios::app);
-    if (!file_) throw std::runtime_error("cannot write the ads log " + log_path);
-}
+AdMediation::AdMediation(AdSettings settings, const std::string& log_path)
+    : settings_(settings), file_(log_path, "ads log") {}
 
 double AdMediation::now() const {
     World* w = world_if_added();
@@ -61,8 +58,8 @@ void AdMediation::record(std::string op, std::optional<int> placement, std::stri
                                {"placement", nullptr},
                                {"result", r.result}};
         if (placement) line["placement"] = *placement;
-        file_ << line.dump() << '\n';
-        file_.flush();  // a killed run still leaves every request it made
+        // Written at once, so a killed run still leaves every request it made.
+        file_.write_line(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     records_.push_back(std::move(r));
 }
@@ -238,6 +235,7 @@ void AdMediation::skip() {
 // --- banners ----------------------------------------------------------------------------
 
 int AdMediation::create_banner_view() {
+    std::erase_if(banners_, [](const BannerView& b) { return b.hidden && !b.visible; });
     BannerView v;
     v.id = next_view_id_++;
     banners_.push_back(v);
@@ -254,11 +252,13 @@ const BannerView* AdMediation::banner_view(int view_id) const {
 void AdMediation::show_banner(int placement, int view_id) {
     auto* v = const_cast<BannerView*>(banner_view(view_id));
     if (!v) {
-        log_error("ads: show_banner in view ", view_id, ", which was never created");
+        log_error("ads: show_banner in view ", view_id,
+                  ", which was never created or was replaced");
         record("show_banner", placement, "unknown_view " + std::to_string(view_id));
         return;
     }
     v->visible = true;
+    v->hidden = false;
     v->placement = placement;
     record("show_banner", placement, "shown in view " + std::to_string(view_id));
 }
@@ -266,10 +266,12 @@ void AdMediation::show_banner(int placement, int view_id) {
 void AdMediation::hide_banner(int view_id) {
     auto* v = const_cast<BannerView*>(banner_view(view_id));
     if (!v) {
-        log_error("ads: hide_banner of view ", view_id, ", which was never created");
+        log_error("ads: hide_banner of view ", view_id,
+                  ", which was never created or was replaced");
         record("hide_banner", std::nullopt, "unknown_view " + std::to_string(view_id));
         return;
     }
+    if (v->visible) v->hidden = true;
     v->visible = false;
     record("hide_banner", v->placement, "hidden view " + std::to_string(view_id));
 }
@@ -277,10 +279,25 @@ void AdMediation::hide_banner(int view_id) {
 void AdMediation::hide_all() {
     int n = 0;
     for (auto& v : banners_) {
-        if (v.visible) ++n;
+        if (!v.visible) continue;
+        ++n;
         v.visible = false;
+        v.hidden = true;
     }
-    record("hide_all", std::nullopt, "hid " + std::to_string(n) + " banners");
+    std::string result = "hid " + std::to_string(n) + " banners";
+    std::optional<int> placement;
+    if (overlay_) {
+        AdOverlay ended = *overlay_;
+        overlay_.reset();
+        placement = ended.placement;
+        if (ended.format == AdFormat::Interstitial) {
+            result += ", interstitial_closed";
+            emit(AdEvent::InterstitialClosed, ended.placement);
+        } else {
+            result += ", rewarded_video_skipped";
+        }
+    }
+    record("hide_all", placement, result);
 }
 
 std::vector<BannerView> AdMediation::visible_banners() const {
@@ -304,7 +321,8 @@ void AdMediation::update() {
         if (slot.state != Slot::Loading || t + kClockSlack < slot.due) continue;
         // fill 1 and 0 decide without a draw: the same settings always draw the same way.
         bool filled = settings_.fill >= 1 ||
-                      (settings_.fill > 0 && Random::value() < static_cast<float>(settings_.fill));
+                      (settings_.fill > 0 &&
+                       std::uniform_real_distribution<double>(0, 1)(rng_) < settings_.fill);
         slot.state = filled ? Slot::Ready : Slot::Empty;
         record(load_op(format), slot.placement, filled ? "loaded" : "no_fill");
         if (!filled && format == AdFormat::Interstitial)

@@ -1,8 +1,9 @@
 #pragma once
 // The ad mediation SDK stand-in: simulated, observable and configurable (AdSettings).
 //
-// - Loads complete `load` real seconds after the request and fill with chance `fill` (drawn
-//   from the shared random generator, so --seed repeats a run). One interstitial and one
+// - Loads complete `load` real seconds after the request and fill with chance `fill`, drawn
+//   from the stand-in's own generator (seed() it from --seed to repeat a run), so ad fills
+//   never change the game's random numbers. One interstitial and one
 //   rewarded video can be held at a time; an ad loaded for any placement can be shown at
 //   every placement (the game loads for one placement and shows at others).
 // - An interstitial shows as an overlay and reports closed `show` real seconds later; a
@@ -17,13 +18,14 @@
 // Timings run on real time: the game may sit at time scale 0 while an advert shows.
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "platform/core/JsonLinesFile.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdSettings.h"
@@ -50,6 +52,7 @@ struct BannerView {
     int width = 320;  // the SDK's default size, bottom centre of the screen
     int height = 50;
     bool visible = false;
+    bool hidden = false;           // shown once, then hidden: the next new view replaces it
     std::optional<int> placement;  // of the banner last shown in it
 };
 
@@ -79,6 +82,9 @@ class AdMediation : public System {
     // opened for writing.
     AdMediation(AdSettings settings, const std::string& log_path);
 
+    // Seeds the fill draws (from the system's entropy until called).
+    void seed(std::uint64_t seed) { rng_.seed(seed); }
+
     const AdSettings& settings() const { return settings_; }
     void set_settings(const AdSettings& s) { settings_ = s; }
 
@@ -104,10 +110,13 @@ class AdMediation : public System {
     void skip();
     const std::optional<AdOverlay>& overlay() const { return overlay_; }
 
-    // A new banner view with the default size and position; returns its id.
+    // A new banner view with the default size and position; returns its id. Views that were
+    // hidden (and not shown again) are replaced: they are removed, and their ids unknown.
     int create_banner_view();
     void show_banner(int placement, int view_id);
     void hide_banner(int view_id);
+    // Takes every advert off the screen: the banners are hidden, an interstitial reports
+    // closed at once and a rewarded video ends without the completed event (as skip()).
     void hide_all();
     const BannerView* banner_view(int view_id) const;
     std::vector<BannerView> visible_banners() const;
@@ -155,7 +164,8 @@ class AdMediation : public System {
     int next_view_id_ = 1;
     std::vector<Pending> pending_;
     std::vector<AdRecord> records_;
-    std::ofstream file_;
+    JsonLinesFile file_;
+    std::mt19937_64 rng_{std::random_device{}()};
 };
 
 const char* to_string(AdEvent event);

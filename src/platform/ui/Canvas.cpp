@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -18,9 +19,23 @@ float Canvas::scale() const {
     if (!scale_with_screen) return scale_factor;
     Vec2 s = screen_size();
     if (reference_resolution.x <= 0 || reference_resolution.y <= 0) return 1;
-    float lw = std::log2(s.x / reference_resolution.x);
-    float lh = std::log2(s.y / reference_resolution.y);
-    return std::exp2(lerp(lw, lh, match_width_or_height));
+    float rw = s.x / reference_resolution.x, rh = s.y / reference_resolution.y;
+    switch (screen_match_mode) {
+        case ScreenMatchMode::Expand:
+            return std::min(rw, rh);
+        case ScreenMatchMode::Shrink:
+            return std::max(rw, rh);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
+    }
+    return std::exp2(lerp(std::log2(rw), std::log2(rh), clamp01(match_width_or_height)));
+}
+
+Vec2 Canvas::size() const {
+    Vec2 s = screen_size();
+    float k = scale();
+    if (k <= 0) return s;
+    return {s.x / k, s.y / k};
 }
 
 void Canvas::on_enable() {

@@ -14,7 +14,8 @@ struct Rect {
     float y_max() const { return y + height; }
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     Vec2 size() const { return {width, height}; }
-    bool contains(Vec2 p) const { return p.x >= x && p.x <= x_max() && p.y >= y && p.y <= y_max(); }
+    // Half-open: an empty rect holds no point, and rects side by side do not share an edge.
+    bool contains(Vec2 p) const { return p.x >= x && p.x < x_max() && p.y >= y && p.y < y_max(); }
     bool empty() const { return width <= 0 || height <= 0; }
     Rect intersect(const Rect& o) const {
         float x0 = std::max(x, o.x), y0 = std::max(y, o.y);

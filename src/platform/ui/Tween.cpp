@@ -28,6 +28,8 @@ float Tween::shaped(float f) const {
 
 void Tween::play(bool forward) {
     run_->direction = forward ? 1.0f : -1.0f;
+    if (is_active_and_enabled()) return;
+    run_->played = true;  // read by on_enable, now or when the object becomes active
     set_enabled(true);
 }
 
@@ -42,7 +44,17 @@ void Tween::sample(float factor) {
 }
 
 void Tween::on_enable() {
-    run_->waited = 0;
+    Run& r = *run_;
+    r.waited = 0;
+    if (!r.played) {
+        r.factor = 0;
+        r.direction = 1;
+    }
+    r.played = false;
+}
+
+void Tween::on_disable() {
+    run_->played = false;
 }
 
 void Tween::update() {
@@ -59,7 +71,9 @@ void Tween::update() {
     bool arrived = false;
     switch (style) {
         case Style::Once:
-            if (f >= 1 || f <= 0) {
+            // Only the end it is heading for: a frame that advances by nothing (the frame
+            // the delay ends in, a paused clock) is not an arrival at the start.
+            if (r.direction > 0 ? f >= 1 : f <= 0) {
                 f = clamp01(f);
                 arrived = true;
             }

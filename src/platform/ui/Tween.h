@@ -1,11 +1,13 @@
 #pragma once
 // The tween package's common part: a factor that runs from 0 to 1 (forward) or back (reverse)
 // over `duration` seconds after `delay`, shaped by `method` (steeper with `steeper_curves`)
-// and then by `curve`, and handed to the tween's property. Enabling a tween plays it in the
-// direction it last had; play_forward() / play_reverse() set the direction and enable it;
-// reset_to_beginning() puts it back at the start of that direction. A tween played once
-// switches itself off when it arrives and invokes on_finished (once per arrival). Tweens run
-// on real time unless told otherwise, like the rest of the UI.
+// and then by `curve`, and handed to the tween's property. Enabling a tween (set_enabled,
+// or its object becoming active) plays it forward from its start, delay included; the start
+// is applied when the delay has passed. play_forward() / play_reverse() set the direction
+// and go on from where the tween is (enabling it if needed); reset_to_beginning() puts it
+// back at the start of that direction at once. A tween played once switches itself off when
+// it arrives at the end of the direction it plays and invokes on_finished (once per
+// arrival). Tweens run on real time unless told otherwise, like the rest of the UI.
 
 #include "platform/anim/AnimationCurve.h"
 #include "platform/core/Component.h"
@@ -40,6 +42,7 @@ class Tween : public Component {
     float shaped(float factor) const;
 
     void on_enable() override;
+    void on_disable() override;
     void update() override;
 
   protected:
@@ -58,7 +61,8 @@ class Tween : public Component {
     struct Run {
         float factor = 0;
         float direction = 1;
-        float waited = 0;  // seconds of the delay gone
+        float waited = 0;     // seconds of the delay gone
+        bool played = false;  // play() is enabling it: keep its factor and direction
     };
     Fresh<Run> run_;
 };

@@ -14,8 +14,10 @@ class Shine;
 
 struct UiDrawItem {
     const GameObject* object = nullptr;
-    Rect rect;  // pixels, origin bottom-left, y up
-    Rect clip;  // only when `clipped`
+    // Pixels, origin bottom-left, y up: the element before rotation. Draw it turned by
+    // `rotation` about `pivot`; the rotations of every element above are already folded in.
+    Rect rect;
+    Rect clip;  // only when `clipped`: the screen's axis-aligned bounds of the mask
     bool clipped = false;
     Vec2 pivot;          // pixels: the point `rotation` turns about
     float rotation = 0;  // degrees, counter-clockwise

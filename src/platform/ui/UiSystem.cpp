@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -27,9 +28,14 @@ void visit_object(GameObject& g, const UiSystem::Element& parent, bool root,
     UiSystem::Element e = parent;
     e.object = &g;
     if (!root) {
-        e.frame =
-            RectTransform::place_in(g.transform(), g.get_component<RectTransform>(), parent.frame);
-        e.rotation = parent.rotation + g.transform().local_euler_angles().z;
+        const RectTransform* rt = g.get_component<RectTransform>();
+        e.frame = RectTransform::place_in(g.transform(), rt, parent.frame);
+        if (float turn = g.transform().local_euler_angles().z; turn != 0) {
+            Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+            const Rect& r = e.frame.rect;
+            e.placement =
+                parent.placement.turned(turn, {r.x + r.width * pv.x, r.y + r.height * pv.y});
+        }
     }
     for (CanvasGroup* cg : g.get_components<CanvasGroup>()) {
         if (!cg->enabled()) continue;
@@ -39,8 +45,10 @@ void visit_object(GameObject& g, const UiSystem::Element& parent, bool root,
     fn(e);
     UiSystem::Element below = e;
     if (RectMask* m = g.get_component<RectMask>(); m && m->enabled()) {
+        // Nested masks intersect in the inner mask's layout; exact unless they turn apart.
         below.clip = e.clipped ? e.clip.intersect(e.frame.rect) : e.frame.rect;
         below.clipped = true;
+        below.clip_placement = e.placement;
     }
     // By index: a callback may not add children, but be safe if it does.
     const auto& children = g.transform().children();
@@ -62,7 +70,46 @@ bool catches_pointer(const GameObject& g) {
     return false;
 }
 
+Vec2 rotate(Vec2 v, float degrees) {
+    float a = degrees * kDeg2Rad, c = std::cos(a), s = std::sin(a);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+// The screen's axis-aligned bounds of a layout rect.
+Rect screen_bounds(const Rect& r, const UiSystem::Placement& pl) {
+    if (pl.rotation == 0) return {r.x + pl.offset.x, r.y + pl.offset.y, r.width, r.height};
+    Vec2 c[4] = {pl.to_screen({r.x, r.y}), pl.to_screen({r.x_max(), r.y}),
+                 pl.to_screen({r.x, r.y_max()}), pl.to_screen({r.x_max(), r.y_max()})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
+
+Vec2 UiSystem::Placement::to_screen(Vec2 p) const {
+    return rotation == 0 ? p + offset : rotate(p, rotation) + offset;
+}
+
+Vec2 UiSystem::Placement::to_layout(Vec2 p) const {
+    return rotation == 0 ? p - offset : rotate(p - offset, -rotation);
+}
+
+UiSystem::Placement UiSystem::Placement::turned(float degrees, Vec2 pivot) const {
+    // p -> R(a) (R(d) (p - c) + c) + t = R(a + d) p + R(a) (c - R(d) c) + t
+    float total = std::remainder(rotation + degrees, 360.0f);  // -180 .. 180
+    return {total, rotate(pivot - rotate(pivot, degrees), rotation) + offset};
+}
+
+bool UiSystem::Element::contains(Vec2 p) const {
+    if (!frame.rect.contains(placement.to_layout(p))) return false;
+    return !clipped || clip.contains(clip_placement.to_layout(p));
+}
 
 UiSystem& UiSystem::instance() {
     return World::current().service_or_add<UiSystem>();
@@ -82,7 +129,7 @@ void UiSystem::visit(const std::function<void(const Element&)>& fn) const {
 GameObject* UiSystem::raycast(Vec2 p) const {
     GameObject* top = nullptr;
     visit([&](const Element& e) {
-        if (!e.blocks || !e.frame.rect.contains(p) || (e.clipped && !e.clip.contains(p))) return;
+        if (!e.blocks || !e.contains(p)) return;
         if (catches_pointer(*e.object)) top = e.object;
     });
     return top;
@@ -108,14 +155,17 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
             if (!gr || !gr->enabled()) continue;
             UiDrawItem item;
             item.object = &g;
-            item.rect = e.frame.rect;
-            item.clip = e.clip;
-            item.clipped = e.clipped;
+            // The rect moved to where its pivot lands, turned there by the whole rotation.
             const RectTransform* rt = g.get_component<RectTransform>();
             Vec2 pv = rt ? rt->pivot : Vec2{0.5f, 0.5f};
-            item.pivot = {e.frame.rect.x + e.frame.rect.width * pv.x,
-                          e.frame.rect.y + e.frame.rect.height * pv.y};
-            item.rotation = e.rotation;
+            const Rect& r = e.frame.rect;
+            Vec2 pivot{r.x + r.width * pv.x, r.y + r.height * pv.y};
+            item.pivot = e.placement.to_screen(pivot);
+            item.rect = {r.x + item.pivot.x - pivot.x, r.y + item.pivot.y - pivot.y, r.width,
+                         r.height};
+            item.rotation = e.placement.rotation;
+            item.clipped = e.clipped;
+            if (e.clipped) item.clip = screen_bounds(e.clip, e.clip_placement);
             item.scale = e.frame.scale;
             Color col = gr->color();
             if (auto* img = dynamic_cast<const Image*>(gr)) {

@@ -35,7 +35,19 @@ class UiSystem : public System {
 
     static UiSystem& instance();  // the current world's (added when missing)
 
-    // An element as the walk sees it.
+    // Where an element's layout lands on the screen: the layout turned by `rotation`
+    // degrees (counter-clockwise) and moved by `offset`. Each element turns about its own
+    // pivot, carrying its children with it.
+    struct Placement {
+        float rotation = 0;
+        Vec2 offset;
+        Vec2 to_screen(Vec2 layout_point) const;
+        Vec2 to_layout(Vec2 screen_point) const;
+        // This placement followed by a turn of `degrees` about `pivot` (a layout point).
+        Placement turned(float degrees, Vec2 pivot) const;
+    };
+    // An element as the walk sees it. `frame` and `clip` are in layout pixels, before any
+    // rotation; `placement` (and `clip_placement` for the clip) put them on the screen.
     struct Element {
         GameObject* object = nullptr;
         LayoutFrame frame;
@@ -43,7 +55,11 @@ class UiSystem : public System {
         bool clipped = false;
         float alpha = 1;
         bool blocks = true;  // no CanvasGroup above lets the pointer through
-        float rotation = 0;
+        Placement placement;
+        Placement clip_placement;
+        // Whether the screen point `p` is on the element (and inside its clip). Empty
+        // elements (a panel closed to scale 0) contain nothing.
+        bool contains(Vec2 p) const;
     };
     // Every active element below the root canvases, in draw order.
     void visit(const std::function<void(const Element&)>& fn) const;

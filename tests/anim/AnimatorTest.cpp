@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "support/LogCapture.h"
@@ -136,16 +138,57 @@ TEST_F(AnimatorTest, ExitTimeChainsStatesAndEventsFireOncePerPass) {
 TEST_F(AnimatorTest, DisabledAnimatorHoldsItsPlaceAndScaledTimeStopsAtTimeScaleZero) {
     world.step();
     anim->cross_fade("Glow", 0.5f, 1);
+    world.run_for(0.5);
     anim->set_enabled(false);
+    float held = glow_scale();
     world.run_for(2);
-    EXPECT_TRUE(anim->is_in_transition(1));
+    EXPECT_FLOAT_EQ(glow_scale(), held) << "nothing moves while it is off";
     anim->set_enabled(true);
+    anim->cross_fade("Glow", 0.5f, 1);
     world.time().time_scale = 0;
     world.run_for(2);
     EXPECT_TRUE(anim->is_in_transition(1));
     anim->unscaled_time = true;
     world.run_for(1.1);
     EXPECT_EQ(anim->current_state(1), "Glow");
+}
+
+TEST_F(AnimatorTest, EnabledAgainItRestartsFromItsDefaultStates) {
+    anim->set_bool("depth", true);
+    anim->play("Open");
+    anim->cross_fade("Glow", 0.5f, 1);
+    world.run_for(0.3);
+    ASSERT_EQ(anim->current_state(0), "Open");
+    ASSERT_TRUE(anim->is_in_transition(1));
+
+    struct Case {
+        const char* what;
+        std::function<void(bool)> switch_on;
+    } cases[] = {
+        {"the component", [&](bool on) { anim->set_enabled(on); }},
+        {"its object", [&](bool on) { obj->set_active(on); }},
+    };
+    for (const Case& c : cases) {
+        anim->play("Open");
+        anim->set_bool("depth", true);
+        world.step();
+        c.switch_on(false);
+        world.step();
+        c.switch_on(true);
+        EXPECT_EQ(anim->current_state(0), "Idle") << c.what;
+        EXPECT_EQ(anim->current_state(1), "Null") << c.what;
+        EXPECT_FALSE(anim->is_in_transition(1)) << c.what;
+        EXPECT_FLOAT_EQ(anim->normalized_time(0), 0) << c.what;
+        EXPECT_FALSE(anim->get_bool("depth")) << c.what << ": parameters back to their defaults";
+        world.step();
+        EXPECT_FLOAT_EQ(x(), 0) << c.what << ": the default state's pose is applied";
+    }
+
+    // What is set while it is off is what it starts with.
+    anim->set_enabled(false);
+    anim->play("Open");
+    anim->set_enabled(true);
+    EXPECT_EQ(anim->current_state(0), "Open");
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The vehicle carousel: eight vehicles, "Car" + n lock keys, the choice in "SelectedCar"
+// (0-based), four statistic bars that grow from empty in one second.
+
+#include <vector>
+
+#include "garage/SelectionCarousel.h"
+
+namespace sr {
+
+class Carselection : public SelectionCarousel {
+  public:
+    std::vector<Ref<GameObject>> Character_BuyButton;
+    Ref<GameObject> Speedstats, Enginestats, Tyrestats, Brakestats;
+    std::vector<Ref<GameObject>> allcharacters;
+    std::vector<int> carPrice;
+    std::vector<float> fillspeed, fillengine, filltyre, fillbrake;
+    float currentime = 0;
+    float percentageTime = 0;
+    bool isLerping = false;
+
+    Carselection();
+
+    void start() override;
+    void update() override;
+
+    void NextCharacter();
+    void PreviousCharacter();
+    void BuyCharacter();
+    void checkvalue();
+
+    static void bind(OperationTable<Carselection>& ops);
+
+  protected:
+    std::vector<Ref<GameObject>>& models() override { return allcharacters; }
+    std::vector<Ref<GameObject>>& buy_buttons() override { return Character_BuyButton; }
+    int price_of(int n) const override { return at(carPrice, n - 1, "carPrice"); }
+
+  private:
+    Routine next_transition();
+    Routine previous_transition();
+    void fill_bars(float t);
+};
+
+}  // namespace sr

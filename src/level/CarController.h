@@ -1,0 +1,50 @@
+#pragma once
+// The game's vehicle controller: the platform vehicle plus the respawn rules. A vehicle
+// found rolled over (roll strictly between 60 and 300 degrees) at a collision is lifted 12
+// units above where it stands, 2.5 back along world z, frozen for 0.37 s and blinked for 2 s;
+// an explosive with a checkpoint recorded drops it 12 units above the checkpoint instead.
+// Every rule does nothing while the settings' automatic reset is off.
+
+#include "platform/core/Fresh.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/VehicleController.h"
+
+namespace sr {
+
+class CarController : public VehicleController {
+  public:
+    // Set by the finish and by an explosive: the rolled-over respawn no longer acts.
+    bool restestCar = false;
+    // Set by a respawn at the checkpoint and by the lethal check: the lethal check no
+    // longer acts.
+    bool end = false;
+    // The visible body the respawn blinks (meshes only: hiding a collider would drop the
+    // car through the road). The scene gives it the object it also gives the health
+    // component as its NotDestroyedObjects; left empty, nothing blinks.
+    Ref<GameObject> NotDestroyedObjects;
+
+    static bool rolled_over(float roll_degrees) { return roll_degrees > 60 && roll_degrees < 300; }
+    bool rolled_over() const;
+
+    // On every collision of the player's vehicle (the health component calls it).
+    void ResetCar();
+    // On an explosive with a checkpoint recorded.
+    void ResetCaronCheckpoint();
+    // Scene-bound lethal check: 300 damage through the health component when rolled over.
+    void CarDestroyed();
+
+    Routine waitforSpwanAgain();
+    Routine waitfordelyOnoff();
+
+    // The ramming rule goes here (the health component's damage on a hard hit).
+    void on_impact(const Collision& collision) override;
+
+    GameObject* visible_body() const;
+
+    static void bind(OperationTable<CarController>& ops);
+
+  private:
+    void respawn_at(Vec3 position);
+};
+
+}  // namespace sr

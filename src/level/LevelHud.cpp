@@ -1,0 +1,248 @@
+#include "level/LevelHud.h"
+
+#include "fx/DisableMe.h"
+#include "level/UIController.h"
+#include "level/countdown.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DrivingButton.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PanelAnimation.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace sr {
+
+namespace {
+
+struct Kit {
+    World& w;
+    GameObject& ui_obj;
+
+    GameObject& node(Transform& parent, const std::string& name, bool active = true) {
+        GameObject& g = w.create_object(name, &parent);
+        g.add_component<RectTransform>().stretch();
+        g.set_active(active);
+        return g;
+    }
+    GameObject& box(Transform& parent, const std::string& name, Vec2 anchor, Vec2 size,
+                    Vec2 offset = {}) {
+        GameObject& g = w.create_object(name, &parent);
+        g.add_component<RectTransform>().place(anchor, size, offset);
+        return g;
+    }
+    Text& text(Transform& parent, const std::string& name, const std::string& s, Vec2 anchor,
+               Vec2 size, int font, Vec2 offset = {}) {
+        GameObject& g = box(parent, name, anchor, size, offset);
+        Text& t = g.add_component<Text>();
+        t.set_text(s);
+        t.set_font_size(font);
+        return t;
+    }
+    Image& panel(GameObject& g, Color color) {
+        Image& img = g.add_component<Image>();
+        img.set_color(color);
+        return img;
+    }
+    Button& button(Transform& parent, const std::string& name, const std::string& label,
+                   Vec2 anchor, Vec2 size, const char* handler, Vec2 offset = {}) {
+        GameObject& g = box(parent, name, anchor, size, offset);
+        panel(g, Color::from_rgba8(40, 40, 48, 220));
+        Button& b = g.add_component<Button>();
+        if (handler) b.on_click.add(Ref<Object>(ui_obj), std::string("UIController.") + handler);
+        Text& t = text(g.transform(), "Label", label, {0.5f, 0.5f}, size, 28);
+        t.set_color(Color::white());
+        return b;
+    }
+    DrivingButton& pedal(Transform& parent, const std::string& name, const std::string& label,
+                         Vec2 anchor, Vec2 size, DrivingButton::Control control, Vec2 offset) {
+        GameObject& g = box(parent, name, anchor, size, offset);
+        panel(g, Color::from_rgba8(255, 255, 255, 90));
+        auto& d = g.add_component<DrivingButton>();
+        d.control = control;
+        text(g.transform(), "Label", label, {0.5f, 0.5f}, size, 26);
+        return d;
+    }
+};
+
+}  // namespace
+
+LevelHud build_level_hud(World& w) {
+    LevelHud out;
+    GameObject& canvas = w.create_object("HUD");
+    canvas.add_component<Canvas>();
+    out.canvas = canvas;
+    Transform& root = canvas.transform();
+
+    GameObject& ui_obj = w.create_object("UIController", &root);
+    UIController& ui = ui_obj.add_component<UIController>();
+    auto& click = ui_obj.add_component<AudioSource>();
+    click.clip = AudioClip::tone("click", 1200, 0.04f);
+    out.controller = ui;
+    Kit k{w, ui_obj};
+
+    // Driving HUD: counters along the top, controls along the bottom corners.
+    GameObject& hud = k.node(root, "InGameUI", false);
+    ui.InGameUI = hud;
+    Transform& h = hud.transform();
+    out.timerText = k.text(h, "Timer", "01:00", {0.5f, 1}, {220, 56}, 40, {0, -40});
+    ui.levelNoGP = k.text(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
+    ui.coinstext = k.text(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
+    ui.DriftText = k.text(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
+    ui.PauseButton = k.button(h, "PauseButton", "II", {1, 1}, {80, 80}, "PauseGame", {-60, -60});
+    ui.PauseButton->set_interactable(false);  // the countdown makes it pressable
+    out.resetButton = k.button(h, "ResetButton", "RESET", {1, 1}, {130, 64}, nullptr, {-90, -150});
+    k.pedal(h, "SteerLeft", "<", {0, 0}, {150, 150}, DrivingButton::Control::SteerLeft, {100, 100});
+    k.pedal(h, "SteerRight", ">", {0, 0}, {150, 150}, DrivingButton::Control::SteerRight,
+            {270, 100});
+    k.pedal(h, "Brake", "BRAKE", {1, 0}, {150, 150}, DrivingButton::Control::Brake, {-270, 100});
+    // Two accelerator variants: AccelChanged swaps the first for the second.
+    GameObject& acc = k.pedal(h, "Accelerator", "GAS", {1, 0}, {150, 190},
+                              DrivingButton::Control::Throttle, {-100, 120})
+                          .game_object();
+    GameObject& acc1 = k.pedal(h, "AcceleratorAlt", "GAS", {1, 0}, {170, 210},
+                               DrivingButton::Control::Throttle, {-100, 130})
+                           .game_object();
+    acc.set_active(false);  // shown when the countdown ends
+    acc1.set_active(false);
+    ui.acc = acc;
+    ui.acc1 = acc1;
+    // The tilt buttons feed the tilt axis; the controller hands that to RotateAngelCar.
+    k.pedal(h, "TiltUp", "TILT +", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltUp, {80, 70});
+    k.pedal(h, "TiltDown", "TILT -", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltDown,
+            {80, -50});
+
+    GameObject& notice = k.box(root, "CheckPointUi", {0.5f, 0.75f}, {420, 70});
+    k.text(notice.transform(), "Text", "CHECKPOINT", {0.5f, 0.5f}, {420, 70}, 44);
+    notice.add_component<DisableMe>().time = 2;
+    notice.set_active(false);
+    ui.CheckPointUi = notice;
+
+    GameObject& extra = k.box(root, "ExtraTime", {0.5f, 0.82f}, {300, 60});
+    k.text(extra.transform(), "Offer", "+15 s?", {0.5f, 0.5f}, {300, 60}, 30);
+    extra.set_active(false);
+    ui.extraTime = extra;
+
+    // The intro's skip control.
+    GameObject& skip =
+        k.button(root, "SkipButton", "SKIP", {1, 0}, {160, 70}, "HelicoptorMoveOff", {-110, 60})
+            .game_object();
+    GameObject& arrow =
+        k.text(root, "SkipArrow", ">>", {1, 0}, {60, 60}, 36, {-20, 60}).game_object();
+    ui.SkipButton = skip;
+    ui.skipArrow = arrow;
+
+    // Countdown: two layers per digit, the start flag, its own skip.
+    GameObject& cd_obj = k.node(root, "Countdown", false);
+    auto& cd = cd_obj.add_component<countdown>();
+    auto digit = [&](const std::string& name, const std::string& s, int font) {
+        Text& t = k.text(cd_obj.transform(), name, s, {0.5f, 0.55f}, {300, 300}, font);
+        auto& anim = t.game_object().add_component<PanelAnimation>();
+        anim.duration = 0.25f;
+        t.game_object().set_active(false);
+        return Ref<GameObject>(t.game_object());
+    };
+    cd.three = digit("Three", "3", 200);
+    cd.three_1 = digit("ThreeShadow", "3", 220);
+    cd.two = digit("Two", "2", 200);
+    cd.two_1 = digit("TwoShadow", "2", 220);
+    cd.one = digit("One", "1", 200);
+    cd.one_1 = digit("OneShadow", "1", 220);
+    cd.startingShashka =
+        k.text(cd_obj.transform(), "StartFlag", "READY", {0.5f, 0.3f}, {400, 80}, 48).game_object();
+    GameObject& cd_skip =
+        k.button(cd_obj.transform(), "CountdownSkip", "GO", {1, 0}, {160, 70}, nullptr, {-110, 150})
+            .game_object();
+    cd_skip.get_component<Button>()->on_click.add(Ref<Object>(cd_obj), "countdown.cutscnSkip");
+    cd.skipButton = cd_skip;
+    cd.accelbutton = acc;
+    ui.countdownobj = cd_obj;
+    out.countdownComponent = cd;
+
+    // Pause panel.
+    GameObject& pause = k.node(root, "PausePanel", false);
+    k.panel(pause, Color::from_rgba8(0, 0, 0, 170));
+    k.text(pause.transform(), "Title", "PAUSED", {0.5f, 0.7f}, {500, 90}, 60);
+    k.button(pause.transform(), "ResumeButton", "RESUME", {0.5f, 0.5f}, {320, 80}, "ResumeGame",
+             {0, 40});
+    k.button(pause.transform(), "RestartButton", "RESTART", {0.5f, 0.5f}, {320, 80}, "Restart",
+             {0, -60});
+    k.button(pause.transform(), "MenuButton", "MENU", {0.5f, 0.5f}, {320, 80}, "BackToMM",
+             {0, -160});
+    ui.PausePanel = pause;
+
+    // Completion panel: its first child animates once the panel has settled.
+    GameObject& complete = k.node(root, "LevelCompleteP", false);
+    k.panel(complete, Color::from_rgba8(10, 40, 10, 190));
+    GameObject& banner = k.box(complete.transform(), "Banner", {0.5f, 0.75f}, {600, 100});
+    k.text(banner.transform(), "Title", "LEVEL COMPLETE", {0.5f, 0.5f}, {600, 100}, 56);
+    auto& banner_anim = banner.add_component<Animator>();
+    banner_anim.add_state("settle");
+    banner_anim.set_enabled(false);
+    ui.rewtxt = k.text(complete.transform(), "Reward", "0", {0.5f, 0.55f}, {300, 80}, 60);
+    k.button(complete.transform(), "NextButton", "NEXT", {0.5f, 0.35f}, {320, 80}, "LoadNextLevel");
+    k.button(complete.transform(), "ReplayButton", "REPLAY", {0.5f, 0.35f}, {320, 80}, "Restart",
+             {0, -100});
+    k.button(complete.transform(), "MenuButton", "MENU", {0.5f, 0.35f}, {320, 80}, "BackToMM",
+             {0, -200});
+    ui.LevelCompleteP = complete;
+
+    // Failed panel with the revive.
+    GameObject& failed = k.node(root, "LevelFailedP", false);
+    k.panel(failed, Color::from_rgba8(50, 10, 10, 190));
+    k.text(failed.transform(), "Title", "LEVEL FAILED", {0.5f, 0.72f}, {600, 100}, 56);
+    k.button(failed.transform(), "ReviveButton", "REVIVE", {0.5f, 0.5f}, {320, 80}, "RevivePlayer",
+             {0, 40});
+    k.button(failed.transform(), "RestartButton", "RESTART", {0.5f, 0.5f}, {320, 80},
+             "Restart_Player", {0, -60});
+    k.button(failed.transform(), "MenuButton", "MENU", {0.5f, 0.5f}, {320, 80}, "BackToMM",
+             {0, -160});
+    ui.LevelFailedP = failed;
+
+    // Tutorial pages, shown with the game frozen.
+    GameObject& tutorial = k.node(root, "TutorialPanel", false);
+    k.panel(tutorial, Color::from_rgba8(0, 0, 0, 120));
+    auto page = [&](const std::string& name, const std::string& s) {
+        GameObject& g =
+            k.text(tutorial.transform(), name, s, {0.5f, 0.5f}, {640, 120}, 40).game_object();
+        g.set_active(false);
+        return Ref<GameObject>(g);
+    };
+    ui.throttle = page("Throttle", "Hold GAS to speed up");
+    ui.airbrakes = page("Airbrakes", "BRAKE slows you, even in the air");
+    ui.tilt = page("Tilt", "TILT + / - turns the car in the air");
+    ui.TutorialPanel = tutorial;
+
+    // Full-screen fade the damage effects play.
+    GameObject& fade = k.node(root, "FadeImage");
+    k.panel(fade, Color::black()).raycast_target = false;
+    auto& fade_anim = fade.add_component<PanelAnimation>();
+    fade_anim.style = PanelAnimation::Style::Fade;
+    ui.fadeimg = fade;
+
+    GameObject& loading = k.node(root, "Loading", false);
+    k.panel(loading, Color::from_rgba8(0, 0, 0, 255));
+    k.text(loading.transform(), "Text", "LOADING...", {0.5f, 0.5f}, {400, 80}, 48);
+    ui.loading = loading;
+
+    GameObject& coins_notice = k.box(root, "ShowCoins", {0.5f, 0.62f}, {300, 80});
+    k.text(coins_notice.transform(), "Amount", "0", {0.5f, 0.5f}, {300, 80}, 52);
+    coins_notice.set_active(false);
+    ui.showCoins = coins_notice;
+
+    GameObject& popup = k.node(root, "RewardVideoPOpup", false);
+    k.panel(popup, Color::from_rgba8(0, 0, 0, 170));
+    k.text(popup.transform(), "Offer", "Watch a video for coins?", {0.5f, 0.6f}, {640, 90}, 40);
+    ui.RewardVideoPOpup = popup;
+    return out;
+}
+
+void bind_reset_button(const LevelHud& hud, GameObject& level_manager) {
+    if (Button* b = hud.resetButton.get())
+        b->on_click.add(Ref<Object>(level_manager), "GameManagerScript.RCar");
+}
+
+}  // namespace sr

@@ -1,0 +1,37 @@
+#include "menu/DailyPrizeHandler.h"
+
+#include "menu/MMController.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "state/PrefsStore.h"
+
+namespace sr {
+
+void DailyPrizeHandler::install(DailyRewards& rewards, Ref<DailyRewardsPanel> views) {
+    rewards.set_claim_handler(
+        [views](int, const DailyPrize& prize) { handle(views.get(), prize); });
+}
+
+std::string DailyPrizeHandler::prize_text(const DailyPrize& prize) {
+    if (prize.amount >= 1)
+        return "You got " + std::to_string(prize.amount) + " " + prize.unit + "!";
+    return "You got " + prize.unit + "!";
+}
+
+void DailyPrizeHandler::handle(const DailyRewardsPanel* views, const DailyPrize& prize) {
+    if (views) {
+        if (GameObject* panel = views->prize_panel.get()) panel->set_active(true);
+        if (Image* img = views->prize_image.get()) img->sprite = prize.sprite;
+        if (Text* t = views->prize_text.get()) t->set_text(prize_text(prize));
+    }
+    if (prize.amount < 1) return;
+    int coins = PrefsStore::GetInt(keys::Coins) + prize.amount;
+    PrefsStore::SetInt(keys::Coins, coins);
+    if (views)
+        if (Text* t = views->coin_text.get()) t->set_text(std::to_string(coins));
+    // No menu loaded: the balance is paid, only the menu's texts wait for the next start.
+    if (World* w = World::current_or_null())
+        if (auto* menu = w->find_object_of_type<MMController>()) menu->UpdateCoins();
+}
+
+}  // namespace sr

@@ -1,0 +1,182 @@
+// MMController: the level buttons, mode highlight, level panel scroll and page dots, the
+// mode and level choice, and the direct-to-mode entry.
+
+#include "menu/MMController.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/World.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PanelAnimation.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Shine.h"
+#include "platform/ui/Text.h"
+#include "state/Analytics.h"
+#include "state/PrefsStore.h"
+
+namespace sr {
+
+namespace {
+
+Button* button_of(const Ref<GameObject>& g) {
+    return g ? g->get_component<Button>() : nullptr;
+}
+
+void set_image_enabled(const Ref<Image>& image, bool on) {
+    if (image) image->set_enabled(on);
+}
+
+}  // namespace
+
+void MMController::make_levels_interactable(int from, int to_exclusive) {
+    int end = std::min<int>(to_exclusive, static_cast<int>(allLevels.size()));
+    for (int i = std::max(from, 0); i < end; ++i)
+        if (Button* b = button_of(allLevels[static_cast<std::size_t>(i)]))
+            b->set_interactable(true);
+}
+
+void MMController::open_mode_button(const Ref<GameObject>& button) {
+    if (!button) return;
+    Transform& t = button->transform();
+    if (t.child_count() > 0) t.child(0).game_object().set_active(false);
+    if (t.child_count() > 1) t.child(1).game_object().set_active(false);
+    if (Button* b = button->get_component<Button>()) b->set_interactable(true);
+}
+
+void MMController::set_highlight(int mode_item, bool on) {
+    if (mode_item >= static_cast<int>(ModeselectionItems.size())) return;
+    const Ref<GameObject>& item = ModeselectionItems[static_cast<std::size_t>(mode_item)];
+    if (!item) return;
+    if (auto* a = item->get_component<Animator>()) a->set_enabled(on);
+    if (auto* s = item->get_component<Shine>()) s->set_enabled(on);
+}
+
+// Steps 1-4 of the menu-start display.
+void MMController::menu_start_buttons() {
+    int u = LevelsUnlocked;
+    make_levels_interactable(0, u);
+    if (challengingmodeLevelno >= 11) make_levels_interactable(10, challengingmodeLevelno);
+    if (nightmodeLevelno >= 21) make_levels_interactable(20, nightmodeLevelno);
+    open_mode_button(chal_button);
+    open_mode_button(Nightbutton);
+}
+
+// Steps 5-7 of the menu-start display.
+void MMController::menu_start_highlight_and_scroll() {
+    int u = LevelsUnlocked;
+    if (u <= 10) {
+        set_highlight(0, true);
+    } else if (u == 11) {
+        set_highlight(0, false);
+        set_highlight(1, true);
+    } else if (u == 21) {
+        set_highlight(1, false);
+        set_highlight(2, true);
+    }
+    if (u >= 10) set_on(UserGuide, false);
+    if (u >= 21) set_on(comingSoon, false);
+
+    float x = 0;
+    if (u >= 10 && u <= 20)
+        x = -1927.459f;
+    else if (u >= 21 && u <= 30)
+        x = -3835.769f;
+    else
+        return;
+    ScrollRect* scroll =
+        levelspanel ? levelspanel->get_component_in_children<ScrollRect>(true) : nullptr;
+    if (!scroll || !scroll->content) return;
+    Transform& content = scroll->content->transform();
+    content.set_local_position({x, content.local_position().y, 0});
+}
+
+void MMController::direct_mode_entry() {
+    set_on(MMPanel, false);
+    set_on(cameraGarage3d, false);
+    set_on(characterpanel, false);
+    set_on(modesSelection, true);
+    set_on(cameraParticle, true);
+    toggle_modes();
+    set_highlight(0, false);
+    if (PrefsStore::GetInt(keys::ModeChange) == 0) start_routine(Congratulation());
+    DirectLs_new = false;
+}
+
+Routine MMController::Congratulation() {
+    co_await wait_seconds(0.7);
+    set_on(congo_modepopup, true);
+    if (LevelsUnlocked == 11) {
+        if (congoText) congoText->set_text("YOU HAVE UNLOCK CHALLENGING MODE");
+        set_highlight(1, true);
+    } else if (LevelsUnlocked == 21) {
+        if (congoText) congoText->set_text("YOU HAVE UNLOCK NIGHT MODE");
+        set_highlight(2, true);
+    }
+    PrefsStore::SetInt(keys::ModeChange, 1);
+    if (congo_bg)
+        if (auto* anim = congo_bg->get_component<PanelAnimation>()) anim->toggle();
+    co_await wait_seconds(0.22);
+    if (cameraParticle && cameraParticle->transform().child_count() > 0)
+        cameraParticle->transform().child(0).game_object().set_active(true);
+}
+
+void MMController::update_dots() {
+    if (!myscrollbar) return;
+    float v = myscrollbar->value();
+    auto show = [&](bool a, bool b, bool c) {
+        set_image_enabled(dot1, a);
+        set_image_enabled(dot2, b);
+        set_image_enabled(dot3, c);
+    };
+    if (v <= 0.34f)
+        show(true, false, false);
+    else if (v > 0.5f && static_cast<double>(v) <= 0.93)
+        show(false, true, false);
+    else if (v >= 0.94f)
+        show(false, false, true);
+}
+
+void MMController::Game_modeSelection(std::string levelmode) {
+    sound();
+    modeNo = std::move(levelmode);
+    toggle_modes();
+    Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "ModesSelection-" + modeNo);
+    set_on(modesSelection, false);
+    if (modeNo == "easymode")
+        set_on(levelspanel, true);
+    else if (modeNo == "Challengingmode")
+        set_on(Challenginglevelselection, true);
+    else if (modeNo == "nightmode")
+        set_on(Nightlevelselection, true);
+    Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "LevelSelection");
+}
+
+void MMController::Selectedlvl(int levelno) {
+    // A level outside the buttons is a scene fault; check it before anything changes.
+    Ref<GameObject>& chosen = at(allLevels, levelno - 1, "allLevels");
+    currentLevel = levelno;
+    for (const Ref<GameObject>& level : allLevels)
+        if (level)
+            if (auto* img = level->get_component<Image>()) img->sprite = levelimage;
+    if (chosen)
+        if (auto* img = chosen->get_component<Image>()) img->sprite = selectImage;
+    if (Button* b = button_of(selectLevel)) b->set_interactable(true);
+    if (chosen && chosen->transform().child_count() > 0)
+        chosen->transform().child(0).game_object().set_active(true);
+    *levelIndex = levelno;
+    PrefsStore::SetInt(keys::LevelNo, levelno);
+}
+
+void MMController::UnlockedLevelsTestiing() {
+    PrefsStore::SetInt(keys::LevelsUnlocked, 9);
+    LevelsUnlocked = 9;
+    make_levels_interactable(0, 9);
+}
+
+void MMController::UnlockedTestiingChallenging() {
+    make_levels_interactable(10, 19);
+}
+
+}  // namespace sr

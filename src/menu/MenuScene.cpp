@@ -1,0 +1,798 @@
+#include "menu/MenuScene.h"
+
+#include "fx/PlayUIAnim.h"
+#include "garage/Carselection.h"
+#include "garage/Charsel.h"
+#include "garage/swipejhaz.h"
+#include "menu/DailyPrizeHandler.h"
+#include "menu/DailyRewardPanel.h"
+#include "menu/MMController.h"
+#include "menu/MainMenuController.h"
+#include "menu/MenuKit.h"
+#include "menu/Rating.h"
+#include "menu/RotateLoading.h"
+#include "menu/SC_Manager.h"
+#include "menu/exit.h"
+#include "menu/hintLoading.h"
+#include "menu/loading.h"
+#include "menu/splash.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/sdk/DailyRewards.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Shine.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TweenPosition.h"
+
+namespace sr {
+
+using namespace menu_kit;
+
+namespace {
+
+constexpr int kLevels = 30;
+constexpr int kVehicles = 8;
+constexpr int kDrivers = 5;
+constexpr int kGarageCards = 4;
+// A slide covers a third of its 1000-unit tween before it is cut off.
+constexpr float kCardSpacing = 1000.0f / 3.0f;
+// The level pages sit this far apart in the scroll content.
+constexpr float kPageWidth = 1920;
+
+const Color kVehicleColors[kVehicles] = {
+    {0.85f, 0.2f, 0.15f}, {0.15f, 0.45f, 0.9f}, {0.95f, 0.8f, 0.1f}, {0.2f, 0.75f, 0.3f},
+    {0.9f, 0.45f, 0.1f},  {0.6f, 0.2f, 0.8f},   {0.9f, 0.9f, 0.9f},  {0.15f, 0.15f, 0.15f},
+};
+const char* const kVehicleNames[kGarageCards] = {"RAMP RUNNER", "SKY HOPPER", "DUNE KING",
+                                                 "THUNDER X"};
+
+Ref<GameObject> ref(GameObject& g) {
+    return Ref<GameObject>(g);
+}
+
+void set_on_click(Button& b, Object& target, const std::string& op, Arg arg = {}) {
+    b.on_click.add(Ref<Object>(target), op, std::move(arg));
+}
+
+// A button whose first child is a marker (hidden) and whose label comes after it.
+Button& marked_button(World& w, Transform& parent, const std::string& name,
+                      const std::string& label, Vec2 anchor, Vec2 size,
+                      std::initializer_list<const char*> markers) {
+    GameObject& g = element(w, parent, name, anchor, size);
+    g.add_component<Image>().set_color(kButton);
+    Button& b = g.add_component<Button>();
+    for (const char* m : markers) {
+        GameObject& mark = element(w, g.transform(), m, {0.85f, 0.8f}, {24, 24});
+        mark.add_component<Image>().set_color({1, 1, 1, 1});
+    }
+    Text& t = text(w, g.transform(), "Label", label, {0.5f, 0.5f}, size, 26);
+    t.raycast_target = false;
+    return b;
+}
+
+void vehicle_model(World& w, Transform& parent, const std::string& name, Color color) {
+    GameObject& car = w.create_object(name, &parent);
+    auto& body = car.add_component<MeshRenderer>();
+    body.size = {1.8f, 0.7f, 4.0f};
+    body.offset = {0, 0.5f, 0};
+    body.material.color = color;
+    GameObject& cabin = w.create_object("Cabin", &car.transform());
+    auto& c = cabin.add_component<MeshRenderer>();
+    c.size = {1.5f, 0.5f, 1.8f};
+    c.offset = {0, 1.1f, -0.3f};
+    c.material.color = {0.1f, 0.12f, 0.15f};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& wheel = w.create_object("Wheel", &car.transform());
+        wheel.transform().set_local_position({i % 2 ? 0.9f : -0.9f, 0.35f, i < 2 ? 1.3f : -1.3f});
+        wheel.transform().set_local_euler_angles({0, 0, 90});
+        auto& r = wheel.add_component<MeshRenderer>();
+        r.shape = MeshShape::Cylinder;
+        r.size = {0.7f, 0.3f, 0.7f};
+        r.material.color = {0.05f, 0.05f, 0.05f};
+    }
+}
+
+GameObject& camera(World& w, const std::string& name, Vec3 position, Vec3 look_at) {
+    GameObject& g = w.create_object(name);
+    g.set_tag("MainCamera");
+    g.transform().set_position(position);
+    g.transform().look_at(look_at);
+    g.add_component<Camera>();
+    return g;
+}
+
+// --- 3D backdrop ------------------------------------------------------------------------
+
+struct Showcase {
+    GameObject* garage_camera;
+    GameObject* car_camera;
+    GameObject* selected;  // CARSelectedobj, the carousel's models below it
+    GameObject* particles;
+    std::vector<Ref<GameObject>> models;
+};
+
+Showcase build_showcase(World& w) {
+    Showcase s{};
+    GameObject& sun = w.create_object("Sun");
+    sun.transform().set_euler_angles({50, -30, 0});
+    sun.add_component<Light>();
+    w.create_object("Listener").add_component<AudioListener>();
+
+    GameObject& stage = w.create_object("MenuShowcase");
+    auto& floor = stage.add_component<MeshRenderer>();
+    floor.shape = MeshShape::Plane;
+    floor.size = {60, 1, 60};
+    floor.material.color = {0.25f, 0.27f, 0.3f};
+    GameObject& ramp = w.create_object("Ramp", &stage.transform());
+    ramp.transform().set_local_position({6, 0, 8});
+    auto& r = ramp.add_component<MeshRenderer>();
+    r.shape = MeshShape::Wedge;
+    r.size = {6, 2.5f, 10};
+    r.material.color = {0.9f, 0.55f, 0.1f};
+    vehicle_model(w, stage.transform(), "ParkedCar", kVehicleColors[0]);
+
+    s.garage_camera = &camera(w, "cameraGarage3d", {-7, 4, -9}, {0, 1, 0});
+
+    GameObject& selected = w.create_object("CARSelectedobj");
+    selected.transform().set_position({0, -3.89f, 30});
+    for (int i = 0; i < kVehicles; ++i) {
+        vehicle_model(w, selected.transform(), "Vehicle" + std::to_string(i + 1),
+                      kVehicleColors[i]);
+        GameObject& m = selected.transform().child(i).game_object();
+        m.transform().set_local_position({0, 3.89f, 0});
+        m.set_active(i == 0);
+        s.models.push_back(ref(m));
+    }
+    selected.set_active(false);
+    s.selected = &selected;
+    GameObject& car_cam = camera(w, "CarCAmera", {-5, 3, 23}, {0, 0.8f, 30});
+    car_cam.set_active(false);
+    s.car_camera = &car_cam;
+
+    GameObject& particles = w.create_object("cameraParticle");
+    particles.transform().set_position({0, 2, 0});
+    GameObject& burst = w.create_object("Celebration", &particles.transform());
+    auto& e = burst.add_component<ParticleEmitter>();
+    e.burst = 80;
+    e.speed = 6;
+    e.spread = 50;
+    e.gravity = 4;
+    e.color = {1, 0.85f, 0.2f};
+    burst.set_active(false);
+    particles.set_active(false);
+    s.particles = &particles;
+    return s;
+}
+
+// --- panels ------------------------------------------------------------------------------
+
+Text& coin_label(World& w, Transform& parent, MMController& mm) {
+    GameObject& holder = element(w, parent, "Coins", {0.9f, 0.93f}, {200, 50});
+    holder.add_component<Image>().set_color({0, 0, 0, 0.5f});
+    Text& t = text(w, holder.transform(), "CoinText", "0", {0.5f, 0.5f}, {200, 50}, 28);
+    mm.coinText.push_back(Ref<Text>(t));
+    return t;
+}
+
+void build_main_panel(World& w, MMController& mm, GameObject& root) {
+    GameObject& p = panel(w, root.transform(), "MMPanel", {0, 0, 0, 0});
+    p.get_component<Image>()->raycast_target = false;
+    mm.MMPanel = ref(p);
+    text(w, p.transform(), "Title", "SKYRAMP", {0.5f, 0.85f}, {700, 110}, 80);
+    coin_label(w, p.transform(), mm);
+
+    struct Item {
+        const char* name;
+        const char* label;
+        const char* op;
+        Vec2 anchor;
+        Vec2 size;
+    };
+    const Item items[] = {
+        {"Play", "PLAY", "Play", {0.5f, 0.52f}, {320, 90}},
+        {"PlayButton", "GARAGE", "PlayButton", {0.5f, 0.38f}, {260, 64}},
+        {"SettingsButton", "SETTINGS", "Settings", {0.12f, 0.1f}, {200, 56}},
+        {"RateButton", "RATE US", "Rate", {0.3f, 0.1f}, {180, 56}},
+        {"MoreButton", "MORE GAMES", "More", {0.5f, 0.1f}, {200, 56}},
+        {"RewardedVideo", "FREE COINS", "ShowRewardedAd", {0.7f, 0.1f}, {200, 56}},
+        {"ExitButton", "EXIT", "ExitFromMain", {0.88f, 0.1f}, {160, 56}},
+        {"Tundrafox", "TUNDRAFOX", "adsTundrafox", {0.1f, 0.6f}, {180, 120}},
+        {"Brixhollow", "BRIXHOLLOW", "adsBrixhollow", {0.9f, 0.6f}, {180, 120}},
+    };
+    float delay = 0.05f;
+    for (const Item& it : items) {
+        Button& b = button(w, p.transform(), it.name, it.label, it.anchor, it.size, &mm, it.op);
+        menu_item(b.game_object(), delay);
+        mm.MMItems.push_back(ref(b.game_object()));
+        if (std::string(it.name) == "RewardedVideo") mm.RewardedVideo = ref(b.game_object());
+        delay += 0.05f;
+    }
+    p.set_active(false);
+}
+
+void build_car_panel(World& w, MMController& mm, GameObject& root, Showcase& show) {
+    GameObject& p = panel(w, root.transform(), "CarSelectPanel", {0, 0, 0, 0});
+    p.get_component<Image>()->raycast_target = false;
+    mm.CarSelectPanel = ref(p);
+    text(w, p.transform(), "Title", "CHOOSE YOUR VEHICLE", {0.5f, 0.93f}, {700, 60}, 40);
+    coin_label(w, p.transform(), mm);
+
+    // The swipe garage: a strip of cards in a masked window, left column.
+    GameObject& garage = element(w, p.transform(), "Garage", {0.2f, 0.55f}, {320, 420});
+    garage.add_component<Image>().set_color({0, 0, 0, 0.35f});
+    garage.add_component<RectMask>();
+    auto& swipe = garage.add_component<swipejhaz>();
+    swipe.ad = &garage.add_component<AudioSource>();
+    swipe.ad->clip = AudioClip::sweep("swipe", 300, 900, 0.2f);
+    GameObject& strip = element(w, garage.transform(), "Strip", {0.5f, 0.6f}, {300, 220});
+    swipe.buttonPanel = ref(strip);
+    swipe.Panel = ref(strip);
+    for (int i = 0; i < kGarageCards; ++i) {
+        GameObject& card = element(w, strip.transform(), "Card" + std::to_string(i), {0.5f, 0.5f},
+                                   {280, 200}, {i * kCardSpacing, 0});
+        card.add_component<Image>().set_color(kVehicleColors[i]);
+        GameObject& badge = element(w, card.transform(), "CoinsBadge", {0.85f, 0.85f}, {50, 50});
+        badge.add_component<Image>().set_color({1, 0.85f, 0.1f});
+        badge.set_active(false);
+        swipe.CoinsBuyImages.push_back(ref(badge));
+        Text& name =
+            text(w, card.transform(), "Name", kVehicleNames[i], {0.5f, 0.12f}, {260, 36}, 24);
+        name.game_object().set_active(i == 0);
+        swipe.CarNames.push_back(ref(name.game_object()));
+    }
+    swipe.TotalCoins = {"0", "2000", "4000", "6000"};
+    swipe.Engine = {0.4f, 0.55f, 0.7f, 0.9f};
+    swipe.TopSpeed = {0.45f, 0.6f, 0.75f, 0.95f};
+    swipe.Armour = {0.5f, 0.45f, 0.8f, 0.7f};
+    swipe.timeToLerp = 0.5f;
+    swipe.Engine_Bar = bar(w, garage.transform(), "Engine_Bar", "ENGINE", {0.5f, 0.3f}, {300, 28});
+    swipe.TopSpeed_Bar =
+        bar(w, garage.transform(), "TopSpeed_Bar", "SPEED", {0.5f, 0.22f}, {300, 28});
+    swipe.Armour_Bar = bar(w, garage.transform(), "Armour_Bar", "ARMOUR", {0.5f, 0.14f}, {300, 28});
+    swipe.Engine_Bar->set_fill_amount(swipe.Engine[0]);
+    swipe.TopSpeed_Bar->set_fill_amount(swipe.TopSpeed[0]);
+    swipe.Armour_Bar->set_fill_amount(swipe.Armour[0]);
+    Button& left = button(w, garage.transform(), "Leftbutton", ">", {0.95f, 0.6f}, {50, 80}, &swipe,
+                          "MoveLeft");
+    Button& right = button(w, garage.transform(), "Rightbutton", "<", {0.05f, 0.6f}, {50, 80},
+                           &swipe, "MoveRight");
+    right.game_object().set_active(false);
+    swipe.Leftbutton = ref(left.game_object());
+    swipe.Rightbutton = ref(right.game_object());
+    Button& buy = button(w, garage.transform(), "coins_Button", "", {0.5f, 0.05f}, {200, 44},
+                         &swipe, "BuyCars");
+    text(w, buy.transform(), "Price", "0", {0.5f, 0.5f}, {200, 44}, 24).raycast_target = false;
+    buy.game_object().set_active(false);
+    swipe.coins_Button = ref(buy.game_object());
+    Button& go = button(w, garage.transform(), "StartLevel_button", "CONTINUE", {0.5f, 0.05f},
+                        {200, 44}, &swipe, "StartLevel");
+    swipe.StartLevel_button = ref(go.game_object());
+    Text& unlocked = text(w, garage.transform(), "NewCarsUnlocked", "NEW VEHICLE UNLOCKED!",
+                          {0.5f, 0.95f}, {300, 36}, 22);
+    unlocked.game_object().set_active(false);
+    swipe.NewCarsUnlocked = ref(unlocked.game_object());
+
+    // The vehicle carousel over the 3D showcase, right side.
+    GameObject& carousel_obj =
+        element(w, p.transform(), "VehicleCarousel", {0.68f, 0.45f}, {700, 560});
+    auto& car = carousel_obj.add_component<Carselection>();
+    car.allcharacters = show.models;
+    for (int i = 0; i < kVehicles; ++i) {
+        Button& b = button(w, carousel_obj.transform(), "BuyVehicle" + std::to_string(i + 1), "BUY",
+                           {0.5f, 0.12f}, {200, 56}, &car, "BuyCharacter");
+        b.game_object().set_active(false);
+        car.Character_BuyButton.push_back(ref(b.game_object()));
+        Text& price = text(w, carousel_obj.transform(), "Price" + std::to_string(i + 1), "",
+                           {0.5f, 0.25f}, {240, 40}, 28);
+        price.set_enabled(false);
+        car.price.push_back(Ref<Text>(price));
+    }
+    car.Speedstats =
+        ref(bar(w, carousel_obj.transform(), "Speedstats", "SPEED", {0.82f, 0.8f}, {240, 26})
+                .game_object());
+    car.Enginestats =
+        ref(bar(w, carousel_obj.transform(), "Enginestats", "ENGINE", {0.82f, 0.73f}, {240, 26})
+                .game_object());
+    car.Tyrestats =
+        ref(bar(w, carousel_obj.transform(), "Tyrestats", "TYRES", {0.82f, 0.66f}, {240, 26})
+                .game_object());
+    car.Brakestats =
+        ref(bar(w, carousel_obj.transform(), "Brakestats", "BRAKES", {0.82f, 0.59f}, {240, 26})
+                .game_object());
+    Button& next = button(w, carousel_obj.transform(), "CSright", ">", {0.95f, 0.45f}, {60, 90},
+                          &car, "NextCharacter");
+    Button& prev = button(w, carousel_obj.transform(), "CSleft", "<", {0.05f, 0.45f}, {60, 90},
+                          &car, "PreviousCharacter");
+    prev.game_object().set_active(false);
+    car.CSright = ref(next.game_object());
+    car.CSleft = ref(prev.game_object());
+    Button& car_go = button(w, carousel_obj.transform(), "GoButton", "DRIVE THIS", {0.5f, 0.12f},
+                            {220, 56}, &mm, "carseltocharsel");
+    car.GoButton = ref(car_go.game_object());
+    Text& not_enough = text(w, carousel_obj.transform(), "NotEnoughCoins", "NOT ENOUGH COINS",
+                            {0.5f, 0.38f}, {400, 40}, 28);
+    not_enough.game_object().set_active(false);
+    car.NotEnoughCoins = ref(not_enough.game_object());
+
+    Button& back =
+        button(w, p.transform(), "BackCar", "BACK", {0.08f, 0.93f}, {140, 50}, &mm, "back_car");
+    Button& home =
+        button(w, p.transform(), "HomeCar", "HOME", {0.2f, 0.93f}, {140, 50}, &mm, "BackToMM");
+    Button& stunt = button(w, p.transform(), "StuntStart", "STUNT ARENA", {0.88f, 0.05f}, {220, 50},
+                           &mm, "StartStuntLevel");
+    for (Button* b : {&back, &home, &stunt}) {
+        menu_item(b->game_object(), 0.1f);
+        mm.CSItems.push_back(ref(b->game_object()));
+    }
+    p.set_active(false);
+}
+
+void build_driver_panel(World& w, MMController& mm, GameObject& root) {
+    GameObject& p = panel(w, root.transform(), "characterpanel", {0.05f, 0.08f, 0.12f, 0.85f});
+    mm.characterpanel = ref(p);
+    text(w, p.transform(), "Title", "CHOOSE YOUR DRIVER", {0.5f, 0.93f}, {700, 60}, 40);
+    coin_label(w, p.transform(), mm);
+    GameObject& holder = element(w, p.transform(), "DriverCarousel", {0.5f, 0.48f}, {900, 520});
+    auto& drivers = holder.add_component<Charsel>();
+    GameObject& joker = element(w, holder.transform(), "Joker", {0.5f, 0.6f}, {10, 10});
+    joker.add_component<TweenPosition>().set_enabled(false);
+    drivers.joker = ref(joker);
+    const Color skin[kDrivers] = {{0.95f, 0.8f, 0.65f},
+                                  {0.6f, 0.4f, 0.25f},
+                                  {0.85f, 0.65f, 0.5f},
+                                  {0.4f, 0.28f, 0.2f},
+                                  {0.9f, 0.75f, 0.6f}};
+    const char* names[kDrivers] = {"MAX", "RIO", "KAI", "ZOE", "ACE"};
+    for (int i = 0; i < kDrivers; ++i) {
+        Image& face = image(w, holder.transform(), std::string("Driver") + names[i], {0.5f, 0.6f},
+                            {220, 260}, skin[i]);
+        text(w, face.transform(), "Name", names[i], {0.5f, 0.08f}, {200, 36}, 26);
+        face.game_object().set_active(i == 0);
+        drivers.allcharacters.push_back(ref(face.game_object()));
+        Button& b = button(w, holder.transform(), std::string("BuyDriver") + names[i], "BUY",
+                           {0.5f, 0.1f}, {200, 56}, &drivers, "BuyCharacter");
+        b.game_object().set_active(false);
+        drivers.Character_BuyButton.push_back(ref(b.game_object()));
+        Text& price = text(w, holder.transform(), std::string("DriverPrice") + names[i], "",
+                           {0.5f, 0.22f}, {240, 40}, 28);
+        price.set_enabled(false);
+        drivers.price.push_back(Ref<Text>(price));
+    }
+    drivers.Healthstats =
+        ref(bar(w, holder.transform(), "Healthstats", "HEALTH", {0.85f, 0.7f}, {240, 26})
+                .game_object());
+    drivers.Experiencestats =
+        ref(bar(w, holder.transform(), "Experiencestats", "SKILL", {0.85f, 0.63f}, {240, 26})
+                .game_object());
+    drivers.Intelligencestats =
+        ref(bar(w, holder.transform(), "Intelligencestats", "NERVE", {0.85f, 0.56f}, {240, 26})
+                .game_object());
+    Button& next = button(w, holder.transform(), "CSright", ">", {0.72f, 0.6f}, {60, 90}, &drivers,
+                          "NextCharacter");
+    Button& prev = button(w, holder.transform(), "CSleft", "<", {0.28f, 0.6f}, {60, 90}, &drivers,
+                          "PreviousCharacter");
+    prev.game_object().set_active(false);
+    drivers.CSright = ref(next.game_object());
+    drivers.CSleft = ref(prev.game_object());
+    Button& go = button(w, holder.transform(), "GoButton", "CONTINUE", {0.5f, 0.1f}, {220, 56}, &mm,
+                        "charseltolevelsel");
+    drivers.GoButton = ref(go.game_object());
+    Text& not_enough = text(w, holder.transform(), "NotEnoughCoins", "NOT ENOUGH COINS",
+                            {0.5f, 0.32f}, {400, 40}, 28);
+    not_enough.game_object().set_active(false);
+    drivers.NotEnoughCoins = ref(not_enough.game_object());
+
+    Button& back =
+        button(w, p.transform(), "BackChar", "BACK", {0.08f, 0.93f}, {140, 50}, &mm, "back_char");
+    menu_item(back.game_object(), 0.05f);
+    menu_item(holder, 0.1f);
+    mm.DSItems = {ref(back.game_object()), ref(holder)};
+    p.set_active(false);
+}
+
+void build_mode_panel(World& w, MMController& mm, GameObject& root) {
+    GameObject& p = panel(w, root.transform(), "modesSelection");
+    mm.modesSelection = ref(p);
+    text(w, p.transform(), "Title", "SELECT MODE", {0.5f, 0.9f}, {600, 60}, 44);
+    struct Mode {
+        const char* name;
+        const char* label;
+        const char* arg;
+        float x;
+    };
+    const Mode modes[] = {{"EasyMode", "EASY", "easymode", 0.22f},
+                          {"ChallengingMode", "CHALLENGING", "Challengingmode", 0.5f},
+                          {"NightMode", "NIGHT", "nightmode", 0.78f}};
+    for (int i = 0; i < 3; ++i) {
+        const Mode& m = modes[i];
+        Button& b = i == 0 ? button(w, p.transform(), m.name, m.label, {m.x, 0.52f}, {300, 320},
+                                    nullptr, "")
+                           : marked_button(w, p.transform(), m.name, m.label, {m.x, 0.52f},
+                                           {300, 320}, {"Lock", "LockFrame"});
+        set_on_click(b, mm, "Game_modeSelection", std::string(m.arg));
+        GameObject& g = b.game_object();
+        animate(g, false);
+        auto& highlight = g.add_component<Animator>();
+        highlight.add_state("Pulse", 1.2f);
+        highlight.set_enabled(false);
+        g.add_component<Shine>().set_enabled(false);
+        mm.ModeselectionItems.push_back(ref(g));
+        if (i > 0) b.set_interactable(false);
+    }
+    mm.chal_button = mm.ModeselectionItems[1];
+    mm.Nightbutton = mm.ModeselectionItems[2];
+    button(w, p.transform(), "BackModes", "BACK", {0.08f, 0.92f}, {140, 50}, &mm,
+           "back_from_modeSelection");
+    button(w, p.transform(), "HomeModes", "HOME", {0.2f, 0.92f}, {140, 50}, &mm,
+           "BackToMMfromLeveltypePanel");
+    button(w, p.transform(), "StuntMode", "STUNT ARENA", {0.5f, 0.12f}, {260, 56}, &mm,
+           "SelectLevelType", std::string("Stunt"));
+
+    // The congratulation popup of the direct-to-mode entry.
+    GameObject& congo = panel(w, p.transform(), "congo_modepopup", {0, 0, 0, 0.5f});
+    GameObject& bg = element(w, congo.transform(), "congo_bg", {0.5f, 0.5f}, {640, 300});
+    bg.add_component<Image>().set_color(kAccent);
+    animate(bg, false);
+    mm.congoText = text(w, bg.transform(), "congoText", "", {0.5f, 0.65f}, {600, 80}, 32);
+    Button& ok =
+        button(w, bg.transform(), "CongoOk", "GREAT!", {0.5f, 0.2f}, {180, 56}, nullptr, "");
+    set_on_click(ok, congo, "SetActive", false);
+    mm.congo_modepopup = ref(congo);
+    mm.congo_bg = ref(bg);
+    congo.set_active(false);
+    p.set_active(false);
+}
+
+void build_level_panels(World& w, MMController& mm, GameObject& root) {
+    GameObject& p = panel(w, root.transform(), "levelspanel");
+    mm.levelspanel = ref(p);
+    text(w, p.transform(), "Title", "SELECT LEVEL", {0.5f, 0.92f}, {600, 60}, 44);
+
+    GameObject& view = element(w, p.transform(), "Scroll View", {0.5f, 0.52f}, {1280, 420});
+    view.add_component<RectMask>();
+    auto& scroll = view.add_component<ScrollRect>();
+    scroll.vertical = false;
+    GameObject& content = w.create_object("Content", &view.transform());
+    auto& crt = content.add_component<RectTransform>();
+    crt.anchor_min = crt.anchor_max = {0, 0.5f};
+    crt.pivot = {0, 0.5f};
+    crt.size_delta = {3 * kPageWidth, 400};
+    scroll.content = &crt;
+    for (int i = 0; i < kLevels; ++i) {
+        int page = i / 10, col = i % 5, row = (i % 10) / 5;
+        Vec2 pos{page * kPageWidth + 640 + (col - 2) * 140.0f, row == 0 ? 80.0f : -80.0f};
+        GameObject& lv = w.create_object("Level" + std::to_string(i + 1), &content.transform());
+        lv.add_component<RectTransform>().place({0, 0.5f}, {120, 120}, pos);
+        Image& img = lv.add_component<Image>();
+        img.set_color(kButton);
+        img.sprite = "level";
+        Button& b = lv.add_component<Button>();
+        b.set_interactable(false);
+        set_on_click(b, mm, "Selectedlvl", i + 1);
+        GameObject& tick = element(w, lv.transform(), "Tick", {0.85f, 0.85f}, {30, 30});
+        tick.add_component<Image>().set_color({0.2f, 0.9f, 0.3f});
+        tick.set_active(false);
+        text(w, lv.transform(), "Number", std::to_string(i + 1), {0.5f, 0.5f}, {120, 120}, 40)
+            .raycast_target = false;
+        mm.allLevels.push_back(ref(lv));
+    }
+    mm.levelimage = "level";
+    mm.selectImage = "level_selected";
+    GameObject& bar_obj = element(w, p.transform(), "Scrollbar", {0.5f, 0.2f}, {600, 16});
+    bar_obj.add_component<Image>().set_color({0.3f, 0.3f, 0.35f});
+    auto& sb = bar_obj.add_component<Scrollbar>();
+    sb.set_size(0.33f);
+    scroll.horizontal_scrollbar = &sb;
+    mm.myscrollbar = &sb;
+    Image* dots[3];
+    for (int i = 0; i < 3; ++i)
+        dots[i] = &image(w, p.transform(), "dot" + std::to_string(i + 1),
+                         {0.46f + 0.04f * i, 0.15f}, {18, 18}, {1, 1, 1});
+    dots[1]->set_enabled(false);
+    dots[2]->set_enabled(false);
+    mm.dot1 = dots[0];
+    mm.dot2 = dots[1];
+    mm.dot3 = dots[2];
+
+    Button& start = button(w, p.transform(), "selectLevel", "START", {0.88f, 0.08f}, {220, 60}, &mm,
+                           "Startlevel");
+    start.set_interactable(false);
+    mm.selectLevel = ref(start.game_object());
+    button(w, p.transform(), "BackLevels", "BACK", {0.08f, 0.92f}, {140, 50}, &mm, "back_lvl");
+    button(w, p.transform(), "GarageLevels", "GARAGE", {0.2f, 0.92f}, {140, 50}, &mm,
+           "BackFromLevelToCarSelection");
+    button(w, p.transform(), "UnlockNext", "UNLOCK NEXT", {0.12f, 0.08f}, {220, 60}, &mm,
+           "RewardComplete");
+    Button& modes =
+        button(w, p.transform(), "ModesButton", "MODES", {0.88f, 0.92f}, {160, 50}, nullptr, "");
+    set_on_click(modes, p, "SetActive", false);
+    set_on_click(modes, *mm.modesSelection, "SetActive", true);
+    for (const Ref<GameObject>& item : mm.ModeselectionItems)
+        set_on_click(modes, *item, "PanelAnimation.Toggle");
+    mm.UserGuide = ref(
+        text(w, p.transform(), "UserGuide", "Tap a level, then START", {0.5f, 0.8f}, {600, 40}, 26)
+            .game_object());
+    mm.comingSoon = ref(text(w, p.transform(), "comingSoon", "Night levels open at level 21",
+                             {0.5f, 0.28f}, {600, 36}, 22)
+                            .game_object());
+    p.set_active(false);
+
+    // The challenging and night panels lead into the level pages of their mode.
+    auto mode_panel = [&](const std::string& name, const std::string& title, float page) {
+        GameObject& mp = panel(w, root.transform(), name);
+        text(w, mp.transform(), "Title", title, {0.5f, 0.7f}, {700, 80}, 48);
+        Button& go = button(w, mp.transform(), "Levels", "SHOW LEVELS", {0.5f, 0.45f}, {300, 70},
+                            nullptr, "");
+        set_on_click(go, mp, "SetActive", false);
+        set_on_click(go, p, "SetActive", true);
+        set_on_click(go, bar_obj, "SetValue", page);
+        mp.set_active(false);
+        return ref(mp);
+    };
+    mm.Challenginglevelselection = mode_panel("Challenginglevelselection", "CHALLENGING", 0.5f);
+    mm.Nightlevelselection = mode_panel("Nightlevelselection", "NIGHT", 1.0f);
+}
+
+void build_popups(World& w, MMController& mm, GameObject& root) {
+    // Settings.
+    GameObject& settings = element(w, root.transform(), "SettingsPanel", {0.5f, 0.5f}, {560, 420});
+    settings.add_component<Image>().set_color(kPanel);
+    animate(settings, false);
+    mm.SettingsPanel = ref(settings);
+    text(w, settings.transform(), "Title", "SETTINGS", {0.5f, 0.88f}, {400, 50}, 36);
+    text(w, settings.transform(), "Graphics", "GRAPHICS", {0.5f, 0.7f}, {400, 40}, 26);
+    mm.lowQ = button(w, settings.transform(), "lowQ", "LOW", {0.3f, 0.55f}, {180, 56}, &mm, "LowQ");
+    mm.highQ =
+        button(w, settings.transform(), "highQ", "HIGH", {0.7f, 0.55f}, {180, 56}, &mm, "HighQ");
+    button(w, settings.transform(), "Privacy", "PRIVACY POLICY", {0.5f, 0.36f}, {300, 50}, &mm,
+           "PrivacyPolicy");
+    button(w, settings.transform(), "QuitGame", "QUIT GAME", {0.3f, 0.14f}, {200, 50}, &mm,
+           "ExitPopup");
+    button(w, settings.transform(), "CloseSettings", "CLOSE", {0.7f, 0.14f}, {200, 50}, &mm,
+           "Settings");
+
+    // The menu's own exit popup.
+    GameObject& ex = panel(w, root.transform(), "exitPanel", {0, 0, 0, 0.75f});
+    text(w, ex.transform(), "Question", "Leave the game?", {0.5f, 0.6f}, {600, 60}, 40);
+    button(w, ex.transform(), "QuitYes", "YES", {0.4f, 0.42f}, {160, 60}, &mm, "quit");
+    Button& no = button(w, ex.transform(), "QuitNo", "NO", {0.6f, 0.42f}, {160, 60}, nullptr, "");
+    set_on_click(no, ex, "SetActive", false);
+    ex.set_active(false);
+    mm.exitPanel = ref(ex);
+
+    // The welcome reward.
+    GameObject& claim = element(w, root.transform(), "ClaimReawardPanel", {0.5f, 0.5f}, {600, 340});
+    claim.add_component<Image>().set_color(kAccent);
+    animate(claim, false);
+    text(w, claim.transform(), "Welcome", "WELCOME! HERE ARE 1000 COINS", {0.5f, 0.65f}, {560, 60},
+         30);
+    button(w, claim.transform(), "ClaimReward", "CLAIM", {0.5f, 0.25f}, {200, 64}, &mm,
+           "ClaimReward");
+    mm.ClaimReawardPanel = ref(claim);
+
+    // No rewarded video.
+    GameObject& video = element(w, root.transform(), "video_popup", {0.5f, 0.5f}, {560, 260});
+    video.add_component<Image>().set_color(kPanel);
+    text(w, video.transform(), "Message", "No video right now. Try again later.", {0.5f, 0.65f},
+         {520, 60}, 26);
+    Button& ok =
+        button(w, video.transform(), "VideoOk", "OK", {0.5f, 0.22f}, {160, 56}, nullptr, "");
+    set_on_click(ok, video, "SetActive", false);
+    video.set_active(false);
+    mm.video_popup = ref(video);
+
+    // The daily reward, with the package's prize panel.
+    GameObject& daily = element(w, root.transform(), "Dailyrew", {0.5f, 0.5f}, {620, 400});
+    auto& dp = daily.add_component<DailyRewardPanel>();
+    GameObject& window = panel(w, daily.transform(), "DailyWindow");
+    dp.window = ref(window);
+    text(w, window.transform(), "Title", "DAILY REWARD", {0.5f, 0.88f}, {500, 50}, 36);
+    dp.status = text(w, window.transform(), "Status", "", {0.5f, 0.7f}, {560, 40}, 26);
+    dp.claimButton = ref(button(w, window.transform(), "ClaimDaily", "CLAIM", {0.35f, 0.12f},
+                                {180, 56}, &dp, "Claim")
+                             .game_object());
+    button(w, window.transform(), "CloseDaily", "CLOSE", {0.65f, 0.12f}, {180, 56}, &dp, "Close");
+    GameObject& prize = element(w, window.transform(), "PrizePanel", {0.5f, 0.42f}, {560, 160});
+    Image& prize_image =
+        image(w, prize.transform(), "PrizeImage", {0.15f, 0.5f}, {100, 100}, {1, 0.85f, 0.1f});
+    Text& prize_text = text(w, prize.transform(), "PrizeText", "", {0.6f, 0.65f}, {380, 40}, 28);
+    Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.6f, 0.3f}, {380, 36}, 24);
+    prize.set_active(false);
+    DailyRewards& rewards = w.service_or_add<DailyRewards>();
+    auto& views = daily.add_component<DailyRewardsPanel>();
+    views.prize_panel = ref(prize);
+    views.prize_image = prize_image;
+    views.prize_text = prize_text;
+    views.coin_text = prize_coins;
+    DailyPrizeHandler::install(rewards, views);
+    daily.set_active(false);
+    mm.Dailyrew = ref(daily);
+
+    // The loading overlay with its spinner and hints.
+    GameObject& load = panel(w, root.transform(), "LoadingOverlay", {0.02f, 0.03f, 0.06f, 1});
+    Image& spinner = image(w, load.transform(), "LoadingIcon", {0.5f, 0.5f}, {90, 90}, kButton);
+    spinner.game_object().add_component<RotateLoading>().speed = 150;
+    Text& hint = text(w, load.transform(), "Hint", "", {0.5f, 0.25f}, {900, 40}, 24);
+    auto& hints = load.add_component<hintLoading>();
+    hints.hint_text = ref(hint.game_object());
+    hints.hints = {"Land on all four wheels to keep your speed.",
+                   "Checkpoints save your place: revive there after a fall.",
+                   "Tilt the nose in the air to line up the landing.",
+                   "Coins on the track add to your 500-coin finish bonus.",
+                   "Watch a video in the menu for 200 free coins."};
+    load.set_active(false);
+    mm.loading = ref(load);
+}
+
+void build_rating(World& w, GameObject& root) {
+    GameObject& holder = element(w, root.transform(), "Rating", {0.5f, 0.5f}, {10, 10});
+    auto& rating = holder.add_component<Rating>();
+    GameObject& ask = element(w, root.transform(), "enjoyingPanel", {0.5f, 0.5f}, {640, 360});
+    ask.add_component<Image>().set_color(kPanel);
+    text(w, ask.transform(), "Question", "ENJOYING SKYRAMP?", {0.5f, 0.85f}, {560, 50}, 34);
+    for (int i = 0; i < 5; ++i) {
+        Button& b = button(w, ask.transform(), "Star" + std::to_string(i + 1), "",
+                           {0.2f + 0.15f * i, 0.55f}, {80, 80}, &rating, "Star_Rate_Work", i + 1);
+        b.get_component<Image>()->set_color({0.35f, 0.35f, 0.4f});
+        Image& lit = image(w, b.transform(), "Lit", {0.5f, 0.5f}, {70, 70}, {1, 0.85f, 0.1f});
+        lit.raycast_target = false;
+        lit.game_object().set_active(false);
+        rating.star_Img.push_back(ref(lit.game_object()));
+    }
+    button(w, ask.transform(), "RateStore", "RATE", {0.35f, 0.15f}, {180, 56}, &rating,
+           "RatingSTar");
+    button(w, ask.transform(), "NotNowRating", "NOT NOW", {0.65f, 0.15f}, {180, 56}, &rating,
+           "notNowRating");
+    ask.set_active(false);
+    Text& thanks =
+        text(w, root.transform(), "thankuPanel", "THANK YOU!", {0.5f, 0.5f}, {500, 80}, 44);
+    thanks.game_object().set_active(false);
+    Text& feed = text(w, root.transform(), "feedpanel", "Thanks, we will do better!", {0.5f, 0.5f},
+                      {600, 80}, 34);
+    feed.game_object().set_active(false);
+    rating.enjoyingPanel = ref(ask);
+    rating.thankuPanel = ref(thanks.game_object());
+    rating.feedpanel = ref(feed.game_object());
+}
+
+// The back-key prompt and the rate-us prompt live for the whole run on canvases of their own.
+void build_persistent_prompts(World& w) {
+    GameObject& ex_root = canvas(w, "ExitPrompt", 50);
+    auto& ex = ex_root.add_component<exit>();
+    GameObject& ex_panel = element(w, ex_root.transform(), "ExitPanel", {0.5f, 0.5f}, {620, 320});
+    ex_panel.add_component<Image>().set_color(kPanel);
+    animate(ex_panel, false);
+    text(w, ex_panel.transform(), "Question", "Do you want to quit?", {0.5f, 0.7f}, {560, 60}, 36);
+    button(w, ex_panel.transform(), "ExitNo", "NO", {0.3f, 0.22f}, {180, 60}, &ex, "exitclose");
+    button(w, ex_panel.transform(), "ExitYes", "YES", {0.7f, 0.22f}, {180, 60}, &ex, "Quit");
+    ex.ExitPanel = ref(ex_panel);
+
+    GameObject& rate_root = canvas(w, "RateUsPrompt", 40);
+    auto& sc = rate_root.add_component<SC_Manager>();
+    GameObject& rpu = panel(w, rate_root.transform(), "RPU_Root", {0, 0, 0, 0.6f});
+    GameObject& rpu_panel = element(w, rpu.transform(), "RPU_Panel", {0.5f, 0.5f}, {620, 320});
+    rpu_panel.add_component<Image>().set_color(kPanel);
+    animate(rpu_panel, false);
+    text(w, rpu_panel.transform(), "Question", "Enjoying the ramps? Rate us!", {0.5f, 0.7f},
+         {560, 60}, 32);
+    sc.RPU_RateButton = ref(button(w, rpu_panel.transform(), "RPU_RateButton", "RATE",
+                                   {0.3f, 0.22f}, {180, 60}, &sc, "RPU_RateUS")
+                                .game_object());
+    sc.RPU_NotNowButton = ref(button(w, rpu_panel.transform(), "RPU_NotNowButton", "NOT NOW",
+                                     {0.7f, 0.22f}, {180, 60}, &sc, "RPU_NotNow")
+                                  .game_object());
+    rpu.set_active(false);
+    sc.RPU_Root = ref(rpu);
+    sc.RPU_Panel = ref(rpu_panel);
+}
+
+}  // namespace
+
+void build_splash_overlay(World& w) {
+    GameObject& root = canvas(w, "SplashCanvas");
+    auto& s = root.add_component<splash>();
+    panel(w, root.transform(), "Backdrop", {0.05f, 0.07f, 0.12f, 1});
+    text(w, root.transform(), "Logo", "SKYRAMP", {0.5f, 0.6f}, {700, 120}, 90);
+
+    GameObject& load = element(w, root.transform(), "loading", {0.5f, 0.3f}, {400, 120});
+    image(w, load.transform(), "LoadingIcon", {0.5f, 0.6f}, {70, 70}, kButton)
+        .game_object()
+        .add_component<RotateLoading>()
+        .speed = 150;
+    text(w, load.transform(), "Text", "LOADING...", {0.5f, 0.1f}, {400, 36}, 26);
+    load.set_active(false);
+    s.loading = ref(load);
+
+    GameObject& connecting = panel(w, root.transform(), "connecting", {0, 0, 0, 0.8f});
+    text(w, connecting.transform(), "Text", "CONNECTING...", {0.5f, 0.5f}, {600, 60}, 36);
+    connecting.set_active(false);
+    s.connecting = ref(connecting);
+
+    GameObject& popup =
+        element(w, root.transform(), "InternetConnectionPopup", {0.5f, 0.5f}, {620, 300});
+    popup.add_component<Image>().set_color(kPanel);
+    text(w, popup.transform(), "Message", "No internet connection", {0.5f, 0.68f}, {560, 50}, 32);
+    button(w, popup.transform(), "Retry", "RETRY", {0.5f, 0.22f}, {200, 60}, &s, "RetryConnection");
+    popup.set_active(false);
+    s.InternetConnectionPopup = ref(popup);
+
+    GameObject& consent = panel(w, root.transform(), "Consent", {0.05f, 0.07f, 0.12f, 1});
+    text(w, consent.transform(), "Text", "Ads help keep Skyramp free.", {0.5f, 0.5f}, {800, 50},
+         30);
+    consent.set_active(false);
+    s.Consent = ref(consent);
+
+    GameObject& fade = panel(w, root.transform(), "fadePanel", Color::black());
+    animate(fade, false, true);
+    s.fadePanel = ref(fade);
+}
+
+MMController& build_main_menu(World& w) {
+    Showcase show = build_showcase(w);
+
+    GameObject& ui = canvas(w, "MenuCanvas");
+    GameObject& root = w.create_object("MainMenu", &ui.transform());
+    root.add_component<RectTransform>().stretch();
+    auto& mm = root.add_component<MMController>();
+    auto& click = root.add_component<AudioSource>();
+    mm.Button_Sound = AudioClip::tone("click", 1200, 0.05f);
+    (void)click;
+    auto& helper = root.add_component<MainMenuController>();
+    mm.cameraGarage3d = ref(*show.garage_camera);
+    mm.CarCAmera = ref(*show.car_camera);
+    mm.CARSelectedobj = ref(*show.selected);
+    mm.cameraParticle = ref(*show.particles);
+    mm.challengingmodeLevelno = 0;
+    mm.nightmodeLevelno = 0;
+
+    build_main_panel(w, mm, root);
+    build_car_panel(w, mm, root, show);
+    build_driver_panel(w, mm, root);
+    build_mode_panel(w, mm, root);
+    build_level_panels(w, mm, root);
+    build_popups(w, mm, root);
+    helper.loading = mm.loading;
+    root.set_active(false);
+
+    build_rating(w, ui);
+
+    // The entry screen: backdrop, disclaimer, consent.
+    GameObject& entry = panel(w, ui.transform(), "EntryScreen", {0.05f, 0.07f, 0.12f, 1});
+    auto& entry_screen = entry.add_component<loading>();
+    GameObject& disclaimer = element(w, entry.transform(), "disclaimer", {0.5f, 0.5f}, {1000, 300});
+    text(w, disclaimer.transform(), "Text",
+         "Stunts in this game are performed by virtual drivers. Do not try them on real roads.",
+         {0.5f, 0.5f}, {1000, 120}, 28);
+    GameObject& consent = element(w, ui.transform(), "ConsentPrefab", {0.5f, 0.04f}, {900, 40});
+    text(w, consent.transform(), "Text", "By playing you accept the privacy policy.", {0.5f, 0.5f},
+         {900, 40}, 20);
+    consent.set_active(false);
+
+    // The fade covers the screen when the scene loads; the entry screen's first toggle
+    // uncovers it, and every transition after that toggles it in pairs.
+    GameObject& fade = panel(w, ui.transform(), "FadePanel", Color::black());
+    animate(fade, true, true);
+    fade.add_component<PlayUIAnim>();
+
+    entry_screen.Mainmenu = ref(root);
+    entry_screen.fadePanel = ref(fade);
+    entry_screen.disclaimer = ref(disclaimer);
+    entry_screen.ConsentPrefab = ref(consent);
+    mm.FadePanel = ref(fade);
+
+    build_persistent_prompts(w);
+    return mm;
+}
+
+}  // namespace sr

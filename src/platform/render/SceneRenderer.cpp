@@ -1,0 +1,562 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/render/PrimitiveMesh.h"
+#include "platform/render/SkySettings.h"
+
+namespace sr::render {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+const char* kLitVertex = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_normal_matrix;
+uniform mat4 u_view_proj;
+uniform mat4 u_light_vp;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_light;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(u_normal_matrix) * a_normal;
+    v_uv = a_uv;
+    v_light = u_light_vp * world;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_light;
+out vec4 frag;
+uniform vec4 u_color;
+uniform int u_unlit;
+uniform int u_pattern;
+uniform vec2 u_tex_offset;
+uniform vec2 u_tex_scale;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform vec3 u_ambient;
+uniform int u_point_count;
+uniform vec4 u_point_pos[8];
+uniform vec4 u_point_color[8];
+uniform vec3 u_fog_color;
+uniform vec2 u_fog;
+uniform vec3 u_camera;
+uniform int u_shadows;
+uniform sampler2D u_shadow_map;
+uniform float u_shadow_texel;
+
+float pattern(vec2 uv) {
+    vec2 p = uv * u_tex_scale + u_tex_offset;
+    if (u_pattern == 1) return 0.7 + 0.3 * step(0.5, fract(p.x * 4.0));
+    if (u_pattern == 2) {
+        vec2 c = floor(p * 4.0);
+        return 0.7 + 0.3 * mod(c.x + c.y, 2.0);
+    }
+    if (u_pattern == 3) {
+        // road: a dashed centre line and bright edges
+        float edge = step(0.94, abs(p.x - 0.5) * 2.0);
+        float dash = step(abs(p.x - 0.5), 0.015) * step(0.5, fract(p.y * 6.0));
+        return 1.0 + 1.6 * max(edge, dash);
+    }
+    if (u_pattern == 4) {
+        vec2 g = abs(fract(p * 8.0) - 0.5);
+        return 0.8 + 0.2 * step(0.45, max(g.x, g.y));
+    }
+    if (u_pattern == 5) {
+        float n = fract(sin(dot(floor(p * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
+        return 0.85 + 0.15 * n;
+    }
+    return 1.0;
+}
+
+float shadow_factor() {
+    vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float lit = 0.0;
+    float bias = 0.0015;
+    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(-0.5, -0.5) * u_shadow_texel).r);
+    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(0.5, -0.5) * u_shadow_texel).r);
+    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(-0.5, 0.5) * u_shadow_texel).r);
+    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(0.5, 0.5) * u_shadow_texel).r);
+    return lit * 0.25;
+}
+
+void main() {
+    vec3 base = u_color.rgb * pattern(v_uv);
+    vec3 c;
+    if (u_unlit == 1) {
+        c = base;
+    } else {
+        vec3 n = normalize(v_normal);
+        float ndl = max(dot(n, u_sun_dir), 0.0);
+        float sh = u_shadows == 1 ? shadow_factor() : 1.0;
+        vec3 light = u_ambient + u_sun_color * ndl * sh;
+        for (int i = 0; i < u_point_count; ++i) {
+            vec3 d = u_point_pos[i].xyz - v_world;
+            float dist = max(length(d), 0.001);
+            float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+            light += u_point_color[i].rgb * max(dot(n, d / dist), 0.0) * att * att;
+        }
+        c = base * light;
+    }
+    float f = clamp((length(v_world - u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
+                    0.0, 1.0);
+    frag = vec4(mix(c, u_fog_color, f), u_color.a);
+}
+)";
+
+const char* kDepthVertex = R"(
+in vec3 a_position;
+uniform mat4 u_mvp;
+void main() { gl_Position = u_mvp * vec4(a_position, 1.0); }
+)";
+
+const char* kDepthFragment = R"(
+out vec4 frag;
+void main() { frag = vec4(1.0); }
+)";
+
+const char* kSkyVertex = R"(
+in vec3 a_position;
+out vec2 v_ndc;
+void main() {
+    v_ndc = a_position.xy;
+    gl_Position = vec4(a_position.xy, 0.99999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 v_ndc;
+out vec4 frag;
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_forward;
+uniform vec2 u_tan;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+void main() {
+    vec3 d = normalize(u_forward + u_right * v_ndc.x * u_tan.x + u_up * v_ndc.y * u_tan.y);
+    vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.45, d.y))
+                        : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -d.y));
+    frag = vec4(c, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(
+in vec3 a_position;
+in vec4 a_color;
+uniform mat4 u_view_proj;
+out vec4 v_color;
+void main() {
+    v_color = a_color;
+    gl_Position = u_view_proj * vec4(a_position, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec4 v_color;
+out vec4 frag;
+void main() { frag = v_color; }
+)";
+
+int pattern_of(const std::string& name) {
+    if (name.empty()) return 0;
+    if (name == "stripes") return 1;
+    if (name == "checker") return 2;
+    if (name == "road") return 3;
+    if (name == "grid") return 4;
+    return 5;  // any other name: a speckled surface
+}
+
+// The six planes of a view-projection, for sphere culling (a, b, c, d; inside >= 0).
+struct Frustum {
+    float p[6][4];
+    explicit Frustum(const Mat4& m) {
+        for (int i = 0; i < 3; ++i)
+            for (int s = 0; s < 2; ++s) {
+                float* q = p[i * 2 + s];
+                float sign = s == 0 ? 1.0f : -1.0f;
+                for (int c = 0; c < 4; ++c) q[c] = m.at(3, c) + sign * m.at(i, c);
+                float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+                for (int c = 0; c < 4; ++c) q[c] /= len > 0 ? len : 1;
+            }
+    }
+    bool visible(Vec3 c, float r) const {
+        for (const auto& q : p)
+            if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+struct SceneRenderer::Item {
+    const MeshRenderer* mesh;
+    Mat4 model;
+    Mat4 normal;
+    Vec3 centre;
+    float radius;
+};
+
+bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
+    gl_ = &gl;
+    if (!lit_.build(gl, kLitVertex, kLitFragment, error)) return false;
+    if (!depth_.build(gl, kDepthVertex, kDepthFragment, error)) return false;
+    if (!sky_.build(gl, kSkyVertex, kSkyFragment, error)) return false;
+    if (!particle_.build(gl, kParticleVertex, kParticleFragment, error)) return false;
+    build_meshes();
+
+    const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    gl.GenVertexArrays(1, &sky_vao_);
+    gl.BindVertexArray(sky_vao_);
+    gl.GenBuffers(1, &sky_vbo_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, sky_vbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+
+    gl.GenVertexArrays(1, &particle_vao_);
+    gl.BindVertexArray(particle_vao_);
+    gl.GenBuffers(1, &particle_vbo_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(12));
+    gl.BindVertexArray(0);
+    return true;
+}
+
+void SceneRenderer::build_meshes() {
+    const gl::Api& gl = *gl_;
+    for (int s = 0; s < 5; ++s) {
+        std::vector<MeshVertex> v = build_primitive(static_cast<MeshShape>(s));
+        GpuMesh& m = meshes_[s];
+        m.count = static_cast<int>(v.size());
+        gl.GenVertexArrays(1, &m.vao);
+        gl.BindVertexArray(m.vao);
+        gl.GenBuffers(1, &m.vbo);
+        gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
+                      v.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(MeshVertex);
+        gl.EnableVertexAttribArray(0);
+        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        gl.EnableVertexAttribArray(1);
+        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+        gl.EnableVertexAttribArray(2);
+        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    }
+    gl.BindVertexArray(0);
+}
+
+void SceneRenderer::destroy() {
+    if (!gl_) return;
+    const gl::Api& gl = *gl_;
+    for (GpuMesh& m : meshes_) {
+        gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteVertexArrays(1, &m.vao);
+        m = {};
+    }
+    gl.DeleteBuffers(1, &sky_vbo_);
+    gl.DeleteVertexArrays(1, &sky_vao_);
+    gl.DeleteBuffers(1, &particle_vbo_);
+    gl.DeleteVertexArrays(1, &particle_vao_);
+    if (shadow_fbo_) gl.DeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_tex_) gl.DeleteTextures(1, &shadow_tex_);
+    shadow_fbo_ = shadow_tex_ = 0;
+    lit_.destroy();
+    depth_.destroy();
+    sky_.destroy();
+    particle_.destroy();
+    gl_ = nullptr;
+}
+
+bool SceneRenderer::ensure_shadow_map(int size) {
+    if (shadow_fbo_ && shadow_size_ == size) return true;
+    const gl::Api& gl = *gl_;
+    if (shadow_fbo_) gl.DeleteFramebuffers(1, &shadow_fbo_);
+    if (shadow_tex_) gl.DeleteTextures(1, &shadow_tex_);
+    gl.GenTextures(1, &shadow_tex_);
+    gl.BindTexture(GL_TEXTURE_2D, shadow_tex_);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                  GL_UNSIGNED_INT, nullptr);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.GenFramebuffers(1, &shadow_fbo_);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+    GLenum none = GL_NONE;
+    gl.DrawBuffers(1, &none);
+    gl.ReadBuffer(GL_NONE);
+    bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    shadow_size_ = size;
+    return ok;
+}
+
+void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp, bool clear_color,
+                         const SceneSettings& settings, RenderStats& stats) {
+    const gl::Api& gl = *gl_;
+    const Transform& ct = camera.game_object().transform();
+    const Vec3 cam_pos = ct.position();
+    const Quat cam_rot = ct.rotation();
+    const float far_clip =
+        std::max(camera.near_clip + 1, std::min(camera.far_clip, settings.draw_distance));
+    const float aspect = vp.height > 0 ? static_cast<float>(vp.width) / vp.height : 1.0f;
+    const Mat4 proj = Mat4::perspective(camera.field_of_view, aspect, camera.near_clip, far_clip);
+    const Mat4 view_proj = proj * Mat4::view(cam_pos, cam_rot);
+    const Frustum frustum(view_proj);
+
+    // What this camera draws.
+    std::vector<Item> opaque, blended, casters;
+    for (MeshRenderer* m : world.find_objects_of_type<MeshRenderer>()) {
+        if (!m->enabled()) continue;
+        const GameObject& g = m->game_object();
+        if (!camera.draws_layer(g.layer())) continue;
+        const Transform& t = g.transform();
+        Vec3 scale = t.lossy_scale();
+        Quat rot = t.rotation();
+        Vec3 size = scale.scaled(m->size);
+        Vec3 centre = t.position() + rot * scale.scaled(m->offset);
+        Item item{m, Mat4::trs(centre, rot, size), {}, centre, 0.5f * size.length()};
+        auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
+        item.normal = Mat4::trs({}, rot, {inv(size.x), inv(size.y), inv(size.z)});
+        if (m->cast_shadows && settings.shadows && !m->material.unlit) casters.push_back(item);
+        if (!frustum.visible(centre, item.radius)) {
+            ++stats.culled;
+            continue;
+        }
+        (m->material.color.a < 0.999f ? blended : opaque).push_back(item);
+    }
+
+    // Lights: the first enabled directional light is the sun; the nearest point lights.
+    const SkySettings& sky = world.service_or_add<SkySettings>();
+    Vec3 sun_dir = (Quat::euler(50, -30, 0) * Vec3::forward());
+    Color sun_color{1.0f, 0.96f, 0.88f, 1};
+    float sun_intensity = 1;
+    bool have_sun = false;
+    struct Point {
+        Vec3 p;
+        float range;
+        Color c;
+        float d;
+    };
+    std::vector<Point> points;
+    for (Light* l : world.find_objects_of_type<Light>()) {
+        if (!l->enabled()) continue;
+        const Transform& lt = l->game_object().transform();
+        if (l->type == LightType::Directional) {
+            if (have_sun) continue;
+            have_sun = true;
+            sun_dir = lt.forward();
+            sun_color = l->color;
+            sun_intensity = l->intensity;
+        } else {
+            Vec3 p = lt.position();
+            float d = distance(p, cam_pos) - l->range;
+            if (d > far_clip) continue;
+            points.push_back({p, l->range,
+                              Color(l->color.r * l->intensity, l->color.g * l->intensity,
+                                    l->color.b * l->intensity),
+                              d});
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.d < b.d; });
+    if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
+    const Vec3 to_sun = -sun_dir.normalized();
+
+    // Shadow map: an orthographic box around the part of the view near the camera.
+    Mat4 light_vp;
+    const bool shadows =
+        settings.shadows && !casters.empty() && ensure_shadow_map(settings.shadow_map_size);
+    if (shadows) {
+        const float half = 45;
+        Vec3 focus = cam_pos + cam_rot * Vec3{0, 0, half * 0.8f};
+        Quat light_rot = Quat::look_rotation(
+            sun_dir.normalized(),
+            std::fabs(sun_dir.normalized().y) > 0.99f ? Vec3::forward() : Vec3::up());
+        Vec3 eye = focus - sun_dir.normalized() * 150;
+        light_vp = Mat4::ortho(-half, half, -half, half, 1, 300) * Mat4::view(eye, light_rot);
+        const Frustum light_frustum(light_vp);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        gl.Viewport(0, 0, shadow_size_, shadow_size_);
+        gl.Disable(GL_SCISSOR_TEST);
+        gl.Enable(GL_DEPTH_TEST);
+        gl.DepthMask(GL_TRUE);
+        gl.Clear(GL_DEPTH_BUFFER_BIT);
+        gl.Enable(GL_POLYGON_OFFSET_FILL);
+        gl.PolygonOffset(2, 4);
+        depth_.use();
+        const GLint mvp = depth_.uniform("u_mvp");
+        for (const Item& it : casters) {
+            if (!light_frustum.visible(it.centre, it.radius)) continue;
+            Mat4 m = light_vp * it.model;
+            gl.UniformMatrix4fv(mvp, 1, GL_FALSE, m.m);
+            const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
+            gl.BindVertexArray(mesh.vao);
+            gl.DrawArrays(GL_TRIANGLES, 0, mesh.count);
+            ++stats.draw_calls;
+            ++stats.shadow_casters;
+        }
+        gl.Disable(GL_POLYGON_OFFSET_FILL);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
+    }
+
+    gl.Viewport(vp.x, vp.y, vp.width, vp.height);
+    gl.Scissor(vp.x, vp.y, vp.width, vp.height);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
+    if (clear_color) draw_sky(camera, vp, proj, stats);
+
+    const float fog_end = sky.fog ? (sky.fog_end > 0 ? sky.fog_end : far_clip) : 1e9f;
+    const float fog_start = sky.fog ? (sky.fog_start > 0 ? sky.fog_start : far_clip / 3) : 1e9f;
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    lit_.use();
+    gl.UniformMatrix4fv(lit_.uniform("u_view_proj"), 1, GL_FALSE, view_proj.m);
+    gl.UniformMatrix4fv(lit_.uniform("u_light_vp"), 1, GL_FALSE, light_vp.m);
+    gl.Uniform3f(lit_.uniform("u_sun_dir"), to_sun.x, to_sun.y, to_sun.z);
+    gl.Uniform3f(lit_.uniform("u_sun_color"), sun_color.r * sun_intensity,
+                 sun_color.g * sun_intensity, sun_color.b * sun_intensity);
+    gl.Uniform3f(lit_.uniform("u_ambient"), sky.ambient.r, sky.ambient.g, sky.ambient.b);
+    gl.Uniform3f(lit_.uniform("u_fog_color"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    gl.Uniform2f(lit_.uniform("u_fog"), fog_start, fog_end);
+    gl.Uniform3f(lit_.uniform("u_camera"), cam_pos.x, cam_pos.y, cam_pos.z);
+    gl.Uniform1i(lit_.uniform("u_point_count"), static_cast<int>(points.size()));
+    float pos[kMaxPointLights * 4] = {}, col[kMaxPointLights * 4] = {};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        pos[i * 4] = points[i].p.x, pos[i * 4 + 1] = points[i].p.y, pos[i * 4 + 2] = points[i].p.z;
+        pos[i * 4 + 3] = points[i].range;
+        col[i * 4] = points[i].c.r, col[i * 4 + 1] = points[i].c.g, col[i * 4 + 2] = points[i].c.b;
+    }
+    gl.Uniform4fv(lit_.uniform("u_point_pos"), kMaxPointLights, pos);
+    gl.Uniform4fv(lit_.uniform("u_point_color"), kMaxPointLights, col);
+    gl.Uniform1i(lit_.uniform("u_shadows"), shadows ? 1 : 0);
+    gl.Uniform1i(lit_.uniform("u_shadow_map"), 0);
+    gl.Uniform1f(lit_.uniform("u_shadow_texel"), shadow_size_ > 0 ? 1.0f / shadow_size_ : 0.0f);
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.BindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
+
+    const GLint u_model = lit_.uniform("u_model"), u_normal = lit_.uniform("u_normal_matrix"),
+                u_color = lit_.uniform("u_color"), u_unlit = lit_.uniform("u_unlit"),
+                u_pattern = lit_.uniform("u_pattern"), u_offset = lit_.uniform("u_tex_offset"),
+                u_scale = lit_.uniform("u_tex_scale");
+    auto draw_items = [&](const std::vector<Item>& items) {
+        for (const Item& it : items) {
+            const Material& mat = it.mesh->material;
+            gl.UniformMatrix4fv(u_model, 1, GL_FALSE, it.model.m);
+            gl.UniformMatrix4fv(u_normal, 1, GL_FALSE, it.normal.m);
+            gl.Uniform4f(u_color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            gl.Uniform1i(u_unlit, mat.unlit ? 1 : 0);
+            gl.Uniform1i(u_pattern, pattern_of(mat.texture));
+            gl.Uniform2f(u_offset, mat.texture_offset.x, mat.texture_offset.y);
+            gl.Uniform2f(u_scale, mat.texture_scale.x, mat.texture_scale.y);
+            const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
+            gl.BindVertexArray(mesh.vao);
+            gl.DrawArrays(GL_TRIANGLES, 0, mesh.count);
+            ++stats.draw_calls;
+            ++stats.meshes;
+        }
+    };
+    gl.Disable(GL_BLEND);
+    draw_items(opaque);
+    if (!blended.empty()) {
+        std::sort(blended.begin(), blended.end(), [&](const Item& a, const Item& b) {
+            return distance(a.centre, cam_pos) > distance(b.centre, cam_pos);
+        });
+        gl.Enable(GL_BLEND);
+        gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl.DepthMask(GL_FALSE);
+        draw_items(blended);
+        gl.DepthMask(GL_TRUE);
+    }
+    draw_particles(world, camera, view_proj, stats);
+    gl.BindVertexArray(0);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_SCISSOR_TEST);
+}
+
+void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, const Mat4&, RenderStats& stats) {
+    const gl::Api& gl = *gl_;
+    const SkySettings& sky = camera.world().service_or_add<SkySettings>();
+    const Transform& t = camera.game_object().transform();
+    Color zenith = sky.use_camera_background ? camera.background : sky.zenith;
+    float tan_y = std::tan(camera.field_of_view * kDeg2Rad * 0.5f);
+    float aspect = vp.height > 0 ? static_cast<float>(vp.width) / vp.height : 1.0f;
+    Vec3 r = t.right(), u = t.up(), f = t.forward();
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_BLEND);
+    sky_.use();
+    gl.Uniform3f(sky_.uniform("u_right"), r.x, r.y, r.z);
+    gl.Uniform3f(sky_.uniform("u_up"), u.x, u.y, u.z);
+    gl.Uniform3f(sky_.uniform("u_forward"), f.x, f.y, f.z);
+    gl.Uniform2f(sky_.uniform("u_tan"), tan_y * aspect, tan_y);
+    gl.Uniform3f(sky_.uniform("u_zenith"), zenith.r, zenith.g, zenith.b);
+    gl.Uniform3f(sky_.uniform("u_horizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
+    gl.Uniform3f(sky_.uniform("u_ground"), sky.ground.r, sky.ground.g, sky.ground.b);
+    gl.BindVertexArray(sky_vao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.draw_calls;
+}
+
+void SceneRenderer::draw_particles(World& world, const Camera& camera, const Mat4& view_proj,
+                                   RenderStats& stats) {
+    const gl::Api& gl = *gl_;
+    particle_data_.clear();
+    const Transform& ct = camera.game_object().transform();
+    const Vec3 right = ct.right(), up = ct.up();
+    for (ParticleEmitter* e : world.find_objects_of_type<ParticleEmitter>()) {
+        if (!e->enabled() || !camera.draws_layer(e->game_object().layer())) continue;
+        for (const Particle& p : e->particles()) {
+            Color c = e->color_at(p);
+            float h = p.size * 0.5f;
+            Vec3 a = p.position - right * h - up * h, b = p.position + right * h - up * h,
+                 cc = p.position + right * h + up * h, d = p.position - right * h + up * h;
+            for (Vec3 v : {a, b, cc, a, cc, d}) {
+                particle_data_.insert(particle_data_.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a});
+            }
+            ++stats.particles;
+        }
+    }
+    if (particle_data_.empty()) return;
+    gl.Enable(GL_BLEND);
+    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    particle_.use();
+    gl.UniformMatrix4fv(particle_.uniform("u_view_proj"), 1, GL_FALSE, view_proj.m);
+    gl.BindVertexArray(particle_vao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_data_.size() * sizeof(float)),
+                  particle_data_.data(), GL_STREAM_DRAW);
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particle_data_.size() / 7));
+    ++stats.draw_calls;
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+}
+
+}  // namespace sr::render

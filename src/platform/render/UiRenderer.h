@@ -1,0 +1,83 @@
+#pragma once
+// The UI pass: the canvas draw list (images with their fill and shine, texts in DejaVu,
+// buttons tinted by state and brightened under the mouse), then the overlays the window adds
+// on top (banners, the advert, the toast). Quads are batched per texture and clip rectangle.
+// Internal to platform/render.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/FontAtlas.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiDrawItem.h"
+
+namespace sr {
+class Button;
+}
+
+namespace sr::render {
+
+class UiRenderer {
+  public:
+    bool init(const gl::Api& gl, std::string font_dir, std::string* error);
+    void destroy();
+
+    // Starts a pass over a framebuffer of `width` x `height` pixels; `scale` maps UI pixels
+    // (the game view) to framebuffer pixels.
+    void begin(int width, int height, float scale);
+    void draw_items(const std::vector<UiDrawItem>& items, const Button* hovered);
+    void fill_rect(const Rect& r, Color c);
+    void text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor, Color c,
+              const std::string& font = "DejaVuSans", bool wrap = true);
+    float measure(std::string_view s, float pixels, const std::string& font = "DejaVuSans");
+    // Ends the pass; returns the draw calls it made.
+    int end();
+
+  private:
+    struct Vertex {
+        float x, y, u, v, r, g, b, a;
+    };
+    struct Font {
+        FontAtlas small, large;
+        GLuint small_tex = 0, large_tex = 0;
+    };
+    struct Rot {
+        Vec2 pivot;
+        float c = 1, s = 0;
+        Vec2 apply(Vec2 p) const {
+            Vec2 d = p - pivot;
+            return {pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c};
+        }
+    };
+    Font* font(const std::string& name);
+    void use(GLuint texture, const Rect* clip);
+    void flush();
+    void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
+              const Rot& rot);
+    void image(const UiDrawItem& item, Color c, const Rot& rot);
+    void shine(const UiDrawItem& item, const Rot& rot);
+    void text_item(const UiDrawItem& item, const Rot& rot);
+    void layout_text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor, Color c,
+                     Font& f, bool wrap, const Rot& rot);
+
+    const gl::Api* gl_ = nullptr;
+    std::string font_dir_;
+    GlProgram program_;
+    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    std::map<std::string, std::unique_ptr<Font>> fonts_;
+    std::vector<Vertex> batch_;
+    GLuint texture_ = 0;
+    bool clipped_ = false;
+    Rect clip_;
+    int width_ = 0, height_ = 0;
+    float scale_ = 1;
+    int draw_calls_ = 0;
+};
+
+}  // namespace sr::render

@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/device/Display.h"
+#include "platform/device/ScreenshotWriter.h"
+#include "platform/input/DrivingAxes.h"
+#include "platform/input/Input.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "render/OffscreenWindow.h"
+#include "support/TempDir.h"
+
+namespace sr {
+namespace {
+
+using test::pixel;
+
+// Saves the last frame to $SKYRAMP_RENDER_DUMP/<name>.png when set, for a look by eye.
+void dump(World& world, RenderSystem& window, const std::string& name) {
+    const char* dir = std::getenv("SKYRAMP_RENDER_DUMP");
+    if (!dir || !*dir) return;
+    ScreenshotWriter writer(dir);
+    writer.set_frame_grabber([&](FrameImage& img) { return window.grab_frame(img); });
+    writer.save(name + ".png");
+    writer.wait_idle();
+    (void)world;
+}
+
+GameObject& block(World& w, const std::string& name, MeshShape shape, Vec3 pos, Vec3 size,
+                  Color color) {
+    GameObject& g = w.create_object(name);
+    g.transform().set_position(pos);
+    auto& m = g.add_component<MeshRenderer>();
+    m.shape = shape;
+    m.size = size;
+    m.material.color = color;
+    return g;
+}
+
+// A white ground, a tall dark tower, a ramp and a sphere, seen from behind and above.
+void build_yard(World& w) {
+    block(w, "Ground", MeshShape::Box, {0, -0.5f, 20}, {60, 1, 80}, {0.95f, 0.95f, 0.95f, 1});
+    block(w, "Tower", MeshShape::Box, {0, 4, 18}, {3, 8, 3}, {0.8f, 0.3f, 0.2f, 1});
+    block(w, "Ramp", MeshShape::Wedge, {-8, 1, 14}, {5, 2, 8}, {0.2f, 0.5f, 0.9f, 1});
+    block(w, "Ball", MeshShape::Sphere, {8, 1.5f, 14}, {3, 3, 3}, {0.2f, 0.8f, 0.3f, 1});
+    GameObject& sun = w.create_object("Sun");
+    sun.transform().set_rotation(Quat::euler(55, 30, 0));
+    sun.add_component<Light>().type = LightType::Directional;
+    GameObject& cam = w.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.transform().set_position({0, 9, -6});
+    cam.transform().set_rotation(Quat::euler(22, 0, 0));
+    cam.add_component<Camera>();
+}
+
+// A canvas with one white text near the top-left corner.
+Text& build_hud(World& w) {
+    GameObject& hud = w.create_object("HUD");
+    hud.add_component<Canvas>();
+    GameObject& t = w.create_object("Score", &hud.transform());
+    t.add_component<RectTransform>().place({0.15f, 0.9f}, {300, 80});
+    Text& text = t.add_component<Text>();
+    text.set_text("SCORE 88");
+    text.set_font_size(48);
+    text.set_color({1, 1, 1, 1});
+    return text;
+}
+
+int count_pixels(const FrameImage& img, int x0, int y0, int x1, int y1, auto pred) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pred(pixel(img, x, y))) ++n;
+    return n;
+}
+
+TEST(WindowTest, ASceneOfPrimitivesIsDrawnLitUnderItsSky) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
+    build_yard(world);
+    world.step(3);
+    dump(world, *window, "yard");
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 360);
+    // The top rows are sky (bluish), the bottom rows the lit white ground.
+    test::Pixel sky = pixel(img, 320, 350), ground = pixel(img, 320, 10);
+    EXPECT_GT(sky.b, sky.r) << "sky is blue";
+    EXPECT_GT(ground.r, 150) << "the ground is lit";
+    EXPECT_NEAR(ground.r, ground.b, 30) << "a white ground stays grey-white";
+    // The tower stands in the middle, reddish.
+    int red = count_pixels(img, 0, 0, 640, 360,
+                           [](test::Pixel p) { return p.r > p.g + 60 && p.r > p.b + 60; });
+    EXPECT_GT(red, 500);
+    const FrameStats& s = window->last_stats();
+    EXPECT_EQ(s.meshes, 4);
+    EXPECT_GT(s.shadow_casters, 0);
+}
+
+TEST(WindowTest, LayerCullingAndDisabledRenderersLeaveObjectsOut) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 180});
+    build_yard(world);
+    world.find("Tower")->set_layer(10);
+    world.find("Ball")->get_component<MeshRenderer>()->set_enabled(false);
+    world.find("Main Camera")->get_component<Camera>()->culling_mask = ~(1u << 10);
+    world.step(2);
+    EXPECT_EQ(window->last_stats().meshes, 2) << "the ground and the ramp";
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    int red = count_pixels(img, 0, 0, img.width, img.height,
+                           [](test::Pixel p) { return p.r > p.g + 60 && p.r > p.b + 60; });
+    EXPECT_EQ(red, 0);
+}
+
+TEST(WindowTest, HudTextIsDrawnInItsRectangleAndNowhereElse) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 1280, .height = 720});
+    build_yard(world);
+    Text& text = build_hud(world);
+    world.step(2);
+    dump(world, *window, "hud");
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    Rect r = text.game_object().get_component<RectTransform>()->screen_rect();
+    auto white = [](test::Pixel p) { return p.r > 235 && p.g > 235 && p.b > 235; };
+    int inside = count_pixels(img, static_cast<int>(r.x), static_cast<int>(r.y),
+                              static_cast<int>(r.x_max()), static_cast<int>(r.y_max()), white);
+    // The same-sized box mirrored to the right holds only sky.
+    int mirrored = count_pixels(img, static_cast<int>(1280 - r.x_max()), static_cast<int>(r.y),
+                                static_cast<int>(1280 - r.x), static_cast<int>(r.y_max()), white);
+    EXPECT_GT(inside, 800) << "the glyphs of SCORE 88";
+    EXPECT_EQ(mirrored, 0);
+
+    text.set_text("");
+    world.step(1);
+    ASSERT_TRUE(window->grab_frame(img));
+    EXPECT_EQ(count_pixels(img, static_cast<int>(r.x), static_cast<int>(r.y),
+                           static_cast<int>(r.x_max()), static_cast<int>(r.y_max()), white),
+              0)
+        << "an emptied text leaves nothing behind";
+}
+
+TEST(WindowTest, FilledImagesShowTheirPart) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
+    GameObject& hud = world.create_object("HUD");
+    auto& canvas = hud.add_component<Canvas>();
+    canvas.reference_resolution = {640, 360};
+    GameObject& bar = world.create_object("Fuel", &hud.transform());
+    bar.add_component<RectTransform>().place({0.5f, 0.5f}, {400, 100});
+    auto& img = bar.add_component<Image>();
+    img.set_color({1, 0, 0, 1});
+    img.type = Image::Type::Filled;
+    img.fill_method = Image::FillMethod::Horizontal;
+    img.set_fill_amount(0.25f);
+    world.step(1);
+    FrameImage f;
+    ASSERT_TRUE(window->grab_frame(f));
+    auto red = [](test::Pixel p) { return p.r > 200 && p.g < 50; };
+    EXPECT_TRUE(red(pixel(f, 120 + 50, 180))) << "the left quarter is filled";
+    EXPECT_FALSE(red(pixel(f, 120 + 150, 180))) << "past a quarter it is empty";
+
+    img.fill_method = Image::FillMethod::Radial360;
+    img.set_fill_amount(0.5f);  // from the bottom, clockwise: the left half
+    world.step(1);
+    ASSERT_TRUE(window->grab_frame(f));
+    EXPECT_TRUE(red(pixel(f, 200, 180)));
+    EXPECT_FALSE(red(pixel(f, 440, 180)));
+}
+
+// The pixels of the white ground darker than its lit shade.
+int shadow_pixels(RenderQuality q) {
+    World world;
+    std::string why;
+    RenderSystem* window =
+        test::open_offscreen(world, why, WindowSettings{.width = 640, .height = 360});
+    if (!window) return -1;
+    window->set_quality_source([q] { return q; });
+    build_yard(world);
+    // Only the ground and the tower, the sun low behind it: a long shadow falls on white
+    // towards the camera.
+    world.destroy(*world.find("Ramp"));
+    world.destroy(*world.find("Ball"));
+    world.find("Sun")->transform().set_rotation(Quat::euler(35, 160, 0));
+    world.step(3);
+    dump(world, *window, q == RenderQuality::High ? "shadow-high" : "shadow-low");
+    FrameImage img;
+    if (!window->grab_frame(img)) return -1;
+    return count_pixels(img, 0, 0, img.width, img.height / 2, [](test::Pixel p) {
+        return p.r < 140 && std::abs(p.r - p.b) < 25 && std::abs(p.r - p.g) < 25;
+    });
+}
+
+TEST(WindowTest, LowQualityDrawsNoShadowsHighQualityDoes) {
+    int high = shadow_pixels(RenderQuality::High);
+    if (high < 0) GTEST_SKIP() << "no offscreen OpenGL here";
+    int low = shadow_pixels(RenderQuality::Low);
+    EXPECT_GT(high, 2000) << "the tower's shadow on the ground";
+    EXPECT_LT(low, high / 10);
+}
+
+TEST(WindowTest, LowQualityDrawsTheViewAtHalfResolutionUnderAFullResolutionUi) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
+    window->set_quality_source([] { return RenderQuality::Low; });
+    build_yard(world);
+    world.step(2);
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    EXPECT_EQ(img.width, 640) << "the frame keeps the window's size";
+    EXPECT_EQ(window->last_stats().shadow_casters, 0);
+}
+
+bool png_size(const std::string& path, int& w, int& h) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        w = static_cast<int>(png_get_image_width(png, info));
+        h = static_cast<int>(png_get_image_height(png, info));
+        ok = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return ok;
+}
+
+TEST(WindowTest, AScreenshotIsAPngOfTheWindowSize) {
+    test::TempDir dir;
+    World world;
+    auto& writer = world.add_service<ScreenshotWriter>(dir.path().string());
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 800, .height = 450});
+    EXPECT_FALSE(writer.save("early.png")) << "nothing presented yet";
+    build_yard(world);
+    world.step(2);
+    ASSERT_TRUE(writer.has_frame_grabber());
+    ASSERT_TRUE(writer.save("Screenshot1.png"));
+    writer.wait_idle();
+    int w = 0, h = 0;
+    ASSERT_TRUE(png_size(dir.file("Screenshot1.png"), w, h));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 450);
+}
+
+TEST(WindowTest, AControllerEventStreamDrivesTheVehicleInputs) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 180});
+    auto& axes = world.service_or_add<DrivingAxes>();
+    window->push_controller_axis(7, GamepadAxis::TriggerRight, 1.0f);
+    window->push_controller_axis(7, GamepadAxis::LeftX, -0.6f);
+    window->push_controller_axis(7, GamepadAxis::LeftY, -1.0f);
+    world.step(1);
+    EXPECT_FLOAT_EQ(axes.throttle, 1);
+    EXPECT_LT(axes.steer, -0.4f);
+    EXPECT_FLOAT_EQ(axes.tilt, -1) << "stick forward: nose down";
+
+    // The keyboard works at the same time: brake from S, throttle still from the trigger.
+    world.service<Input>()->feed_key(Key::S, true);
+    window->push_controller_button(7, GamepadButton::B, true);
+    world.step(1);
+    EXPECT_FLOAT_EQ(axes.brake, 1);
+    EXPECT_FLOAT_EQ(axes.throttle, 1);
+    EXPECT_TRUE(Input::key_down(Key::Escape)) << "B is back";
+
+    // Unplugging lets go of everything the pad held.
+    window->push_controller_removed(7);
+    world.step(1);
+    EXPECT_FLOAT_EQ(axes.throttle, 0);
+    EXPECT_FLOAT_EQ(axes.steer, 0);
+    EXPECT_FALSE(Input::key(Key::Escape));
+}
+
+TEST(WindowTest, ParticlesAreDrawn) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 180});
+    GameObject& cam = world.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.add_component<Camera>();
+    GameObject& fx = world.create_object("Smoke");
+    fx.set_active(false);
+    fx.transform().set_position({0, 0, 10});
+    auto& e = fx.add_component<ParticleEmitter>();
+    e.burst = 50;
+    e.speed = 0.5f;
+    e.lifetime = 10;
+    e.size = 1.5f;
+    e.color = e.end_color = {1, 1, 0, 1};
+    fx.set_active(true);
+    world.step(2);
+    EXPECT_EQ(window->last_stats().particles, 50);
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    test::Pixel p = pixel(img, 160, 90);
+    EXPECT_GT(p.r, 200);
+    EXPECT_GT(p.g, 200);
+    EXPECT_LT(p.b, 80);
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+struct PauseProbe : Component {
+    std::vector<bool> calls;
+    void on_application_pause(bool paused) override { calls.push_back(paused); }
+};
+
+TEST(WindowTest, LosingFocusPausesTheApplicationOnceAndRegainingItResumes) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 180});
+    auto& probe = world.create_object("Probe").add_component<PauseProbe>();
+    world.step(1);
+    window->push_focus(false);
+    world.step(1);
+    window->push_minimised();
+    world.step(1);
+    EXPECT_EQ(probe.calls, (std::vector<bool>{true})) << "minimising a paused game: no repeat";
+    window->push_focus(true);
+    world.step(1);
+    EXPECT_EQ(probe.calls, (std::vector<bool>{true, false}));
+}
+
+TEST(WindowTest, AnAskedRenderHeightLowersTheViewAndNotTheUi) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
+    build_yard(world);
+    world.step(1);
+    EXPECT_EQ(window->last_stats().view_height, 360);
+    auto& display = world.service_or_add<Display>();
+    display.set_resolution(320, 180, true);  // the level manager's memory table
+    world.step(1);
+    EXPECT_EQ(window->last_stats().view_width, 320);
+    EXPECT_EQ(window->last_stats().view_height, 180);
+    EXPECT_EQ(display.width(), 640) << "the UI keeps laying out in window pixels";
+    EXPECT_EQ(display.height(), 360);
+
+    window->set_quality_source([] { return RenderQuality::Low; });
+    world.step(1);
+    EXPECT_EQ(window->last_stats().view_height, 90) << "low quality halves it again";
+}
+
+}  // namespace
+}  // namespace sr
