@@ -51,11 +51,11 @@ inline bool dynamic(const PhysObject& o) {
 // Where a collider's centre sits in its body's frame (the body object's rotation, world
 // units), worked out from local transforms only: moving the body leaves it bit for bit the
 // same, so a part is only re-placed when the game really moved it.
-inline void part_pose(const Collider& c, const Transform& body, Vec3& pos, Quat& rot) {
+inline void part_pose(const Transform& own, Vec3 center, const Transform& body, Vec3& pos,
+                      Quat& rot) {
     const Transform* chain[32];
     int n = 0;
-    for (const Transform* t = &c.transform(); t && t != &body && n < 32; t = t->parent())
-        chain[n++] = t;
+    for (const Transform* t = &own; t && t != &body && n < 32; t = t->parent()) chain[n++] = t;
     pos = {};
     rot = Quat::identity();
     Vec3 scale = body.lossy_scale();
@@ -65,7 +65,11 @@ inline void part_pose(const Collider& c, const Transform& body, Vec3& pos, Quat&
         rot = (rot * t.local_rotation()).normalized();
         scale = scale.scaled(t.local_scale());
     }
-    pos = pos + rot * c.center().scaled(scale);
+    pos = pos + rot * center.scaled(scale);
+}
+
+inline void part_pose(const Collider& c, const Transform& body, Vec3& pos, Quat& rot) {
+    part_pose(c.transform(), c.center(), body, pos, rot);
 }
 
 inline btTransform collider_pose(const Collider& c) {

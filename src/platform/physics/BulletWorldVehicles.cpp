@@ -56,8 +56,6 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     const Rigidbody& rb = *p.rb;
     float mass = std::max(rb.mass_, kMinMass);
     const Transform& t = rb.transform();
-    Vec3 pos = t.position();
-    Quat inv = t.rotation().inverse();
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider& w = *wp.wheel;
@@ -69,8 +67,12 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         }
         int k = static_cast<int>(i);
         btWheelInfo& wi = v->getWheelInfo(k);
-        Vec3 anchor = w.transform().transform_point(w.center);
-        wi.m_chassisConnectionPointCS = to_bt(inv * (anchor - pos) - p.com);
+        // Where the wheel sits on the chassis, from local transforms only (no world poses to
+        // work out for wheels the step has just moved).
+        Vec3 anchor;
+        Quat unused;
+        part_pose(w.transform(), w.center, t, anchor, unused);
+        wi.m_chassisConnectionPointCS = to_bt(anchor - p.com);
         float travel = std::max(0.001f, w.suspension_distance);
         float radius = std::max(0.01f, w.radius);
         wi.m_suspensionRestLength1 = travel;
@@ -109,11 +111,13 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
     btRigidBody* b = p.body();
     const btMatrix3x3& basis = b->getWorldTransform().getBasis();
     const btVector3 right = basis.getColumn(0), ahead = basis.getColumn(2);
+    Quat chassis = from_bt(b->getWorldTransform().getRotation());
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider& w = *wp.wheel;
         int k = static_cast<int>(i);
         const btWheelInfo& wi = v->getWheelInfo(k);
+        w.pose_chassis_ = chassis;
         bool contact = wi.m_raycastInfo.m_isInContact && wp.ground;
         btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
         btVector3 side = right * c - ahead * s;
@@ -134,10 +138,12 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
         w.grounded_ = contact;
         w.hit_ = hit;
         w.rpm_ = dt > 0 ? wi.m_deltaRotation / dt * 60.0f / (2 * kPi) : 0;
-        v->updateWheelTransform(k, false);
-        const btTransform& pose = v->getWheelTransformWS(k);
-        w.pose_position_ = from_bt(pose.getOrigin());
-        w.pose_rotation_ = from_bt(pose.getRotation()).normalized();
+        // The visual pose is put together only when asked for (get_world_pose).
+        const btWheelInfo::RaycastInfo& ray = wi.m_raycastInfo;
+        w.pose_position_ =
+            from_bt(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
+        w.pose_steer_ = w.steer_angle;
+        w.pose_spin_ = wi.m_rotation;
         w.has_pose_ = true;
     }
 }
