@@ -1,6 +1,7 @@
 #include "content/SceneKit.h"
 
 #include "actors/CarRotate.h"
+#include "actors/MoveMe.h"
 #include "level/CarController.h"
 #include "level/DriftDetector.h"
 #include "level/checkpoint.h"
@@ -16,8 +17,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "track/TrackSegment.h"
 #include "state/GameLayers.h"
+#include "track/TrackSegment.h"
 
 namespace sr {
 
@@ -88,6 +89,11 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
             s.set_radius(1.2f);
             s.set_trigger(true);
             coin.add_component<coinsUpdate>();
+            auto& fly = coin.add_component<MoveMe>();  // picked up: it rises and spins away
+            fly.translate = fly.rotate = true;
+            fly.translation = {0, 6, 0};
+            fly.rotation = {0, 720, 0};
+            fly.set_enabled(false);
             coin.add_component<AudioSource>().clip = AudioClip::tone("coin", 1600, 0.08f);
             auto& mesh = coin.add_component<MeshRenderer>();
             mesh.shape = MeshShape::Cylinder;

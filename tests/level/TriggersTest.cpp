@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "actors/MoveMe.h"
 #include "level/Enterance.h"
 #include "level/Fading.h"
 #include "level/Give.h"
@@ -15,9 +16,6 @@
 
 namespace sr::test {
 namespace {
-
-// The hazards' mover, as the coin reaches it by its type name.
-class MoveMe : public Component {};
 
 // The triggers stand on the road ahead of the vehicle; the tests carry the vehicle through
 // them (kinematic, so nothing but the test moves it) and the physics reports the contacts.
