@@ -15,7 +15,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/VehicleCamera.h"
+#include "platform/camera/VehicleCamera.h"
 #include "platform/render/Light.h"
 #include "state/PrefsStore.h"
 #include "track/TrackGenerator.h"
