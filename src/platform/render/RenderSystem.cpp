@@ -129,7 +129,6 @@ struct RenderSystem::Impl {
     WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool video = false;
     bool controllers_ok = false;
     gl::Api gl;
     render::SceneRenderer scene;
@@ -162,7 +161,6 @@ struct RenderSystem::Impl {
         }
         if (window) SDL_DestroyWindow(window);
         if (controllers_ok) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void drawable(int& w, int& h) const {
@@ -197,9 +195,17 @@ std::string RenderSystem::display_unavailable_reason() {
 RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.settings = settings;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    m.video = true;
+    // Video stays up for the rest of the process once a window has opened, with the GL driver
+    // loaded: reopening is slow, and Mesa keeps allocations for the driver's lifetime that a
+    // leak checker would report once the library is unloaded.
+    static bool video_up = false;
+    if (!video_up) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+            throw std::runtime_error(std::string("cannot load OpenGL: ") + SDL_GetError());
+        video_up = true;
+    }
     m.controllers_ok = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!m.controllers_ok) log_warning("window: no game controllers (", SDL_GetError(), ")");
 
