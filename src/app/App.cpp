@@ -16,6 +16,7 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 
@@ -34,6 +35,7 @@ int run_app(int argc, char** argv) {
     Log::set_stderr_level(opt.verbose ? LogLevel::Debug : LogLevel::Info);
     if (opt.seed) Random::seed(*opt.seed);
 
+    register_game_layers();
     World world;
     try {
         world.add_service<KeyValueStore>(opt.store_path.empty() ? KeyValueStore::default_path()
