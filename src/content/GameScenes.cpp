@@ -101,6 +101,11 @@ void build_gameplay(World& w, Scene&) {
 
     LevelHud hud = build_level_hud(w);
     UIController& ui = *hud.controller;
+    // Skies: a clear day for levels 1 and 11, one drawn at random for the others.
+    ui.myskybox = {Color::from_rgba8(66, 118, 199), Color::from_rgba8(199, 219, 240)};
+    ui.easymodeSkyBox = {{Color::from_rgba8(46, 84, 160), Color::from_rgba8(236, 196, 150)},
+                         {Color::from_rgba8(90, 140, 200), Color::from_rgba8(210, 225, 235)},
+                         {Color::from_rgba8(60, 70, 110), Color::from_rgba8(230, 150, 110)}};
 
     GameObject& tick = w.create_object("TimerTick");
     auto& tick_sound = tick.add_component<AudioSource>();
