@@ -18,6 +18,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/VehicleCamera.h"
+#include "platform/render/SkySettings.h"
 #include "platform/ui/Button.h"
 #include "services/AdsManager.h"
 #include "services/LOcalNotification.h"
@@ -101,7 +102,9 @@ void build_gameplay(World& w, Scene&) {
 
     LevelHud hud = build_level_hud(w);
     UIController& ui = *hud.controller;
-    // Skies: a clear day for levels 1 and 11, one drawn at random for the others.
+    // The scene's own sky (levels 30 and on keep it); a clear day for levels 1 and 11, one
+    // drawn at random for the others.
+    w.service_or_add<SkySettings>().use_camera_background = true;
     ui.myskybox = {Color::from_rgba8(66, 118, 199), Color::from_rgba8(199, 219, 240)};
     ui.easymodeSkyBox = {{Color::from_rgba8(46, 84, 160), Color::from_rgba8(236, 196, 150)},
                          {Color::from_rgba8(90, 140, 200), Color::from_rgba8(210, 225, 235)},
