@@ -39,7 +39,7 @@ class CarController : public VehicleController {
     Routine waitforSpwanAgain();
     Routine waitfordelyOnoff();
 
-    // The ramming rule goes here (the health component's damage on a hard hit).
+    // The player's ramming damages the enemy hit (HealthScript::ramming_damage).
     void on_impact(const Collision& collision) override;
 
     GameObject* visible_body() const;

@@ -21,14 +21,17 @@ std::string DailyPrizeHandler::prize_text(const DailyPrize& prize) {
 void DailyPrizeHandler::handle(const DailyRewardsPanel* views, const DailyPrize& prize) {
     if (views) {
         if (GameObject* panel = views->prize_panel.get()) panel->set_active(true);
-        if (Image* img = views->prize_image.get()) img->sprite = prize.sprite;
-        if (Text* t = views->prize_text.get()) t->set_text(prize_text(prize));
+        if (GameObject* g = views->prize_image.get())
+            if (Image* img = g->get_component<Image>()) img->sprite = prize.sprite;
+        if (GameObject* g = views->prize_text.get())
+            if (Text* t = g->get_component<Text>()) t->set_text(prize_text(prize));
     }
     if (prize.amount < 1) return;
     int coins = PrefsStore::GetInt(keys::Coins) + prize.amount;
     PrefsStore::SetInt(keys::Coins, coins);
     if (views)
-        if (Text* t = views->coin_text.get()) t->set_text(std::to_string(coins));
+        if (GameObject* g = views->coin_text.get())
+            if (Text* t = g->get_component<Text>()) t->set_text(std::to_string(coins));
     // No menu loaded: the balance is paid, only the menu's texts wait for the next start.
     if (World* w = World::current_or_null())
         if (auto* menu = w->find_object_of_type<MMController>()) menu->UpdateCoins();

@@ -612,9 +612,9 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     DailyRewards& rewards = w.service_or_add<DailyRewards>();
     auto& views = daily.add_component<DailyRewardsPanel>();
     views.prize_panel = ref(prize);
-    views.prize_image = prize_image;
-    views.prize_text = prize_text;
-    views.coin_text = prize_coins;
+    views.prize_image = ref(prize_image.game_object());
+    views.prize_text = ref(prize_text.game_object());
+    views.coin_text = ref(prize_coins.game_object());
     DailyPrizeHandler::install(rewards, views);
     daily.set_active(false);
     mm.Dailyrew = ref(daily);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "menu/MainMenuController.h"
 #include "menu/MenuFixture.h"
 #include "platform/core/Operations.h"
 #include "platform/core/Time.h"
@@ -211,6 +212,44 @@ TEST_F(MenuNavigatorTest, TheMenuStartSetsTheBannerVolumeAndTimeScale) {
     EXPECT_EQ(MMController::MMC.get(), &mm);
     ASSERT_FALSE(ads->visible_banners().empty());
     EXPECT_EQ(ads->visible_banners().front().placement, to_int(AdPlacement::MainMenu));
+}
+
+}  // namespace
+}  // namespace sr::test
+
+namespace sr::test {
+namespace {
+
+// The same anchored layout on a phone held upright: every main-menu button is on the
+// screen and takes its press.
+TEST_F(MenuNavigatorTest, TheMainMenuWorksOnAPortraitScreen) {
+    world.service_or_add<Display>().set_actual_size(720, 1280);
+    MMController& mm = open_menu();
+    for (const Ref<GameObject>& item : mm.MMItems) {
+        Rect r = item->get_component<RectTransform>()->screen_rect();
+        EXPECT_GE(r.x, 0) << item->name();
+        EXPECT_LE(r.x_max(), 720) << item->name();
+        EXPECT_GE(r.y, 0) << item->name();
+        EXPECT_LE(r.y_max(), 1280) << item->name();
+        EXPECT_EQ(ui->hit_test(r.center()), item->get_component<Button>()) << item->name();
+    }
+    ASSERT_TRUE(click("Play"));
+    world.run_for(4.4);
+    EXPECT_TRUE(on(mm.CarSelectPanel));
+    EXPECT_TRUE(click("GoButton"));
+}
+
+TEST_F(MenuNavigatorTest, TheSmallMenuHelperPlaysItsPanelsAndShowsLoading) {
+    MMController& mm = open_menu();
+    auto& helper = *mm.get_component<MainMenuController>();
+    GameObject& panel = world.create_object("LSPanelItem");
+    panel.add_component<PanelAnimation>();
+    helper.LSPanel = {Ref<GameObject>(panel)};
+    helper.BackToMM();
+    EXPECT_TRUE(panel.get_component<PanelAnimation>()->is_open());
+    helper.LoadLevel();
+    EXPECT_TRUE(on(mm.loading));
+    EXPECT_EQ(world.active_scene().name(), "MainMenu") << "it loads no scene";
 }
 
 }  // namespace

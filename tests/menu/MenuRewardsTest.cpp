@@ -128,13 +128,13 @@ TEST_F(MenuRewardsTest, ADailyPrizeOfCoinsPaysAndOneWithoutAnAmountOnlyShows) {
         MMController& menu = *fresh.find_object_of_type<MMController>();
         DailyRewardsPanel& rewards = *menu.Dailyrew->get_component<DailyRewardsPanel>();
         EXPECT_TRUE(rewards.prize_panel->active_self());
-        EXPECT_EQ(rewards.prize_image->sprite, "prize");
-        EXPECT_EQ(rewards.prize_text->text(), c.text);
+        EXPECT_EQ(rewards.prize_image->get_component<Image>()->sprite, "prize");
+        EXPECT_EQ(rewards.prize_text->get_component<Text>()->text(), c.text);
         EXPECT_EQ(PrefsStore::GetInt(keys::Coins), c.coins);
         MMController& mm = *fresh.find_object_of_type<MMController>();
         EXPECT_EQ(mm.coinText[0]->text(), std::to_string(c.coins));
         if (c.amount >= 1) {
-            EXPECT_EQ(rewards.coin_text->text(), std::to_string(c.coins));
+            EXPECT_EQ(rewards.coin_text->get_component<Text>()->text(), std::to_string(c.coins));
         }
         reset_statics();
     }

@@ -32,9 +32,15 @@ class DailyRewardsPanelTest : public ::testing::Test {
         panel->countdown_text = &child("Countdown", *root).add_component<Text>();
         GameObject& prize = child("PrizePanel", *root);
         panel->prize_panel = &prize;
-        panel->prize_image = &child("PrizeImage", prize).add_component<Image>();
-        panel->prize_text = &child("PrizeText", prize).add_component<Text>();
-        panel->coin_text = &child("CoinText", prize).add_component<Text>();
+        GameObject& image = child("PrizeImage", prize);
+        image.add_component<Image>();
+        panel->prize_image = &image;
+        GameObject& prize_text = child("PrizeText", prize);
+        prize_text.add_component<Text>();
+        panel->prize_text = &prize_text;
+        GameObject& coin_text = child("CoinText", prize);
+        coin_text.add_component<Text>();
+        panel->coin_text = &coin_text;
         prize.set_active(false);
         root->set_active(false);
     }
@@ -45,9 +51,9 @@ class DailyRewardsPanelTest : public ::testing::Test {
             days.push_back(day);
             panel->show_prize(prize);
             coins += prize.amount;
-            panel->prize_text->set_text("You got " + std::to_string(prize.amount) + " " +
-                                        prize.unit + "!");
-            panel->coin_text->set_text(std::to_string(coins));
+            panel->prize_text_of()->set_text("You got " + std::to_string(prize.amount) + " " +
+                                             prize.unit + "!");
+            panel->coin_text_of()->set_text(std::to_string(coins));
         });
     }
     bool offered() const { return panel->claim_panel->active_self(); }
@@ -74,9 +80,9 @@ TEST_F(DailyRewardsPanelTest, SwitchedOnItOffersTheDuePrizeAndAClaimIsReportedOn
     EXPECT_FALSE(offered()) << "nothing more today";
     EXPECT_EQ(panel->countdown_text->text(), "24:00:00");
     EXPECT_TRUE(panel->prize_panel->active_self());
-    EXPECT_EQ(panel->prize_image->sprite, "daily_coins_1");
-    EXPECT_EQ(panel->prize_text->text(), "You got 100 Coins!");
-    EXPECT_EQ(panel->coin_text->text(), "100");
+    EXPECT_EQ(panel->prize_image->get_component<Image>()->sprite, "daily_coins_1");
+    EXPECT_EQ(panel->prize_text_of()->text(), "You got 100 Coins!");
+    EXPECT_EQ(panel->coin_text_of()->text(), "100");
 
     // A second press of the bound button pays nothing.
     Event claim, close;
@@ -112,6 +118,24 @@ TEST_F(DailyRewardsPanelTest, SwitchedOnWithNothingDueItOnlyCounts) {
     panel->Claim();
     EXPECT_TRUE(days.empty());
     EXPECT_FALSE(panel->prize_panel->active_self());
+}
+
+TEST_F(DailyRewardsPanelTest, SwitchedOnItPublishesItsReferencesForAHandlerOnTheService) {
+    std::vector<std::string> heard;
+    rewards.set_claim_handler([&](int day, const DailyPrize&) {
+        // A handler written against the service, as the game installs one.
+        ASSERT_EQ(rewards.prize_panel.get(), panel->prize_panel.get());
+        ASSERT_EQ(rewards.coin_text.get(), panel->coin_text.get());
+        heard.push_back("service " + std::to_string(day));
+    });
+    panel->on_claim_prize(
+        [&](int day, const DailyPrize&) { heard.push_back("panel " + std::to_string(day)); });
+    EXPECT_FALSE(rewards.prize_panel) << "nothing published while it is off";
+    root->set_active(true);
+    EXPECT_EQ(rewards.prize_image.get(), panel->prize_image.get());
+    EXPECT_EQ(rewards.prize_text.get(), panel->prize_text.get());
+    panel->Claim();
+    EXPECT_EQ(heard, (std::vector<std::string>{"service 1", "panel 1"}));
 }
 
 TEST_F(DailyRewardsPanelTest, AFailingListenerDoesNotStopTheOthersOrPayTwice) {

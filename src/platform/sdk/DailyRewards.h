@@ -1,6 +1,6 @@
 #pragma once
 // The daily-rewards package stand-in: a schedule of prizes, one claim per day. Its panel
-// (offer, prize panel and the references the game fills in) is DailyRewardsPanel.
+// component (the offer, the countdown, the prize panel) is DailyRewardsPanel.
 //
 // Rule, with D the day length (24 h by default) and t the time since the last claim:
 //   never claimed       -> claimable, day 1
@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
 namespace sr {
@@ -67,6 +69,14 @@ class DailyRewards : public Service {
     // Pays the due prize: stores the claim, then reports it to the handler. None when
     // nothing is due.
     std::optional<DailyPrize> claim();
+
+    // The package's prize panel, for the game's claim handler to fill in: the panel, its
+    // image (an Image), its prize text and its coin text (Texts). Set by the scene, or
+    // published by a DailyRewardsPanel when it is switched on.
+    Ref<GameObject> prize_panel;
+    Ref<GameObject> prize_image;
+    Ref<GameObject> prize_text;
+    Ref<GameObject> coin_text;
 
   private:
     struct State {

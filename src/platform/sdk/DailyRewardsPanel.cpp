@@ -34,7 +34,20 @@ void DailyRewardsPanel::refresh() {
         t->set_text(run.offered ? std::string() : format_wait(r.seconds_until_claimable()));
 }
 
+Text* DailyRewardsPanel::prize_text_of() const {
+    return prize_text ? prize_text->get_component<Text>() : nullptr;
+}
+
+Text* DailyRewardsPanel::coin_text_of() const {
+    return coin_text ? coin_text->get_component<Text>() : nullptr;
+}
+
 void DailyRewardsPanel::on_enable() {
+    DailyRewards& r = rewards();
+    if (prize_panel) r.prize_panel = prize_panel;
+    if (prize_image) r.prize_image = prize_image;
+    if (prize_text) r.prize_text = prize_text;
+    if (coin_text) r.coin_text = coin_text;
     refresh();
 }
 
@@ -55,7 +68,8 @@ void DailyRewardsPanel::Claim() {
 }
 
 void DailyRewardsPanel::show_prize(const DailyPrize& prize) {
-    if (Image* img = prize_image.get()) img->sprite = prize.sprite;
+    if (Image* img = prize_image ? prize_image->get_component<Image>() : nullptr)
+        img->sprite = prize.sprite;
     if (GameObject* p = prize_panel.get()) p->set_active(true);
 }
 

@@ -6,14 +6,18 @@
 //   `claim_panel` (the offer, with a button bound to "Claim"), and `day_text` reads
 //   "Day <n>"; with none due it hides the offer, and `countdown_text` shows the wait as
 //   "HH:MM:SS" (checked once a real second; the offer comes up when the wait ends).
-// - Claim() claims the due prize from the service and reports it to every listener of
-//   on_claim_prize(day, prize), in the order they were added; a listener that throws is
-//   logged and the others still run. Nothing due: nothing is reported. The offer closes.
-// - The game answers a report with the package's references below: show_prize() turns
-//   `prize_panel` on with the prize's sprite in `prize_image`; the game writes its own
-//   text into `prize_text` and the new balance into `coin_text`.
+// - Claim() claims the due prize from the service: the service's claim handler hears it
+//   first (DailyRewards::set_claim_handler), then every listener of on_claim_prize(day,
+//   prize) in the order they were added; a listener that throws is logged and the others
+//   still run. Nothing due: nothing is reported. The offer closes.
+// - The prize panel references (`prize_panel`; `prize_image` carrying an Image;
+//   `prize_text` and `coin_text` carrying Texts) are published to the service's fields of
+//   the same names when the panel is switched on, so a handler set on the service finds
+//   them. The game answers a report with them: show_prize() turns `prize_panel` on with the
+//   prize's sprite; the game writes its own text into `prize_text` and the new balance into
+//   `coin_text` (prize_text_of() / coin_text_of() give the Texts).
 // - Close() (the prize panel's button) turns `prize_panel` and `claim_panel` off.
-// Every reference is optional; a missing one is skipped.
+// Every reference is optional; a missing one is skipped (and not published).
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +31,6 @@
 
 namespace sr {
 
-class Image;
 class Text;
 
 class DailyRewardsPanel : public Component {
@@ -38,9 +41,12 @@ class DailyRewardsPanel : public Component {
     Ref<Text> day_text;
     Ref<Text> countdown_text;
     Ref<GameObject> prize_panel;
-    Ref<Image> prize_image;
-    Ref<Text> prize_text;
-    Ref<Text> coin_text;
+    Ref<GameObject> prize_image;
+    Ref<GameObject> prize_text;
+    Ref<GameObject> coin_text;
+
+    Text* prize_text_of() const;
+    Text* coin_text_of() const;
 
     void on_claim_prize(ClaimListener listener) { run_->listeners.push_back(std::move(listener)); }
 
