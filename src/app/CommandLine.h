@@ -30,6 +30,18 @@ struct Options {
     int window_height = 720;
     bool fullscreen = false;
     std::vector<double> screenshot_at;  // simulated seconds, ascending
+
+    // --- the assembled game: content, descriptions, scripted and autopiloted runs ---------
+    double frame_dt = 1.0 / 60.0;      // simulated seconds per headless frame
+    std::string summary_path;          // the end-of-run summary as JSON
+    std::string scene;                 // start in this scene (name or build index)
+    std::optional<int> describe_level;  // print level N as laid, then exit
+    bool describe_scenes = false;       // print every scene's component types, then exit
+    bool check_content = false;         // check the level file, then exit
+    std::string levels_path;            // another level file (default: the shipped one)
+    std::string script_path;            // timed actions to play
+    bool autoplay = false;
+    std::string autoplay_levels;  // "3", "1-5", "2,4,6"; empty: the next unlocked level
 };
 
 // "1280x720" as a window size; std::invalid_argument with the reason otherwise.

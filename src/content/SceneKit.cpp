@@ -156,6 +156,33 @@ GameObject& make_vehicle(World& w, const std::string& name, Vec3 position, Quat 
     return car;
 }
 
+GameObject& make_child(World& w, Transform& parent, const std::string& name, Vec3 local) {
+    return child(w, parent, name, local);
+}
+
+BoxCollider& add_box(GameObject& g, Vec3 size, Vec3 center, bool trigger) {
+    BoxCollider& c = box(g, size, center);
+    if (trigger) c.set_trigger(true);
+    return c;
+}
+
+MeshRenderer& add_mesh(GameObject& g, MeshShape shape, Vec3 size, Color color, Vec3 offset) {
+    auto& m = g.add_component<MeshRenderer>();
+    m.shape = shape;
+    m.size = size;
+    m.offset = offset;
+    m.material.color = color;
+    return m;
+}
+
+GameObject& make_block(World& w, Transform& parent, const std::string& name, Vec3 local,
+                       Vec3 size, Color color, Vec3 center) {
+    GameObject& g = child(w, parent, name, local);
+    add_box(g, size, center);
+    add_mesh(g, MeshShape::Box, size, color, center);
+    return g;
+}
+
 Text& make_text(World& w, Transform& parent, const std::string& name, const std::string& text,
                 Vec2 anchor, Vec2 size, int font_size) {
     GameObject& g = w.create_object(name, &parent);

@@ -1,15 +1,18 @@
 #pragma once
-// Building blocks the scene builders lay out, the way an editor would: track piece
-// templates, the player's vehicle, UI widgets.
+// Building blocks the scene builders lay out, the way an editor would: objects with a
+// collider and a mesh, UI widgets, and a plain piece and vehicle for tests and tools (the
+// game's own templates are in TrackPieces and VehicleCatalog).
 
 #include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace sr {
 
+class BoxCollider;
 class Text;
 class TrackSegment;
 
@@ -45,6 +48,14 @@ struct VehicleShape {
 // detector. It faces +Z at yaw 0, the way the tracks are laid.
 GameObject& make_vehicle(World& w, const std::string& name, Vec3 position, Quat rotation,
                          const VehicleShape& shape = {});
+
+GameObject& make_child(World& w, Transform& parent, const std::string& name, Vec3 local = {});
+
+// A solid (or trigger) box; a mesh; both at once, sharing size and centre.
+BoxCollider& add_box(GameObject& g, Vec3 size, Vec3 center = {}, bool trigger = false);
+MeshRenderer& add_mesh(GameObject& g, MeshShape shape, Vec3 size, Color color, Vec3 offset = {});
+GameObject& make_block(World& w, Transform& parent, const std::string& name, Vec3 local,
+                       Vec3 size, Color color, Vec3 center = {});
 
 // A text on a canvas, placed at an anchor of its parent.
 Text& make_text(World& w, Transform& parent, const std::string& name, const std::string& text,

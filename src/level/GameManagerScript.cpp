@@ -38,8 +38,13 @@ int GameManagerScript::render_height_for_memory(int memory_mb) {
     return 900;
 }
 
+// The camera-state animator: on this object, or on the camera-state rig `CMstate` when the
+// scene keeps the rig on an object of its own (so the finish can switch the rig off without
+// switching off the level manager).
 Animator* GameManagerScript::camera_state() const {
-    return get_component<Animator>();
+    if (Animator* own = get_component<Animator>()) return own;
+    GameObject* rig = CMstate.get();
+    return rig ? rig->get_component<Animator>() : nullptr;
 }
 
 sr::UIController* GameManagerScript::controller() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
+#include "content/LevelLoader.h"
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "platform/core/Random.h"
@@ -51,7 +52,8 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToTheMenuAndALevelIsLaidWithThePlaye
 
     auto* gen = world.find_object_of_type<TrackGenerator>();
     ASSERT_NE(gen, nullptr);
-    EXPECT_EQ(gen->generatedTrackObjects.size(), 10u);
+    EXPECT_EQ(gen->generatedTrackObjects.size(),
+              TrackGenerator::split_order(LevelLoader::level(1).order).size());
     EXPECT_NE(gen->transform().find("Track - 1"), nullptr);
     EXPECT_NE(gen->transform().find("BGs"), nullptr);
 
@@ -59,8 +61,8 @@ TEST_F(GameplaySceneTest, TheSplashHandsOverToTheMenuAndALevelIsLaidWithThePlaye
     EXPECT_EQ(car.tag(), "Player");
     auto* controller = car.get_component<VehicleController>();
     EXPECT_TRUE(controller->rear_left()->is_grounded()) << "settled on the start piece";
-    EXPECT_NEAR(car.transform().position().y, 0.9f, 0.2f);
-    EXPECT_EQ(gm().timerText->text(), "01:27");
+    EXPECT_NEAR(car.transform().position().y, 0.9f, 0.05f) << "spawned at rest, not dropped";
+    EXPECT_EQ(gm().timerText->text(), "01:57");
 }
 
 TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
@@ -68,7 +70,7 @@ TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
     world.load_scene(2);
     world.run_for(1.5);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
-    world.run_for(88.5);
+    world.run_for(118.5);
     EXPECT_TRUE(gm().ended);
     EXPECT_EQ(gm().timerText->text(), "00:00");
     world.run_for(3.1);

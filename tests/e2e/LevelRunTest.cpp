@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Autopilot.h"
 #include "content/GameScenes.h"
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
@@ -22,18 +23,20 @@ bool on_panel(const Ref<GameObject>& g) {
     return g && g->active_in_hierarchy();
 }
 
-// Level 1 of the gameplay scene, driven down its laid track by a steady hand: full throttle
-// from the release, steering back onto the centre line.
+// Level 1 of the gameplay scene, driven down its laid track by the autopilot (a driver on
+// the vehicle's inputs that reads only the road ahead, its speed and attitude).
 class LevelRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_statics();
-        Random::seed(11);
+        Random::seed(5);
         statics().menu.currentLevel = 1;
         statics().hud.tut = false;
         register_game_scenes(world);
         world.load_scene(2);
         world.step(2);
+        // On from the start: it waits for the countdown's go as a player does.
+        world.service_or_add<Autopilot>().set_enabled(true);
     }
     void TearDown() override { reset_statics(); }
 
@@ -43,18 +46,7 @@ class LevelRunTest : public ::testing::Test {
     // Drives for `seconds`, or until `done` holds.
     template <class F>
     void drive(double seconds, F done) {
-        auto& axes = world.service_or_add<DrivingAxes>();
-        axes.code_driven = true;
-        axes.throttle = 1;
-        for (int f = 0; f < static_cast<int>(seconds * 60) && !done(); ++f) {
-            if (GameObject* car = gm().Vehicle.get()) {
-                float x = car->transform().position().x;
-                float yaw = car->transform().euler_angles().y;
-                if (yaw > 180) yaw -= 360;
-                axes.steer = std::clamp(-0.3f * x - 0.08f * yaw, -1.0f, 1.0f);
-            }
-            world.step();
-        }
+        for (int f = 0; f < static_cast<int>(seconds * 60) && !done(); ++f) world.step();
     }
 
     World world;
@@ -89,6 +81,7 @@ TEST_F(LevelRunTest, AReviveReloadsTheSceneAtTheCheckpointPassed) {
     ASSERT_EQ(GameManagerScript::checkpointname, "Checkpoint");
     const Vec3 at = GameManagerScript::checkpointpostion;
     gm().start_routine(gm().LevelFailed());
+    world.service_or_add<Autopilot>().set_enabled(false);
     world.service_or_add<DrivingAxes>().clear();
     world.run_for(3.1);
     ASSERT_TRUE(on_panel(ui().LevelFailedP));

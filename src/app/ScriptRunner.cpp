@@ -1,0 +1,186 @@
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "app/Autopilot.h"
+#include "platform/input/DrivingAxes.h"
+#include "platform/input/Input.h"
+#include "platform/input/Key.h"
+#include "platform/ui/UiSystem.h"
+
+namespace sr {
+
+namespace {
+const char* const kActions[] = {"press",       "key",   "hold",   "autopilot", "wait-scene",
+                                "wait-active", "pause", "resume", "quit"};
+const char* const kInputs[] = {"throttle", "brake", "left", "right", "tiltup", "tiltdown"};
+
+bool read_seconds(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        double d = std::stod(text, &used);
+        if (used != text.size() || !std::isfinite(d) || d < 0 || d > 1e6) return false;
+        out = d;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+}  // namespace
+
+std::vector<ScriptLine> ScriptRunner::parse(const std::string& text, const std::string& file) {
+    std::vector<ScriptLine> out;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        auto fail = [&](const std::string& m) {
+            throw ScriptError(file + " line " + std::to_string(number) + ": " + m);
+        };
+        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+        std::istringstream words(raw);
+        std::vector<std::string> w;
+        for (std::string s; words >> s;) w.push_back(s);
+        if (w.empty()) continue;
+        ScriptLine line;
+        line.number = number;
+        if (!read_seconds(w[0], line.delay)) fail("\"" + w[0] + "\" is not a delay in seconds");
+        if (w.size() < 2) fail("no action after the delay");
+        line.action = w[1];
+        line.args.assign(w.begin() + 2, w.end());
+        bool known = false;
+        for (const char* a : kActions) known |= line.action == a;
+        if (!known) fail("unknown action \"" + line.action + "\"");
+        const std::size_t n = line.args.size();
+        const std::string& a = line.action;
+        double seconds = 0;
+        if ((a == "press" || a == "key") && n != 1) fail(a + " takes one name");
+        if (a == "key" && !key_from_name(line.args[0]))
+            fail("unknown key \"" + line.args[0] + "\"");
+        if (a == "hold") {
+            if (n != 2) fail("hold takes an input and a number of seconds");
+            bool input = false;
+            for (const char* i : kInputs) input |= line.args[0] == i;
+            if (!input) fail("unknown input \"" + line.args[0] + "\"");
+            if (!read_seconds(line.args[1], seconds)) fail("\"" + line.args[1] + "\" is not seconds");
+        }
+        if (a == "autopilot" && (n != 1 || (line.args[0] != "on" && line.args[0] != "off")))
+            fail("autopilot takes on or off");
+        if (a == "wait-scene" || a == "wait-active") {
+            if (n < 1 || n > 2) fail(a + " takes a target and an optional timeout");
+            if (a == "wait-scene") {
+                double index = 0;
+                if (!read_seconds(line.args[0], index) || index != std::floor(index))
+                    fail("\"" + line.args[0] + "\" is not a scene index");
+            }
+            if (n == 2 && !read_seconds(line.args[1], seconds))
+                fail("\"" + line.args[1] + "\" is not a timeout in seconds");
+        }
+        if ((a == "pause" || a == "resume" || a == "quit") && n != 0) fail(a + " takes nothing");
+        out.push_back(std::move(line));
+    }
+    return out;
+}
+
+std::vector<ScriptLine> ScriptRunner::load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError(path + ": cannot be read");
+    std::stringstream s;
+    s << in.rdbuf();
+    return parse(s.str(), path);
+}
+
+ScriptRunner::ScriptRunner(std::vector<ScriptLine> lines, std::string file)
+    : lines_(std::move(lines)), file_(std::move(file)) {}
+
+void ScriptRunner::fail(const ScriptLine& line, const std::string& message) {
+    error_ = file_ + " line " + std::to_string(line.number) + ": " + message;
+    next_ = lines_.size();
+    holds_.clear();
+    world().request_quit();
+}
+
+void ScriptRunner::apply_holds() {
+    auto* axes = world().service<DrivingAxes>();
+    if (!axes) return;
+    const double now = world().time().unscaled_time;
+    std::erase_if(holds_, [&](const Hold& h) { return now >= h.until - 1e-9; });
+    auto* pilot = world().service<Autopilot>();
+    if (pilot && pilot->enabled) return;
+    float throttle = 0, brake = 0, steer = 0, tilt = 0;
+    for (const Hold& h : holds_) {
+        if (h.input == "throttle") throttle = 1;
+        if (h.input == "brake") brake = 1;
+        if (h.input == "left") steer -= 1;
+        if (h.input == "right") steer += 1;
+        if (h.input == "tiltup") tilt += 1;
+        if (h.input == "tiltdown") tilt -= 1;
+    }
+    axes->code_driven = !holds_.empty() || axes->code_driven;
+    axes->throttle = throttle;
+    axes->brake = brake;
+    axes->steer = steer;
+    axes->tilt = tilt;
+}
+
+bool ScriptRunner::run(const ScriptLine& line) {
+    World& w = world();
+    const std::string& a = line.action;
+    const double now = w.time().unscaled_time;
+    if (a == "press") {
+        if (!UiSystem::press_button(line.args[0]))
+            fail(line, "no active button named \"" + line.args[0] + "\" can be pressed");
+    } else if (a == "key") {
+        Key key = *key_from_name(line.args[0]);
+        Input::instance().feed_key(key, true);
+        keys_up_next_.push_back(static_cast<int>(key));
+    } else if (a == "hold") {
+        double seconds = 0;
+        read_seconds(line.args[1], seconds);
+        holds_.push_back({line.args[0], now + seconds});
+    } else if (a == "autopilot") {
+        w.service_or_add<Autopilot>().set_enabled(line.args[0] == "on");
+    } else if (a == "wait-scene" || a == "wait-active") {
+        double timeout = kDefaultTimeout;
+        if (line.args.size() == 2) read_seconds(line.args[1], timeout);
+        if (wait_started_ < 0) wait_started_ = now;
+        bool met = a == "wait-scene"
+                       ? !w.load_pending() &&
+                             w.active_scene().build_index() == std::stoi(line.args[0])
+                       : w.find(line.args[0]) != nullptr;
+        if (!met) {
+            if (now - wait_started_ >= timeout)
+                fail(line, a + " " + line.args[0] + " timed out after " +
+                               std::to_string(static_cast<int>(timeout)) + " s");
+            return false;
+        }
+        wait_started_ = -1;
+    } else if (a == "pause") {
+        w.application_pause(true);
+    } else if (a == "resume") {
+        w.application_pause(false);
+    } else if (a == "quit") {
+        w.request_quit();
+    }
+    return true;
+}
+
+void ScriptRunner::frame_begin() {
+    for (int k : keys_up_next_) Input::instance().feed_key(static_cast<Key>(k), false);
+    keys_up_next_.clear();
+    const double now = world().time().unscaled_time;
+    while (next_ < lines_.size() && !error_) {
+        const ScriptLine& line = lines_[next_];
+        if (now + 1e-9 < line_started_ + line.delay) break;
+        if (!run(line)) break;
+        if (error_) break;
+        ++next_;
+        line_started_ = now;
+    }
+    apply_holds();
+}
+
+}  // namespace sr

@@ -1,0 +1,214 @@
+// The gameplay scene: every level root, the vehicles and drivers, the level manager with its
+// cameras, and the HUD.
+#include "state/GameLayers.h"
+#include "actors/EnemyRadar.h"
+#include "actors/PlayerScript.h"
+#include "content/ItemTemplates.h"
+#include "content/LevelDressing.h"
+#include "content/LevelLoader.h"
+#include "content/SceneBuilders.h"
+#include "content/ScenePresentation.h"
+#include "content/SceneKit.h"
+#include "content/TrackPieces.h"
+#include "content/VehicleCatalog.h"
+#include "level/GameManagerScript.h"
+#include "level/LevelHud.h"
+#include "level/UIController.h"
+#include "level/finish.h"
+#include "platform/ui/Button.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraNoise.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/core/Layers.h"
+#include "platform/core/World.h"
+#include "platform/physics/VehicleCamera.h"
+#include "platform/render/Light.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "state/PrefsStore.h"
+#include "track/TrackGenerator.h"
+
+namespace sr {
+
+namespace {
+
+GameObject& shot_camera(World& w, const char* name, Vec3 at, Vec3 look_at, bool active = false) {
+    GameObject& g = w.create_object(name);
+    g.transform().set_position(at);
+    g.transform().look_at(look_at);
+    g.add_component<Camera>().depth = 2;
+    g.set_active(active);
+    return g;
+}
+
+GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
+                             const TrackPieceSet& pieces, const std::vector<Ref<GameObject>>& items,
+                             GameObject& radar_marker,
+                             Light& sun, const std::vector<Ref<GameObject>>& car_lights) {
+    GameObject& level = w.create_object("Level" + std::to_string(data.level), &parent);
+    // Tracks run down the vehicles' yaw-0 forward (world +Z) from the origin.
+    GameObject& anchor = w.create_object("TrackAnchor", &level.transform());
+    auto& gen = level.add_component<TrackGenerator>();
+    gen.trackContainers = {Ref<GameObject>(anchor)};
+    gen.generateAtStart = true;
+    gen.segmentsbeforeEachCheckpoint = data.segmentsbeforeEachCheckpoint;
+    gen.predefinedTrackOrders = {data.order};
+    gen.startSegments = pieces.starts;
+    gen.trackSegments = pieces.middles;
+    gen.endSegments = pieces.ends;
+    gen.backgroundSegments = pieces.backgrounds;
+    auto& dressing = level.add_component<LevelDressing>();
+    dressing.level = data.level;
+    dressing.makers = items;
+    dressing.sun = sun;
+    dressing.car_lights = car_lights;
+    // The radar tracks the enemies and attackers the dressing stands on the track.
+    auto& radar = level.add_component<EnemyRadar>();
+    radar.radarPrefab = radar_marker;
+    radar.switchDistance = 300;
+    radar.helpTransform = w.create_object("RadarHelp", &level.transform()).transform();
+    level.set_active(false);
+    return level;
+}
+
+}  // namespace
+
+void build_gameplay_scene(World& w, Scene&) {
+    const std::vector<LevelData>& levels = LevelLoader::levels();
+
+    GameObject& templates = w.create_object("Templates");
+    templates.set_active(false);
+    const TrackPieceSet pieces = build_track_pieces(w, templates.transform());
+
+    GameObject& sun_obj = w.create_object("Sun");
+    sun_obj.transform().set_rotation(Quat::euler(50, -30, 0));
+    auto& sun = sun_obj.add_component<Light>();
+    sun.type = LightType::Directional;
+
+    LevelHud hud = build_level_hud(w);
+    UIController& ui = *hud.controller;
+
+    GameObject& tick = w.create_object("TimerTick");
+    auto& tick_sound = tick.add_component<AudioSource>();
+    tick_sound.clip = AudioClip::tone("tick", 880, 0.08f);
+    tick_sound.loop = true;
+    tick_sound.play_on_awake = true;
+    tick.set_active(false);
+
+    // Cameras: the main camera follows the live virtual camera; the chase camera is the
+    // vehicle controller's own.
+    GameObject& cam = w.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.transform().set_position({0, 6, -14});
+    cam.add_component<Camera>();
+    cam.add_component<AudioListener>();
+    cam.add_component<Animator>().add_state("intro");
+    auto& brain = cam.add_component<CameraBrain>();
+    brain.set_enabled(false);  // the opening hands the camera to it
+    ui.CameraMain = cam;
+    ui.cut_scn_camera1 = shot_camera(w, "IntroCamera1", {-20, 10, -10}, {0, 0, 30}, true);
+    ui.cut_scn_camera2 = shot_camera(w, "IntroCamera2", {20, 25, 200}, {0, 0, 120});
+    ui.cut_scn_camera3 = shot_camera(w, "IntroCamera3", {6, 3, -8}, {0, 1, 6});
+    GameObject& finish1 = shot_camera(w, "FinishCamera1", {12, 4, 0}, {0, 0, 0});
+    GameObject& finish2 = shot_camera(w, "FinishCamera2", {-12, 8, 20}, {0, 0, 0});
+    GameObject& finish3 = shot_camera(w, "FinishCamera3", {0, 30, -30}, {0, 0, 0});
+    GameObject& rig = w.create_object("VirtualCameras");
+    auto virtual_camera = [&](const char* name, int priority, Vec3 offset) -> VirtualCamera& {
+        GameObject& g = w.create_object(name, &rig.transform());
+        auto& vc = g.add_component<VirtualCamera>();
+        vc.priority = priority;
+        vc.follow_offset = offset;
+        g.add_component<CameraNoise>();
+        return vc;
+    };
+    GameObject& chase_obj = w.create_object("ChaseCamera");
+    auto& chase = chase_obj.add_component<VehicleCamera>();
+    chase_obj.set_active(false);
+    GameObject& show_cam = w.create_object("ShowCam");
+    show_cam.transform().set_position({60, 40, 200});
+    show_cam.add_component<Camera>().depth = 1;
+    show_cam.set_active(false);
+
+    // The camera-state rig: its animator's states pick the live virtual camera.
+    GameObject& cm_state = w.create_object("CMstate");
+    auto& states = cm_state.add_component<Animator>();
+    states.add_parameter("depth");
+    states.add_state("chase");
+    states.add_state("stop");
+    brain.state_animator = states;
+    // The virtual cameras belong to the rig: the finish switches them off with it.
+    rig.transform().set_parent(&cm_state.transform(), false);
+
+    GameObject& root = w.create_object("GameManagerRoot");
+    auto& gm = root.add_component<GameManagerScript>();
+    bind_reset_button(hud, root);
+    gm.UIController = ui.game_object();
+    gm.timerText = hud.timerText;
+    gm.ResetB = hud.resetButton->game_object();
+    gm.timerTickSound = tick;
+    gm.chaseCamera = chase;
+    gm.ShowCam = show_cam;
+    gm.CMstate = cm_state;
+    gm.CarVirtualCamera = virtual_camera("CarVirtualCamera", 20, {0, 3, -8});
+    gm.sideposeCamera = virtual_camera("SideposeCamera", 5, {8, 2, 0});
+    gm.CompleteVirtualCamera = virtual_camera("CompleteVirtualCamera", 4, {0, 6, 10});
+    gm.cameradepth = virtual_camera("CameraDepth", 3, {0, 8, -16});
+    gm.cameraHight = virtual_camera("CameraHight", 2, {0, 25, -5});
+    gm.CameraBACK = virtual_camera("CameraBACK", 1, {0, 2, 8});
+
+    // Every vehicle stands at rest on the start piece, facing down the track.
+    GameObject& vehicles = w.create_object("Vehicles");
+    for (int i = 0; i < kVehicleCount; ++i) {
+        const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(i)];
+        GameObject& car = make_vehicle(w, &vehicles.transform(), spec, i,
+                                       {0, vehicle_rest_height(spec), kStartSpawnZ},
+                                       Quat::identity());
+        gm.Vehicles.emplace_back(car);
+        if (auto* player = car.get_component<PlayerScript>()) {
+            player->gm = gm;
+            player->uic = ui;
+        }
+        GameObject& lights = make_car_lights(w, car, spec);
+        lights.set_active(false);
+        gm.car_lights.emplace_back(lights);
+    }
+    const int selected = PrefsStore::GetInt(keys::SelectedCar);
+    if (selected >= 0 && selected < kVehicleCount)
+        chase.target = gm.Vehicles[static_cast<std::size_t>(selected)]->transform();
+    GameObject& drivers = w.create_object("Drivers");
+    for (int i = 0; i < kDriverCount; ++i)
+        gm.drivers.emplace_back(make_driver(w, &drivers.transform(), i));
+
+    // The finish lines of the end pieces start the level manager's completion.
+    for (const Ref<GameObject>& end : pieces.ends)
+        if (Transform* line = end->transform().find("Finish")) {
+            auto& fin = line->game_object().add_component<finish>();
+            fin.gm = gm;
+            fin.cut_scn_camera1 = finish1;
+            fin.cut_scn_camera2 = finish2;
+            fin.cut_scn_camera3 = finish3;
+        }
+
+    add_gameplay_presentation(w, ui, gm, cam, show_cam);
+
+    const std::vector<Ref<GameObject>> items =
+        build_item_templates(w, templates.transform(), root);
+
+    GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
+    marker.set_layer(GameLayers::kRadar);
+    add_mesh(marker, MeshShape::Sphere, {4, 4, 4}, Color::from_rgba8(255, 40, 40)).material.unlit =
+        true;
+
+    GameObject& all_levels = w.create_object("Levels");
+    for (const LevelData& data : levels)
+        gm.ALLlevels.emplace_back(build_level_root(w, all_levels.transform(), data, pieces, items,
+                                                   marker, sun, gm.car_lights));
+}
+
+}  // namespace sr

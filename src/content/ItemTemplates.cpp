@@ -1,0 +1,289 @@
+#include "state/GameLayers.h"
+#include "content/ItemTemplates.h"
+
+#include "actors/EnemyDamage.h"
+#include "actors/EnemyDriver.h"
+#include "actors/HPScript.h"
+#include "actors/HealthScript.h"
+#include "actors/MoveMe.h"
+#include "actors/PlaneCollisions.h"
+#include "actors/RopeSpring.h"
+#include "actors/attackontruck.h"
+#include "actors/bombexplosionscript.h"
+#include "actors/flash.h"
+#include "actors/followplane.h"
+#include "actors/helcopterlanding.h"
+#include "actors/transmove.h"
+#include "content/LevelData.h"
+#include "fx/PArtscript.h"
+#include "fx/ParticleEffects.h"
+#include "level/Enterance.h"
+#include "level/Give.h"
+#include "level/cameraChangeState.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/camera/Camera.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/ui/TweenRotation.h"
+#include "content/SceneKit.h"
+#include "platform/core/Layers.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Light.h"
+
+namespace sr {
+
+namespace {
+
+GameObject& root(World& w, Transform& holder, ItemKind kind) {
+    return make_child(w, holder, std::string("Item ") + item_kind_name(kind));
+}
+
+GameObject& enemy(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Enemy);
+    g.set_tag("Enemy");
+    add_box(g, {2, 1.2f, 4.2f}, {0, 0.8f, 0});
+    auto& body = add_mesh(g, MeshShape::Box, {2, 1.2f, 4.2f}, Color::from_rgba8(120, 20, 20),
+                          {0, 0.8f, 0});
+    g.add_component<Rigidbody>().set_mass(900);
+    g.add_component<HealthScript>().startingHealth = 60;
+    g.add_component<EnemyDamage>().deformableMeshFilters = {Ref<MeshRenderer>(body)};
+    // Parked at the roadside until the level wakes its driver.
+    g.add_component<EnemyDriver>().set_enabled(false);
+    GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &g.transform());
+    smoke.set_active(false);
+    GameObject& marker = make_child(w, g.transform(), "RadarMarker", {0, 20, 0});
+    marker.set_layer(GameLayers::kRadar);
+    add_mesh(marker, MeshShape::Sphere, {3, 3, 3}, Color::from_rgba8(255, 0, 0)).material.unlit =
+        true;
+    return g;
+}
+
+GameObject& pickup(World& w, Transform& holder, ItemKind kind, const char* tag, Color color) {
+    GameObject& g = root(w, holder, kind);
+    g.set_tag(tag);
+    add_box(g, {3, 4, 3}, {0, 2, 0}, true);
+    add_mesh(g, MeshShape::Box, {1, 1, 1}, color, {0, 1.2f, 0}).material.unlit = true;
+    g.add_component<AudioSource>().clip = AudioClip::tone("pickup", 990, 0.15f);
+    auto& spin = g.add_component<MoveMe>();
+    spin.rotate = true;
+    spin.rotation = {0, 90, 0};
+    return g;
+}
+
+GameObject& explosive(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Explosive);
+    g.set_tag("Explosive");
+    add_box(g, {1.2f, 1.6f, 1.2f}, {0, 0.8f, 0});
+    add_mesh(g, MeshShape::Cylinder, {1.2f, 1.6f, 1.2f}, Color::from_rgba8(200, 30, 30),
+             {0, 0.8f, 0});
+    // Sparks and flames when the car drives into its halo.
+    GameObject& halo = make_child(w, g.transform(), "Sparks");
+    halo.set_tag("ParticlesTag");
+    add_box(halo, {4, 3, 4}, {0, 1.5f, 0}, true);
+    auto& fx = halo.add_component<PArtscript>();
+    GameObject& sparks = make_particle_effect(w, "SparkFx", ParticleEffect::Sparks, &halo.transform());
+    GameObject& flame = make_particle_effect(w, "FlameFx", ParticleEffect::Fire, &halo.transform());
+    sparks.set_active(false);
+    flame.set_active(false);
+    fx.sparkpart = {Ref<GameObject>(sparks)};
+    fx.fire_flame = {Ref<GameObject>(flame)};
+    fx.set_enabled(false);
+    return g;
+}
+
+GameObject& mover(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Mover);
+    g.set_tag("Hardles");
+    add_box(g, {1.5f, 1.5f, 1.5f}, {0, 0.75f, 0});
+    add_mesh(g, MeshShape::Box, {1.5f, 1.5f, 1.5f}, Color::from_rgba8(250, 210, 0), {0, 0.75f, 0});
+    g.add_component<Rigidbody>().set_kinematic(true);
+    // To and fro along the roadside, never into the lane the car drives.
+    auto& move = g.add_component<MoveMe>();
+    move.translate = true;
+    move.translation = {0, 0, 3};
+    move.rotate = true;
+    move.rotation = {0, 45, 0};
+    return g;
+}
+
+GameObject& gate(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Gate);
+    for (float side : {-1.0f, 1.0f})
+        make_block(w, g.transform(), side < 0 ? "PostL" : "PostR", {side * 6.5f, 0, 0},
+                   {0.8f, 6, 0.8f}, Color::from_rgba8(90, 90, 100), {0, 3, 0});
+    GameObject& sensor = make_child(w, g.transform(), "Sensor", {0, 0, -15});
+    add_box(sensor, {14, 8, 30}, {0, 4, 0}, true);
+    auto& gate = sensor.add_component<Enterance>();
+    for (float side : {-1.0f, 1.0f}) {
+        // A leaf that swings up out of the way, hinged at its post.
+        GameObject& leaf = make_child(w, g.transform(), side < 0 ? "LeafL" : "LeafR",
+                                      {side * 6.5f, 5.5f, 0});
+        add_mesh(leaf, MeshShape::Box, {6, 0.4f, 0.3f}, Color::from_rgba8(230, 200, 40),
+                 {-side * 3, 0, 0});
+        auto& swing = leaf.add_component<TweenRotation>();
+        swing.from = {0, 0, 0};
+        swing.to = {0, 0, side * 80};
+        swing.duration = 0.6f;
+        swing.set_enabled(false);  // the gate plays it
+        gate.enterancegate.emplace_back(leaf);
+    }
+    return g;
+}
+
+GameObject& rope(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Rope);
+    make_block(w, g.transform(), "Post", {8, 0, 0}, {0.5f, 8, 0.5f}, Color::from_rgba8(120, 80, 40),
+               {0, 4, 0});
+    GameObject& link = make_child(w, g.transform(), "RopeLink");
+    link.set_tag("Rope");
+    add_mesh(link, MeshShape::Cylinder, {0.12f, 0.2f, 0.12f}, Color::from_rgba8(160, 130, 80));
+    link.add_component<Rigidbody>().set_mass(1);
+    link.add_component<CharacterJoint>();
+    link.set_active(false);
+    GameObject& hang = make_child(w, g.transform(), "Hang", {8, 8, 0});
+    auto& r = hang.add_component<RopeSpring>();
+    r.partPrefab = link;
+    r.parentObject = hang;
+    r.length = 2;
+    r.spanfirst = true;
+    r.spwan = true;
+    return g;
+}
+
+// The attacker stands well off the road and sets fires on the ground below.
+GameObject& attacker(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Attacker);
+    g.set_tag("Enemy");
+    GameObject& body = make_child(w, g.transform(), "Truck", {30, 0, 0});
+    add_mesh(body, MeshShape::Box, {3, 2, 6}, Color::from_rgba8(90, 60, 40), {0, 1, 0});
+    GameObject& turret = make_child(w, body.transform(), "Turret", {0, 2.5f, 0});
+    turret.transform().set_local_rotation(Quat::euler(35, 0, 0));  // aimed down at the ground
+    add_mesh(turret, MeshShape::Cylinder, {0.4f, 0.4f, 3}, Color::from_rgba8(40, 40, 40));
+    GameObject& fire = make_particle_effect(w, "BonFire", ParticleEffect::Fire, &g.transform());
+    fire.set_active(false);
+    auto& a = body.add_component<attackontruck>();
+    a.BigRigObj = turret;
+    a.BonFire = fire;
+    return g;
+}
+
+// The plane waits on its runway off the track; its camera looks down on it.
+GameObject& plane(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Plane);
+    GameObject& runway = make_block(w, g.transform(), "Runway", {40, -1, 0}, {12, 1, 120},
+                                    Color::from_rgba8(50, 50, 55), {0, -0.5f, 0});
+    runway.set_tag("Runway");
+    GameObject& wrong = make_block(w, g.transform(), "FalseRunway", {60, -1, 0}, {12, 1, 60},
+                                   Color::from_rgba8(80, 40, 40), {0, -0.5f, 0});
+    wrong.set_tag("FalseRunway");
+    GameObject& brief = make_child(w, g.transform(), "BriefPoint", {40, 0, 40});
+    brief.set_tag("briefpoint");
+    add_box(brief, {12, 10, 4}, {0, 5, 0}, true);
+    GameObject& craft = make_child(w, g.transform(), "Plane", {40, 1.5f, -40});
+    add_mesh(craft, MeshShape::Box, {14, 1, 3}, Color::from_rgba8(200, 200, 210));
+    add_box(craft, {3, 2, 12});
+    craft.add_component<Rigidbody>().set_kinematic(true);
+    auto& pc = craft.add_component<PlaneCollisions>();
+    GameObject& boom = make_particle_effect(w, "PlaneExplosion", ParticleEffect::Explosion, &g.transform());
+    boom.set_active(false);
+    pc.explosionParticle = boom;
+    GameObject& top = make_child(w, g.transform(), "PlaneCamera", {40, 1000, -40});
+    top.add_component<Camera>().depth = -1;
+    top.add_component<followplane>().planeTarget = craft;
+    top.set_active(false);
+    pc.MCamera = top;
+    return g;
+}
+
+// The helicopter circles its waypoints over a landing pad beside the road.
+GameObject& helicopter(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Helicopter);
+    GameObject& pad = make_block(w, g.transform(), "Pad", {-30, -1, 0}, {10, 1, 10},
+                                 Color::from_rgba8(60, 60, 200), {0, -0.5f, 0});
+    auto& landing = pad.add_component<helcopterlanding>();
+    (void)landing;
+    GameObject& heli = make_child(w, g.transform(), "Helicopter", {-30, 25, -40});
+    heli.set_tag("helicopter");
+    add_mesh(heli, MeshShape::Box, {3, 3, 9}, Color::from_rgba8(60, 80, 60));
+    auto& mover = heli.add_component<transmove>();
+    mover.speed = 0.2f;
+    GameObject& wp1 = make_child(w, g.transform(), "Waypoint1", {-30, 25, 40});
+    GameObject& wp2 = make_child(w, g.transform(), "Waypoint2", {-30, 25, -40});
+    mover.Target = {Ref<GameObject>(wp1), Ref<GameObject>(wp2)};
+    return g;
+}
+
+// Drops a crate by the roadside now and then while the player is near.
+GameObject& spawner(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::Spawner);
+    GameObject& crate = make_child(w, g.transform(), "Crate");
+    crate.set_tag("Props");
+    add_box(crate, {1, 1, 1});
+    add_mesh(crate, MeshShape::Box, {1, 1, 1}, Color::from_rgba8(150, 100, 50));
+    crate.add_component<Rigidbody>().set_mass(20);
+    crate.set_active(false);
+    GameObject& drop = make_child(w, g.transform(), "Dropper", {9, 6, 0});
+    auto& f = drop.add_component<flash>();
+    f.SpawnObject = crate;
+    f.spawntime = 3;
+    f.distancetospawn = 60;
+    return g;
+}
+
+GameObject& street_light(World& w, Transform& holder) {
+    GameObject& g = root(w, holder, ItemKind::StreetLight);
+    g.set_layer(GameLayers::kStreetLight);
+    add_mesh(g, MeshShape::Cylinder, {0.3f, 8, 0.3f}, Color::from_rgba8(60, 60, 60), {0, 4, 0});
+    GameObject& lamp = make_child(w, g.transform(), "Lamp", {0, 8, 0});
+    lamp.set_layer(GameLayers::kStreetLight);
+    auto& l = lamp.add_component<Light>();
+    l.type = LightType::Point;
+    l.range = 25;
+    l.intensity = 1.5f;
+    l.color = Color::from_rgba8(255, 220, 160);
+    return g;
+}
+
+}  // namespace
+
+// The far camera while the car crosses the piece, the chase camera again after it.
+GameObject& camera_trigger(World& w, Transform& holder, GameObject& level_manager) {
+    GameObject& g = root(w, holder, ItemKind::CameraTrigger);
+    const float at[2] = {0, 30};
+    for (int i = 0; i < 2; ++i) {
+        GameObject& t = make_child(w, g.transform(), i == 0 ? "Far" : "Near", {0, 0, at[i]});
+        add_box(t, {14, 8, 2}, {0, 4, 0}, true);
+        t.add_component<cameraChangeState>().onPlayerEnter.add(
+            Ref<Object>(level_manager), "GameManagerScript.CameraOnDepth", i == 0);
+    }
+    return g;
+}
+
+std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder,
+                                                  GameObject& level_manager) {
+    std::vector<Ref<GameObject>> out(static_cast<std::size_t>(ItemKind::StreetLight) + 1);
+    auto put = [&](ItemKind k, GameObject& g) { out[static_cast<std::size_t>(k)] = g; };
+    put(ItemKind::Enemy, enemy(w, holder));
+    put(ItemKind::Attacker, attacker(w, holder));
+    put(ItemKind::Plane, plane(w, holder));
+    put(ItemKind::Helicopter, helicopter(w, holder));
+    put(ItemKind::Rope, rope(w, holder));
+    put(ItemKind::Mover, mover(w, holder));
+    put(ItemKind::Spawner, spawner(w, holder));
+    put(ItemKind::Explosive, explosive(w, holder));
+    put(ItemKind::Health,
+        pickup(w, holder, ItemKind::Health, "Health", Color::from_rgba8(240, 40, 60)));
+    put(ItemKind::Gate, gate(w, holder));
+    put(ItemKind::CameraTrigger, camera_trigger(w, holder, level_manager));
+    GameObject& extra =
+        pickup(w, holder, ItemKind::ExtraTime, "Untagged", Color::from_rgba8(40, 200, 240));
+    extra.add_component<Give>().OnTrg.add(Ref<Object>(level_manager), "GameManagerScript.UpdateTime",
+                                          15.0f);
+    put(ItemKind::ExtraTime, extra);
+    put(ItemKind::StreetLight, street_light(w, holder));
+    return out;
+}
+
+}  // namespace sr

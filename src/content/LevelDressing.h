@@ -1,0 +1,35 @@
+#pragma once
+// Sits on a level root beside its track generator. When the level is switched on it gives
+// the level manager this level's clock and enemy total and sets the sky; once the track is
+// laid it stands the level's items (hazards, pick-ups, street lights) on their pieces.
+
+#include <functional>
+#include <vector>
+
+#include "content/LevelData.h"
+#include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
+#include "platform/core/GameObject.h"
+
+namespace sr {
+
+class Light;
+
+class LevelDressing : public Component {
+  public:
+    int level = 0;                        // the level number, 1..30
+    std::vector<Ref<GameObject>> makers;  // one template per ItemKind, may be empty
+    Ref<Light> sun;
+    std::vector<Ref<GameObject>> car_lights;
+
+    void on_enable() override;
+    void start() override;
+
+    // The objects stood along the track, in the level file's order.
+    const std::vector<Ref<GameObject>>& placed() const { return *placed_; }
+
+  private:
+    Fresh<std::vector<Ref<GameObject>>> placed_;
+};
+
+}  // namespace sr
