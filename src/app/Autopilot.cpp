@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/TrackPieces.h"
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/core/GameObject.h"
@@ -48,7 +49,7 @@ bool Autopilot::look(const VehicleController& car, const TrackGenerator& gen, Vi
     v.last = current == static_cast<int>(pieces.size()) - 1;
     const TrackSegment* seg = piece.get_component<TrackSegment>();
     if (v.last) {
-        v.to_finish = 25 - rel.dot(v.forward);
+        v.to_finish = kFinishLineZ - rel.dot(v.forward);
         return true;
     }
     if (!seg || !seg->segmentEndPoint) return true;

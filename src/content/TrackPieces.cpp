@@ -59,9 +59,9 @@ const PieceSpec kMiddles[] = {
     {.name = "DropOff", .kind = "flat", .length = 36, .gap = {3, 5}, .step = {-3.5f, -2}},
 };
 const PieceSpec kEnds[] = {
-    {.name = "Finish", .kind = "end", .length = 80, .width = 14, .gap = {0, 0}, .step = {0, 0},
+    {.name = "Finish", .kind = "end", .length = 100, .width = 14, .gap = {0, 0}, .step = {0, 0},
      .checkpoint = false, .fuel = false, .coins = 0},
-    {.name = "FinishArch", .kind = "end", .length = 80, .width = 14, .gap = {0, 0},
+    {.name = "FinishArch", .kind = "end", .length = 100, .width = 14, .gap = {0, 0},
      .step = {0, 0}, .checkpoint = false, .fuel = false, .coins = 0},
 };
 
@@ -169,9 +169,11 @@ GameObject& make_piece(World& w, Transform& holder, const PieceSpec& s, int id, 
 GameObject& make_end(World& w, Transform& holder, const PieceSpec& s, bool arch) {
     GameObject& piece = make_piece(w, holder, s, 0, false);
     // The finish line; the level flow's finish component goes on this object.
-    GameObject& line = make_child(w, piece.transform(), "Finish", {0, 0, 25});
+    GameObject& line = make_child(w, piece.transform(), "Finish", {0, 0, kFinishLineZ});
     line.set_tag("Finish");
-    add_box(line, {s.width, 8, 2}, {0, 4, 0}, true);
+    // The volume reaches far past the line and high above it: a car that lands from a long
+    // jump beyond the line, or flies over it, still finishes.
+    add_box(line, {s.width, 20, 50}, {0, 10, 25}, true);
     add_mesh(line, MeshShape::Plane, {s.width, 0.02f, 2}, Color::white()).material.texture =
         "checker";
     if (arch) {

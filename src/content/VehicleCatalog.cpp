@@ -86,10 +86,14 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     controller.torque_curve = spec.curve;
     controller.top_speed = spec.top_speed;
     controller.brake_torque = 3000 * spec.mass / 800;
-    // Landing feedback: the wheels report hard landings (five times the load at rest) to it.
+    // Landing feedback: the wheels report hard landings (ten times a wheel's load at rest,
+    // about a 1.5 m drop) to it.
     auto& player = car.add_component<PlayerScript>();
     player.carController = controller;
     player.rb = body;
+    // The bump is applied at the landing wheel, off the centre of mass: sized to the car's
+    // mass, it jolts the car without flipping it (a fixed 2000-5000 N·s rolls a light car over).
+    player.carBumpinessMinMax = {0.05f * spec.mass, 0.2f * spec.mass};
     auto& thump = car.add_component<AudioSource>();
     thump.clip = AudioClip::tone("thump", 110, 0.3f);
     player.jumP_sound = thump;
@@ -112,7 +116,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
         wc.wheelPosition = places[i];
         wc.playerScript = player;
         wc.sendHardLandingMessage = true;
-        wc.hardLandingThreshold = static_cast<std::int32_t>(5 * spec.mass * 9.81f / 4);
+        wc.hardLandingThreshold = static_cast<std::int32_t>(10 * spec.mass * 9.81f / 4);
         wc.radius = kWheelRadius;
         wc.suspension_distance = kTravel;
         wc.spring = kSpringPerKg * spec.mass;
