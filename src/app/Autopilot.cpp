@@ -156,8 +156,8 @@ void Autopilot::frame_begin() {
     // In the air, hold the nose level with the road (a little down on a long fall).
     if (airborne) {
         const float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) / kRad;  // nose up +
-        const float want = std::clamp(std::atan2(-car->rigidbody()->velocity().y, 40.0f) / kRad * -0.3f,
-                                      -8.0f, 0.0f);
+        const float want = std::clamp(
+            std::atan2(-car->rigidbody()->velocity().y, 40.0f) / kRad * -0.3f, -8.0f, 0.0f);
         axes->tilt = std::clamp((want - pitch) / 10, -1.0f, 1.0f);
     } else {
         axes->tilt = 0;

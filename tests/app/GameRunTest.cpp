@@ -13,9 +13,9 @@
 #include "app/ScriptRunner.h"
 #include "content/LevelLoader.h"
 #include "content/TrackPieces.h"
-#include "track/TrackGenerator.h"
 #include "state/Statics.h"
 #include "support/TempDir.h"
+#include "track/TrackGenerator.h"
 
 namespace sr {
 namespace {

@@ -88,8 +88,10 @@ TEST(TypicalRunTest, AReviveRestartsAtTheCheckpoint) {
     game.world->service<DrivingAxes>()->brake = 0;
     ASSERT_TRUE(UiSystem::press_button("ReviveButton"));
     ASSERT_TRUE(game.run_until(
-        [&] { return game.world->active_scene().name() == "Gameplay" && game.gm() &&
-                     game.gm()->Vehicle && !GameManagerScript::checkpointactive; },
+        [&] {
+            return game.world->active_scene().name() == "Gameplay" && game.gm() &&
+                   game.gm()->Vehicle && !GameManagerScript::checkpointactive;
+        },
         30));
     game.world->step(2);
     const Vec3 at = game.gm()->Vehicle->transform().position();
