@@ -38,10 +38,11 @@ TEST_P(AllLevelsTest, TheAutopilotCompletesTheLevelWithAFifthOfTheClockLeft) {
                           << game.gm()->Level_clockTime;
             return;
         }
-        if (data.clock)
+        if (data.clock) {
             EXPECT_GE(left_at_finish, 0.2f * *data.clock)
                 << "level " << level << " seed " << seed << ": " << left_at_finish << " s of "
                 << *data.clock << " left";
+        }
     }
 }
 
