@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <fstream>
 #include "app/Autopilot.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
@@ -15,14 +16,13 @@
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
 #include "content/TrackPieces.h"
-#include "platform/input/DrivingAxes.h"
-#include <fstream>
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/device/Application.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/device/ScreenshotWriter.h"
+#include "platform/input/DrivingAxes.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/TrackPieces.h"
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/core/GameObject.h"
@@ -49,7 +50,7 @@ bool Autopilot::look(const VehicleController& car, const TrackGenerator& gen, Vi
     v.last = current == static_cast<int>(pieces.size()) - 1;
     const TrackSegment* seg = piece.get_component<TrackSegment>();
     if (v.last) {
-        v.to_finish = 25 - rel.dot(v.forward);
+        v.to_finish = kFinishLineZ - rel.dot(v.forward);
         return true;
     }
     if (!seg || !seg->segmentEndPoint) return true;
@@ -156,8 +157,8 @@ void Autopilot::frame_begin() {
     // In the air, hold the nose level with the road (a little down on a long fall).
     if (airborne) {
         const float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) / kRad;  // nose up +
-        const float want = std::clamp(std::atan2(-car->rigidbody()->velocity().y, 40.0f) / kRad * -0.3f,
-                                      -8.0f, 0.0f);
+        const float want = std::clamp(
+            std::atan2(-car->rigidbody()->velocity().y, 40.0f) / kRad * -0.3f, -8.0f, 0.0f);
         axes->tilt = std::clamp((want - pitch) / 10, -1.0f, 1.0f);
     } else {
         axes->tilt = 0;

@@ -31,8 +31,8 @@ std::vector<int> Autoplay::parse_levels(const std::string& text) {
     std::size_t from = 0;
     while (from <= text.size()) {
         std::size_t comma = text.find(',', from);
-        std::string part = text.substr(from, comma == std::string::npos ? std::string::npos
-                                                                        : comma - from);
+        std::string part =
+            text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         if (auto dash = part.find('-'); dash != std::string::npos && dash > 0) {
             int a = number(part.substr(0, dash)), b = number(part.substr(dash + 1));
             if (b < a) throw std::invalid_argument("range \"" + part + "\" runs backwards");
@@ -110,8 +110,8 @@ void Autoplay::in_menu() {
         if (press(step)) return;
     // A level the player has not unlocked cannot be picked: it is skipped, as a player would.
     if (GameObject* button = w.find("Level" + std::to_string(level)))
-        if (Button* b = button->get_component<Button>(); b && !b->interactable() &&
-                                                        now - menu_since_ > 30) {
+        if (Button* b = button->get_component<Button>();
+            b && !b->interactable() && now - menu_since_ > 30) {
             log_warning("autoplay: level ", level, " is locked; skipped");
             ++next_;
             menu_since_ = -1;

@@ -179,7 +179,8 @@ ParseResult parse_command_line(int argc, char** argv) {
     // --- the assembled game ---------------------------------------------------------------
     app.add_option("--frame-dt", o.frame_dt, "Simulated seconds per headless frame (default 1/60)")
         ->check(CLI::Range(0.001, 0.25));
-    app.add_option("--summary", o.summary_path, "Write the end-of-run summary to this file as JSON");
+    app.add_option("--summary", o.summary_path,
+                   "Write the end-of-run summary to this file as JSON");
     app.add_option("--scene", o.scene, "Start in this scene (name or build index)");
     app.add_option("--describe-level", o.describe_level,
                    "Lay level N and print its pieces as JSON, then exit")
@@ -187,7 +188,8 @@ ParseResult parse_command_line(int argc, char** argv) {
     app.add_flag("--describe-scenes", o.describe_scenes,
                  "Print every scene with its component types and counts as JSON, then exit");
     app.add_flag("--check-content", o.check_content, "Check the level file, then exit");
-    app.add_option("--levels", o.levels_path, "Level file (default: the one shipped with the game)");
+    app.add_option("--levels", o.levels_path,
+                   "Level file (default: the one shipped with the game)");
     app.add_option("--script", o.script_path, "Play the timed actions of this file");
     app.add_option("--autoplay", o.autoplay_levels,
                    "Play from the splash with the autopilot: LEVELS as 3, 1-5 or 2,4,6 "

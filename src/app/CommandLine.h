@@ -32,9 +32,9 @@ struct Options {
     std::vector<double> screenshot_at;  // simulated seconds, ascending
 
     // --- the assembled game: content, descriptions, scripted and autopiloted runs ---------
-    double frame_dt = 1.0 / 60.0;      // simulated seconds per headless frame
-    std::string summary_path;          // the end-of-run summary as JSON
-    std::string scene;                 // start in this scene (name or build index)
+    double frame_dt = 1.0 / 60.0;       // simulated seconds per headless frame
+    std::string summary_path;           // the end-of-run summary as JSON
+    std::string scene;                  // start in this scene (name or build index)
     std::optional<int> describe_level;  // print level N as laid, then exit
     bool describe_scenes = false;       // print every scene's component types, then exit
     bool check_content = false;         // check the level file, then exit

@@ -86,12 +86,16 @@ nlohmann::json describe_level(int n) {
             pieces.push_back(
                 {{"name", g->name()},
                  {"template", tmpl},
-                 {"kind", first ? "start" : last ? "end" : "middle"},
-                 {"shape", first ? "start" : last ? "end" : middle_piece_kind(tmpl)},
+                 {"kind", first  ? "start"
+                          : last ? "end"
+                                 : "middle"},
+                 {"shape", first  ? "start"
+                           : last ? "end"
+                                  : middle_piece_kind(tmpl)},
                  {"anchor", 0},
                  {"position", position(g->transform().position())},
-                 {"checkpoint", seg && seg->checkPointObject &&
-                                    seg->checkPointObject->active_self()},
+                 {"checkpoint",
+                  seg && seg->checkPointObject && seg->checkPointObject->active_self()},
                  {"fuel", seg && seg->FuelContainer && seg->FuelContainer->active_self()},
                  {"coins", seg && seg->coinsContainer && seg->coinsContainer->active_self()}});
         }

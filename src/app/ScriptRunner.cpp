@@ -65,7 +65,8 @@ std::vector<ScriptLine> ScriptRunner::parse(const std::string& text, const std::
             bool input = false;
             for (const char* i : kInputs) input |= line.args[0] == i;
             if (!input) fail("unknown input \"" + line.args[0] + "\"");
-            if (!read_seconds(line.args[1], seconds)) fail("\"" + line.args[1] + "\" is not seconds");
+            if (!read_seconds(line.args[1], seconds))
+                fail("\"" + line.args[1] + "\" is not seconds");
         }
         if (a == "autopilot" && (n != 1 || (line.args[0] != "on" && line.args[0] != "off")))
             fail("autopilot takes on or off");
@@ -147,10 +148,9 @@ bool ScriptRunner::run(const ScriptLine& line) {
         double timeout = kDefaultTimeout;
         if (line.args.size() == 2) read_seconds(line.args[1], timeout);
         if (wait_started_ < 0) wait_started_ = now;
-        bool met = a == "wait-scene"
-                       ? !w.load_pending() &&
-                             w.active_scene().build_index() == std::stoi(line.args[0])
-                       : w.find(line.args[0]) != nullptr;
+        bool met = a == "wait-scene" ? !w.load_pending() &&
+                                           w.active_scene().build_index() == std::stoi(line.args[0])
+                                     : w.find(line.args[0]) != nullptr;
         if (!met) {
             if (now - wait_started_ >= timeout)
                 fail(line, a + " " + line.args[0] + " timed out after " +

@@ -1,8 +1,8 @@
 // The splash and the main menu.
+#include "content/SceneBuilders.h"
 #include "content/ScenePresentation.h"
 #include "fx/Env.h"
 #include "menu/MenuScene.h"
-#include "content/SceneBuilders.h"
 #include "platform/core/World.h"
 #include "services/AdsManager.h"
 #include "services/LOcalNotification.h"

@@ -7,15 +7,14 @@
 #include "content/LevelDressing.h"
 #include "content/LevelLoader.h"
 #include "content/SceneBuilders.h"
-#include "content/ScenePresentation.h"
 #include "content/SceneKit.h"
+#include "content/ScenePresentation.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
 #include "level/LevelHud.h"
 #include "level/UIController.h"
 #include "level/finish.h"
-#include "platform/ui/Button.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -28,6 +27,7 @@
 #include "platform/core/World.h"
 #include "platform/camera/VehicleCamera.h"
 #include "platform/render/Light.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -49,8 +49,8 @@ GameObject& shot_camera(World& w, const char* name, Vec3 at, Vec3 look_at, bool 
 
 GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
                              const TrackPieceSet& pieces, const std::vector<Ref<GameObject>>& items,
-                             GameObject& radar_marker,
-                             Light& sun, const std::vector<Ref<GameObject>>& car_lights) {
+                             GameObject& radar_marker, Light& sun,
+                             const std::vector<Ref<GameObject>>& car_lights) {
     GameObject& level = w.create_object("Level" + std::to_string(data.level), &parent);
     // Tracks run down the vehicles' yaw-0 forward (world +Z) from the origin.
     GameObject& anchor = w.create_object("TrackAnchor", &level.transform());
@@ -166,9 +166,9 @@ void build_gameplay_scene(World& w, Scene&) {
     GameObject& vehicles = w.create_object("Vehicles");
     for (int i = 0; i < kVehicleCount; ++i) {
         const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(i)];
-        GameObject& car = make_vehicle(w, &vehicles.transform(), spec, i,
-                                       {0, vehicle_rest_height(spec), kStartSpawnZ},
-                                       Quat::identity());
+        GameObject& car =
+            make_vehicle(w, &vehicles.transform(), spec, i,
+                         {0, vehicle_rest_height(spec), kStartSpawnZ}, Quat::identity());
         gm.Vehicles.emplace_back(car);
         if (auto* player = car.get_component<PlayerScript>()) {
             player->gm = gm;
@@ -197,8 +197,7 @@ void build_gameplay_scene(World& w, Scene&) {
 
     add_gameplay_presentation(w, ui, gm, cam, show_cam);
 
-    const std::vector<Ref<GameObject>> items =
-        build_item_templates(w, templates.transform(), root);
+    const std::vector<Ref<GameObject>> items = build_item_templates(w, templates.transform(), root);
 
     GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
     marker.set_layer(GameLayers::kRadar);

@@ -15,6 +15,7 @@
 #include "actors/helcopterlanding.h"
 #include "actors/transmove.h"
 #include "content/LevelData.h"
+#include "content/SceneKit.h"
 #include "fx/PArtscript.h"
 #include "fx/ParticleEffects.h"
 #include "level/Enterance.h"
@@ -23,14 +24,13 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
-#include "platform/physics/CharacterJoint.h"
-#include "platform/ui/TweenRotation.h"
-#include "content/SceneKit.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Light.h"
+#include "platform/ui/TweenRotation.h"
 
 namespace sr {
 
@@ -44,8 +44,8 @@ GameObject& enemy(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::Enemy);
     g.set_tag("Enemy");
     add_box(g, {2, 1.2f, 4.2f}, {0, 0.8f, 0});
-    auto& body = add_mesh(g, MeshShape::Box, {2, 1.2f, 4.2f}, Color::from_rgba8(120, 20, 20),
-                          {0, 0.8f, 0});
+    auto& body =
+        add_mesh(g, MeshShape::Box, {2, 1.2f, 4.2f}, Color::from_rgba8(120, 20, 20), {0, 0.8f, 0});
     g.add_component<Rigidbody>().set_mass(900);
     g.add_component<HealthScript>().startingHealth = 60;
     g.add_component<EnemyDamage>().deformableMeshFilters = {Ref<MeshRenderer>(body)};
@@ -83,7 +83,8 @@ GameObject& explosive(World& w, Transform& holder) {
     halo.set_tag("ParticlesTag");
     add_box(halo, {4, 3, 4}, {0, 1.5f, 0}, true);
     auto& fx = halo.add_component<PArtscript>();
-    GameObject& sparks = make_particle_effect(w, "SparkFx", ParticleEffect::Sparks, &halo.transform());
+    GameObject& sparks =
+        make_particle_effect(w, "SparkFx", ParticleEffect::Sparks, &halo.transform());
     GameObject& flame = make_particle_effect(w, "FlameFx", ParticleEffect::Fire, &halo.transform());
     sparks.set_active(false);
     flame.set_active(false);
@@ -118,8 +119,8 @@ GameObject& gate(World& w, Transform& holder) {
     auto& gate = sensor.add_component<Enterance>();
     for (float side : {-1.0f, 1.0f}) {
         // A leaf that swings up out of the way, hinged at its post.
-        GameObject& leaf = make_child(w, g.transform(), side < 0 ? "LeafL" : "LeafR",
-                                      {side * 6.5f, 5.5f, 0});
+        GameObject& leaf =
+            make_child(w, g.transform(), side < 0 ? "LeafL" : "LeafR", {side * 6.5f, 5.5f, 0});
         add_mesh(leaf, MeshShape::Box, {6, 0.4f, 0.3f}, Color::from_rgba8(230, 200, 40),
                  {-side * 3, 0, 0});
         auto& swing = leaf.add_component<TweenRotation>();
@@ -186,7 +187,8 @@ GameObject& plane(World& w, Transform& holder) {
     add_box(craft, {3, 2, 12});
     craft.add_component<Rigidbody>().set_kinematic(true);
     auto& pc = craft.add_component<PlaneCollisions>();
-    GameObject& boom = make_particle_effect(w, "PlaneExplosion", ParticleEffect::Explosion, &g.transform());
+    GameObject& boom =
+        make_particle_effect(w, "PlaneExplosion", ParticleEffect::Explosion, &g.transform());
     boom.set_active(false);
     pc.explosionParticle = boom;
     GameObject& top = make_child(w, g.transform(), "PlaneCamera", {40, 1000, -40});
@@ -279,8 +281,8 @@ std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder,
     put(ItemKind::CameraTrigger, camera_trigger(w, holder, level_manager));
     GameObject& extra =
         pickup(w, holder, ItemKind::ExtraTime, "Untagged", Color::from_rgba8(40, 200, 240));
-    extra.add_component<Give>().OnTrg.add(Ref<Object>(level_manager), "GameManagerScript.UpdateTime",
-                                          15.0f);
+    extra.add_component<Give>().OnTrg.add(Ref<Object>(level_manager),
+                                          "GameManagerScript.UpdateTime", 15.0f);
     put(ItemKind::ExtraTime, extra);
     put(ItemKind::StreetLight, street_light(w, holder));
     return out;

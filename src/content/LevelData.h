@@ -29,16 +29,16 @@ enum class ItemKind {
 
 struct LevelItem {
     ItemKind kind = ItemKind::Health;
-    int piece = 0;       // 0-based index into the laid pieces (0 is the start piece)
-    Vec3 at{0, 0, 10};   // local offset on that piece
-    float value = 0;     // seconds for extra time; unused otherwise
+    int piece = 0;      // 0-based index into the laid pieces (0 is the start piece)
+    Vec3 at{0, 0, 10};  // local offset on that piece
+    float value = 0;    // seconds for extra time; unused otherwise
 };
 
 enum class Sky { Day, Dusk, Night };
 
 struct LevelData {
-    int level = 0;  // 1..30
-    std::string mode;  // "easymode", "Challengingmode" or "nightmode"
+    int level = 0;      // 1..30
+    std::string mode;   // "easymode", "Challengingmode" or "nightmode"
     std::string order;  // the track order string
     int segmentsbeforeEachCheckpoint = 1;
     std::optional<float> clock;  // none: the level has no clock

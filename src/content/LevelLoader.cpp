@@ -41,8 +41,7 @@ long long integer(const Json& v, const std::string& field, long long lo, long lo
     if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(hi))
         at.fail(field, "is " + std::to_string(v.get<unsigned long long>()) + range);
     long long n = v.get<long long>();
-    if (n < lo || n > hi)
-        at.fail(field, "is " + std::to_string(n) + range);
+    if (n < lo || n > hi) at.fail(field, "is " + std::to_string(n) + range);
     return n;
 }
 
@@ -79,8 +78,7 @@ void check_order(const std::string& order, const PieceCounts& counts, const Wher
         int limit = i == 0 ? counts.starts : i == n - 1 ? counts.ends : counts.middles;
         if (value < 1 || value > limit)
             at.fail("order", "entry " + std::to_string(i + 1) + " is " + std::to_string(value) +
-                                 ", there are " + std::to_string(limit) + " " + kind +
-                                 " pieces");
+                                 ", there are " + std::to_string(limit) + " " + kind + " pieces");
     }
 }
 
@@ -123,8 +121,8 @@ LevelData read_level(const Json& j, int expected, const PieceCounts& counts, Whe
     at.level = d.level;
     d.mode = text(member(j, "mode", at), "mode", at);
     if (d.mode != mode_of_level(d.level))
-        at.fail("mode", "is \"" + d.mode.substr(0, 40) + "\", must be \"" +
-                            mode_of_level(d.level) + "\"");
+        at.fail("mode",
+                "is \"" + d.mode.substr(0, 40) + "\", must be \"" + mode_of_level(d.level) + "\"");
     d.order = text(member(j, "order", at), "order", at);
     check_order(d.order, counts, at);
     d.segmentsbeforeEachCheckpoint = static_cast<int>(integer(

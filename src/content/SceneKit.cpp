@@ -175,8 +175,8 @@ MeshRenderer& add_mesh(GameObject& g, MeshShape shape, Vec3 size, Color color, V
     return m;
 }
 
-GameObject& make_block(World& w, Transform& parent, const std::string& name, Vec3 local,
-                       Vec3 size, Color color, Vec3 center) {
+GameObject& make_block(World& w, Transform& parent, const std::string& name, Vec3 local, Vec3 size,
+                       Color color, Vec3 center) {
     GameObject& g = child(w, parent, name, local);
     add_box(g, size, center);
     add_mesh(g, MeshShape::Box, size, color, center);

@@ -54,8 +54,8 @@ GameObject& make_child(World& w, Transform& parent, const std::string& name, Vec
 // A solid (or trigger) box; a mesh; both at once, sharing size and centre.
 BoxCollider& add_box(GameObject& g, Vec3 size, Vec3 center = {}, bool trigger = false);
 MeshRenderer& add_mesh(GameObject& g, MeshShape shape, Vec3 size, Color color, Vec3 offset = {});
-GameObject& make_block(World& w, Transform& parent, const std::string& name, Vec3 local,
-                       Vec3 size, Color color, Vec3 center = {});
+GameObject& make_block(World& w, Transform& parent, const std::string& name, Vec3 local, Vec3 size,
+                       Color color, Vec3 center = {});
 
 // A text on a canvas, placed at an anchor of its parent.
 Text& make_text(World& w, Transform& parent, const std::string& name, const std::string& text,

@@ -122,7 +122,8 @@ void add_stunt_presentation(World& w, GameObject& arena, GameObject& car) {
     auto& spin = globe.add_component<planetRotate>();
     spin.rotateFactorY = 200;
     GameObject& water = make_child(w, a, "Water", {-150, 0.05f, 0});
-    auto& water_mesh = add_mesh(water, MeshShape::Plane, {60, 0.01f, 380}, Color::from_rgba8(40, 90, 200));
+    auto& water_mesh =
+        add_mesh(water, MeshShape::Plane, {60, 0.01f, 380}, Color::from_rgba8(40, 90, 200));
     water_mesh.material.texture = "stripes";
     auto& scroll = water.add_component<OffsetTexture>();
     scroll.offsetY = 0.2f;

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "state/GameLayers.h"
-#include "content/SceneBuilders.h"
-#include "content/ScenePresentation.h"
-#include "content/SceneKit.h"
 #include "actors/CoinsGenerator.h"
 #include "actors/PlayerWheel.h"
+#include "content/SceneBuilders.h"
+#include "content/SceneKit.h"
+#include "content/ScenePresentation.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
@@ -34,8 +34,8 @@ GameObject& ramp(World& w, Transform& parent, const std::string& name, Vec3 at, 
     const float len = std::sqrt(length * length + height * height);
     const Vec3 dir{0, height / len, length / len};
     const Vec3 normal{0, dir.z, -dir.y};
-    GameObject& slab = make_child(w, holder.transform(), "Slab",
-                                  Vec3{0, height / 2, length / 2} - normal * 0.5f);
+    GameObject& slab =
+        make_child(w, holder.transform(), "Slab", Vec3{0, height / 2, length / 2} - normal * 0.5f);
     slab.transform().set_local_rotation(Quat::look_rotation(dir, normal));
     slab.set_layer(GameLayers::kDriveableArea);
     add_box(slab, {width, 1, len});
@@ -50,13 +50,14 @@ void build_stunt_scene(World& w, Scene&) {
     sun_obj.add_component<Light>().type = LightType::Directional;
 
     GameObject& arena = w.create_object("StuntArena");
-    GameObject& floor = make_block(w, arena.transform(), "Floor", {0, 0, 0}, {400, 2, 400},
-                                   kFloor, {0, -1, 0});
+    GameObject& floor =
+        make_block(w, arena.transform(), "Floor", {0, 0, 0}, {400, 2, 400}, kFloor, {0, -1, 0});
     floor.set_layer(GameLayers::kDriveableArea);
     floor.set_tag("Terrain");
     for (int i = 0; i < 4; ++i) {
         const float a = static_cast<float>(i) * 90;
-        const Vec3 out{std::sin(a * 3.14159265f / 180) * 199, 0, std::cos(a * 3.14159265f / 180) * 199};
+        const Vec3 out{std::sin(a * 3.14159265f / 180) * 199, 0,
+                       std::cos(a * 3.14159265f / 180) * 199};
         GameObject& wall = make_block(w, arena.transform(), "Wall" + std::to_string(i), out,
                                       {400, 6, 2}, Color::white(), {0, 3, 0});
         wall.transform().set_local_rotation(Quat::euler(0, a, 0));
@@ -64,8 +65,7 @@ void build_stunt_scene(World& w, Scene&) {
     // Ramps of rising size in a row, and a loop of ramps around the middle of the floor.
     for (int i = 0; i < 4; ++i)
         ramp(w, arena.transform(), "Ramp" + std::to_string(i + 1),
-             {-60 + 40.0f * static_cast<float>(i), 0, 60}, 0, 16, 1.5f + static_cast<float>(i),
-             10);
+             {-60 + 40.0f * static_cast<float>(i), 0, 60}, 0, 16, 1.5f + static_cast<float>(i), 10);
     for (int i = 0; i < 8; ++i) {
         const float a = static_cast<float>(i) * 45;
         const float r = 70, rad = a * 3.14159265f / 180;
@@ -91,12 +91,13 @@ void build_stunt_scene(World& w, Scene&) {
     auto& chase = cam.add_component<VehicleCamera>();
 
     const int selected = PrefsStore::GetInt(keys::SelectedCar);
-    const VehicleSpec& spec =
-        vehicle_specs()[static_cast<std::size_t>(selected >= 0 && selected < kVehicleCount ? selected : 0)];
+    const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(
+        selected >= 0 && selected < kVehicleCount ? selected : 0)];
     GameObject& car = make_vehicle(w, nullptr, spec, selected, {0, vehicle_rest_height(spec), -20},
                                    Quat::identity());
     // No level manager here to shake cameras for: the wheels keep their landings to themselves.
-    for (PlayerWheel* wheel : car.get_components_in_children<PlayerWheel>(true)) wheel->playerScript = {};
+    for (PlayerWheel* wheel : car.get_components_in_children<PlayerWheel>(true))
+        wheel->playerScript = {};
     car.set_tag("Player");
     car.set_active(true);
     chase.target = car.transform();

@@ -6,15 +6,15 @@
 #include "content/SceneKit.h"
 #include "fx/PlayAnimationScript.h"
 #include "fx/activtween.h"
-#include "platform/anim/Animator.h"
-#include "platform/ui/TweenPosition.h"
 #include "level/checkpoint.h"
 #include "level/coinsUpdate.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/ui/TweenPosition.h"
 #include "track/TrackSegment.h"
 
 namespace sr {
@@ -29,9 +29,9 @@ struct PieceSpec {
     Shape shape = Shape::Flat;
     float length = 40;
     float width = 12;
-    float rise = 0;      // ramps: height gained (or lost) over the piece; kickers: lip height
-    float lip = 6;       // kickers: length of the lip
-    Vec2 gap{3, 5};      // jump after the piece
+    float rise = 0;        // ramps: height gained (or lost) over the piece; kickers: lip height
+    float lip = 6;         // kickers: length of the lip
+    Vec2 gap{3, 5};        // jump after the piece
     Vec2 step{-1, -0.3f};  // height step of the next piece
     bool checkpoint = true;
     bool fuel = true;
@@ -42,28 +42,68 @@ struct PieceSpec {
 // chassis clears a road edge 0.25 m above its wheels' reach, so each step is at least the
 // drop minus that.
 const PieceSpec kStarts[] = {
-    {.name = "Start", .kind = "start", .length = 50, .width = 14, .gap = {3, 4},
-     .step = {-0.8f, -0.3f}, .checkpoint = false, .fuel = false, .coins = 0},
+    {.name = "Start",
+     .kind = "start",
+     .length = 50,
+     .width = 14,
+     .gap = {3, 4},
+     .step = {-0.8f, -0.3f},
+     .checkpoint = false,
+     .fuel = false,
+     .coins = 0},
 };
 const PieceSpec kMiddles[] = {
     {.name = "Flat", .kind = "flat"},
-    {.name = "RampUp", .kind = "ramp up", .shape = Shape::RampUp, .rise = 5, .gap = {3, 6},
+    {.name = "RampUp",
+     .kind = "ramp up",
+     .shape = Shape::RampUp,
+     .rise = 5,
+     .gap = {3, 6},
      .step = {-1.5f, -0.3f}},
-    {.name = "Kicker", .kind = "kicker", .shape = Shape::Kicker, .length = 32, .rise = 1.0f,
-     .gap = {5, 8}, .step = {-2, -0.5f}},
-    {.name = "RampDown", .kind = "ramp down", .shape = Shape::RampDown, .rise = 4,
-     .gap = {2, 4}, .step = {-2, -1}},
+    {.name = "Kicker",
+     .kind = "kicker",
+     .shape = Shape::Kicker,
+     .length = 32,
+     .rise = 1.0f,
+     .gap = {5, 8},
+     .step = {-2, -0.5f}},
+    {.name = "RampDown",
+     .kind = "ramp down",
+     .shape = Shape::RampDown,
+     .rise = 4,
+     .gap = {2, 4},
+     .step = {-2, -1}},
     {.name = "Narrow", .kind = "narrow", .width = 6},
     {.name = "LongGap", .kind = "flat", .gap = {5, 8}, .step = {-1.8f, -0.8f}},
-    {.name = "BigKicker", .kind = "kicker", .shape = Shape::Kicker, .length = 36, .rise = 1.6f,
-     .lip = 7, .gap = {8, 12}, .step = {-3, -1.5f}},
+    {.name = "BigKicker",
+     .kind = "kicker",
+     .shape = Shape::Kicker,
+     .length = 36,
+     .rise = 1.6f,
+     .lip = 7,
+     .gap = {8, 12},
+     .step = {-3, -1.5f}},
     {.name = "DropOff", .kind = "flat", .length = 36, .gap = {3, 5}, .step = {-3.5f, -2}},
 };
 const PieceSpec kEnds[] = {
-    {.name = "Finish", .kind = "end", .length = 80, .width = 14, .gap = {0, 0}, .step = {0, 0},
-     .checkpoint = false, .fuel = false, .coins = 0},
-    {.name = "FinishArch", .kind = "end", .length = 80, .width = 14, .gap = {0, 0},
-     .step = {0, 0}, .checkpoint = false, .fuel = false, .coins = 0},
+    {.name = "Finish",
+     .kind = "end",
+     .length = 100,
+     .width = 14,
+     .gap = {0, 0},
+     .step = {0, 0},
+     .checkpoint = false,
+     .fuel = false,
+     .coins = 0},
+    {.name = "FinishArch",
+     .kind = "end",
+     .length = 100,
+     .width = 14,
+     .gap = {0, 0},
+     .step = {0, 0},
+     .checkpoint = false,
+     .fuel = false,
+     .coins = 0},
 };
 
 const Color kRoad = Color::from_rgba8(70, 72, 80);
@@ -72,8 +112,8 @@ const Color kCoin = Color::from_rgba8(250, 200, 30);
 const Color kPole = Color::from_rgba8(230, 60, 40);
 
 // A road slab whose top runs from (z0, y0) to (z1, y1) in the piece's frame.
-GameObject& slab(World& w, Transform& piece, const std::string& name, float z0, float y0,
-                 float z1, float y1, float width, Color color) {
+GameObject& slab(World& w, Transform& piece, const std::string& name, float z0, float y0, float z1,
+                 float y1, float width, Color color) {
     const float thickness = 1;
     Vec3 dir{0, y1 - y0, z1 - z0};
     const float len = dir.length();
@@ -117,9 +157,8 @@ GameObject& make_piece(World& w, Transform& holder, const PieceSpec& s, int id, 
     const float exit = lay_road(w, piece.transform(), s);
     // Low kerbs, visual only: they mark the edge at night.
     for (float side : {-1.0f, 1.0f}) {
-        GameObject& kerb =
-            make_child(w, piece.transform(), side < 0 ? "KerbL" : "KerbR",
-                       {side * (s.width / 2 - 0.15f), 0.05f, s.length / 2});
+        GameObject& kerb = make_child(w, piece.transform(), side < 0 ? "KerbL" : "KerbR",
+                                      {side * (s.width / 2 - 0.15f), 0.05f, s.length / 2});
         add_mesh(kerb, MeshShape::Box, {0.3f, 0.1f, s.length}, Color::white());
     }
     GameObject& end = make_child(w, piece.transform(), "EndPoint", {0, exit, s.length});
@@ -131,14 +170,13 @@ GameObject& make_piece(World& w, Transform& holder, const PieceSpec& s, int id, 
                         : s.shape == Shape::RampDown ? -s.rise / 2
                                                      : 0;
     if (s.checkpoint) {
-        GameObject& cp = make_checkpoint(w, piece.transform(), "Checkpoint", {0, mid_y, mid},
-                                         s.width);
+        GameObject& cp =
+            make_checkpoint(w, piece.transform(), "Checkpoint", {0, mid_y, mid}, s.width);
         cp.set_active(false);
         seg.checkPointObject = cp;
     }
     if (s.fuel) {
-        GameObject& fuel =
-            make_child(w, piece.transform(), "Fuel", {s.width / 4, mid_y, mid + 4});
+        GameObject& fuel = make_child(w, piece.transform(), "Fuel", {s.width / 4, mid_y, mid + 4});
         add_box(fuel, {1.2f, 4, 1.2f}, {0, 2, 0}, true);
         add_mesh(fuel, MeshShape::Cylinder, {0.8f, 1.2f, 0.8f}, Color::from_rgba8(40, 160, 60),
                  {0, 0.6f, 0});
@@ -170,9 +208,11 @@ GameObject& make_piece(World& w, Transform& holder, const PieceSpec& s, int id, 
 GameObject& make_end(World& w, Transform& holder, const PieceSpec& s, bool arch) {
     GameObject& piece = make_piece(w, holder, s, 0, false);
     // The finish line; the level flow's finish component goes on this object.
-    GameObject& line = make_child(w, piece.transform(), "Finish", {0, 0, 25});
+    GameObject& line = make_child(w, piece.transform(), "Finish", {0, 0, kFinishLineZ});
     line.set_tag("Finish");
-    add_box(line, {s.width, 8, 2}, {0, 4, 0}, true);
+    // The volume reaches far past the line and high above it: a car that lands from a long
+    // jump beyond the line, or flies over it, still finishes.
+    add_box(line, {s.width, 20, 50}, {0, 10, 25}, true);
     add_mesh(line, MeshShape::Plane, {s.width, 0.02f, 2}, Color::white()).material.texture =
         "checker";
     if (arch) {
@@ -216,13 +256,11 @@ GameObject& make_ground(World& w, Transform& holder, const std::string& name, fl
     ground.set_tag("Terrain");
     ground.set_layer(GameLayers::kDriveableArea);
     add_box(ground, {400, 2, length}, {0, -1, 0});
-    add_mesh(ground, MeshShape::Box, {400, 2, length}, Color::from_rgba8(70, 130, 60),
-             {0, -1, 0});
+    add_mesh(ground, MeshShape::Box, {400, 2, length}, Color::from_rgba8(70, 130, 60), {0, -1, 0});
     if (hills)
         for (float side : {-1.0f, 1.0f}) {
-            GameObject& hill =
-                make_child(w, piece.transform(), side < 0 ? "HillL" : "HillR",
-                           {side * 90, 0, length / 2});
+            GameObject& hill = make_child(w, piece.transform(), side < 0 ? "HillL" : "HillR",
+                                          {side * 90, 0, length / 2});
             add_mesh(hill, MeshShape::Sphere, {60, 30, length * 0.8f},
                      Color::from_rgba8(60, 110, 50));
         }
@@ -275,7 +313,8 @@ TrackPieceSet build_track_pieces(World& w, Transform& holder) {
     TrackPieceSet set;
     for (const PieceSpec& s : kStarts) set.starts.emplace_back(make_piece(w, holder, s, 0, true));
     int id = 1;
-    for (const PieceSpec& s : kMiddles) set.middles.emplace_back(make_piece(w, holder, s, id++, false));
+    for (const PieceSpec& s : kMiddles)
+        set.middles.emplace_back(make_piece(w, holder, s, id++, false));
     set.ends.emplace_back(make_end(w, holder, kEnds[0], false));
     set.ends.emplace_back(make_end(w, holder, kEnds[1], true));
     set.backgrounds.emplace_back(make_ground(w, holder, "Ground", 200, false));

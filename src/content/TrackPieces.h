@@ -36,6 +36,8 @@ const char* middle_piece_kind(int number);  // 1-based; "?" outside
 // Where the car stands on the start piece, in the anchor's frame (z forward), and the road
 // height over which a car's origin rests is the vehicle's own.
 inline constexpr float kStartSpawnZ = 10;
+// Where the finish line crosses the end piece.
+inline constexpr float kFinishLineZ = 25;
 // Height of the background row under the start piece.
 inline constexpr float kGroundDepth = 40;
 

@@ -6,17 +6,17 @@
 #include "actors/HealthScript.h"
 #include "actors/PlayerScript.h"
 #include "actors/PlayerWheel.h"
-#include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
-#include "platform/render/ParticleEmitter.h"
 #include "content/SceneKit.h"
 #include "level/CarController.h"
 #include "level/DriftDetector.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace sr {
 
@@ -31,22 +31,78 @@ constexpr float kDamperPerKg = 4500.0f / 800.0f;
 
 const std::array<VehicleSpec, kVehicleCount>& vehicle_specs() {
     static const std::array<VehicleSpec, kVehicleCount> specs = {{
-        {"Rookie", 800, 2400, {{0, 1}, {0.6f, 0.9f}, {1, 0.4f}}, 150, 1.2f, {1.8f, 0.8f, 4.0f},
-         Color::from_rgba8(220, 50, 40), 0},
-        {"Buggy", 650, 2100, {{0, 1}, {0.5f, 0.95f}, {1, 0.5f}}, 155, 1.3f, {1.7f, 0.7f, 3.6f},
-         Color::from_rgba8(240, 170, 20), 1500},
-        {"Pickup", 1100, 3300, {{0, 0.9f}, {0.4f, 1}, {1, 0.45f}}, 150, 1.15f,
-         {2.0f, 1.0f, 4.6f}, Color::from_rgba8(40, 110, 200), 2500},
-        {"Rally", 850, 2800, {{0, 1}, {0.7f, 0.85f}, {1, 0.4f}}, 165, 1.35f, {1.8f, 0.8f, 4.1f},
-         Color::from_rgba8(250, 250, 250), 4000},
-        {"Muscle", 1200, 4000, {{0, 0.85f}, {0.5f, 1}, {1, 0.5f}}, 175, 1.1f, {1.9f, 0.9f, 4.6f},
-         Color::from_rgba8(20, 20, 20), 6000},
-        {"Monster", 1500, 5200, {{0, 1}, {0.5f, 0.9f}, {1, 0.35f}}, 145, 1.25f,
-         {2.2f, 1.2f, 4.4f}, Color::from_rgba8(60, 170, 60), 8000},
-        {"Sport", 900, 3300, {{0, 0.9f}, {0.6f, 1}, {1, 0.5f}}, 185, 1.3f, {1.9f, 0.7f, 4.3f},
-         Color::from_rgba8(200, 30, 160), 10000},
-        {"Hyper", 1000, 4200, {{0, 0.95f}, {0.7f, 1}, {1, 0.55f}}, 200, 1.4f,
-         {1.9f, 0.7f, 4.4f}, Color::from_rgba8(250, 120, 0), 15000},
+        {"Rookie",
+         800,
+         2400,
+         {{0, 1}, {0.6f, 0.9f}, {1, 0.4f}},
+         150,
+         1.2f,
+         {1.8f, 0.8f, 4.0f},
+         Color::from_rgba8(220, 50, 40),
+         0},
+        {"Buggy",
+         650,
+         2100,
+         {{0, 1}, {0.5f, 0.95f}, {1, 0.5f}},
+         155,
+         1.3f,
+         {1.7f, 0.7f, 3.6f},
+         Color::from_rgba8(240, 170, 20),
+         1500},
+        {"Pickup",
+         1100,
+         3300,
+         {{0, 0.9f}, {0.4f, 1}, {1, 0.45f}},
+         150,
+         1.15f,
+         {2.0f, 1.0f, 4.6f},
+         Color::from_rgba8(40, 110, 200),
+         2500},
+        {"Rally",
+         850,
+         2800,
+         {{0, 1}, {0.7f, 0.85f}, {1, 0.4f}},
+         165,
+         1.35f,
+         {1.8f, 0.8f, 4.1f},
+         Color::from_rgba8(250, 250, 250),
+         4000},
+        {"Muscle",
+         1200,
+         4000,
+         {{0, 0.85f}, {0.5f, 1}, {1, 0.5f}},
+         175,
+         1.1f,
+         {1.9f, 0.9f, 4.6f},
+         Color::from_rgba8(20, 20, 20),
+         6000},
+        {"Monster",
+         1500,
+         5200,
+         {{0, 1}, {0.5f, 0.9f}, {1, 0.35f}},
+         145,
+         1.25f,
+         {2.2f, 1.2f, 4.4f},
+         Color::from_rgba8(60, 170, 60),
+         8000},
+        {"Sport",
+         900,
+         3300,
+         {{0, 0.9f}, {0.6f, 1}, {1, 0.5f}},
+         185,
+         1.3f,
+         {1.9f, 0.7f, 4.3f},
+         Color::from_rgba8(200, 30, 160),
+         10000},
+        {"Hyper",
+         1000,
+         4200,
+         {{0, 0.95f}, {0.7f, 1}, {1, 0.55f}},
+         200,
+         1.4f,
+         {1.9f, 0.7f, 4.4f},
+         Color::from_rgba8(250, 120, 0),
+         15000},
     }};
     return specs;
 }
@@ -86,10 +142,14 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     controller.torque_curve = spec.curve;
     controller.top_speed = spec.top_speed;
     controller.brake_torque = 3000 * spec.mass / 800;
-    // Landing feedback: the wheels report hard landings (five times the load at rest) to it.
+    // Landing feedback: the wheels report hard landings (ten times a wheel's load at rest,
+    // about a 1.5 m drop) to it.
     auto& player = car.add_component<PlayerScript>();
     player.carController = controller;
     player.rb = body;
+    // The bump is applied at the landing wheel, off the centre of mass: sized to the car's
+    // mass, it jolts the car without flipping it (a fixed 2000-5000 N·s rolls a light car over).
+    player.carBumpinessMinMax = {0.05f * spec.mass, 0.2f * spec.mass};
     auto& thump = car.add_component<AudioSource>();
     thump.clip = AudioClip::tone("thump", 110, 0.3f);
     player.jumP_sound = thump;
@@ -103,8 +163,8 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     const WheelPosition places[4] = {WheelPosition::FL, WheelPosition::FR, WheelPosition::RL,
                                      WheelPosition::RR};
     const float x = spec.body.x / 2 - 0.1f, z = spec.body.z / 2 - 0.6f;
-    const Vec3 corners[4] = {{-x, kAnchorY, z}, {x, kAnchorY, z}, {-x, kAnchorY, -z},
-                             {x, kAnchorY, -z}};
+    const Vec3 corners[4] = {
+        {-x, kAnchorY, z}, {x, kAnchorY, z}, {-x, kAnchorY, -z}, {x, kAnchorY, -z}};
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         GameObject& wheel = make_child(w, car.transform(), names[i], corners[i]);
@@ -112,7 +172,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
         wc.wheelPosition = places[i];
         wc.playerScript = player;
         wc.sendHardLandingMessage = true;
-        wc.hardLandingThreshold = static_cast<std::int32_t>(5 * spec.mass * 9.81f / 4);
+        wc.hardLandingThreshold = static_cast<std::int32_t>(10 * spec.mass * 9.81f / 4);
         wc.radius = kWheelRadius;
         wc.suspension_distance = kTravel;
         wc.spring = kSpringPerKg * spec.mass;
@@ -157,11 +217,9 @@ GameObject& make_driver(World& w, Transform* parent, int index) {
         Color::from_rgba8(230, 60, 40), Color::from_rgba8(40, 120, 230),
         Color::from_rgba8(50, 180, 80), Color::from_rgba8(240, 200, 40),
         Color::from_rgba8(150, 60, 200)};
-    GameObject& d = w.create_object(std::string("Driver") + std::to_string(index) + " " +
-                                        driver_name(index),
-                                    parent);
-    add_mesh(d, MeshShape::Cylinder, {0.5f, 1.2f, 0.5f}, suits[index % kDriverCount],
-             {0, 0.6f, 0});
+    GameObject& d = w.create_object(
+        std::string("Driver") + std::to_string(index) + " " + driver_name(index), parent);
+    add_mesh(d, MeshShape::Cylinder, {0.5f, 1.2f, 0.5f}, suits[index % kDriverCount], {0, 0.6f, 0});
     GameObject& head = make_child(w, d.transform(), "Helmet", {0, 1.4f, 0});
     add_mesh(head, MeshShape::Sphere, {0.45f, 0.45f, 0.45f}, Color::white());
     return d;

@@ -15,11 +15,11 @@ namespace sr {
 
 struct VehicleSpec {
     const char* name;
-    float mass;          // kg
-    float torque;        // N·m at the driven wheels together
-    TorqueCurve curve;   // over speed / top speed
-    float top_speed;     // km/h
-    float grip;          // tyre friction over load
+    float mass;         // kg
+    float torque;       // N·m at the driven wheels together
+    TorqueCurve curve;  // over speed / top speed
+    float top_speed;    // km/h
+    float grip;         // tyre friction over load
     Vec3 body{1.8f, 0.8f, 4.0f};
     Color color;
     int price;  // coins; 0 for the car a new player owns

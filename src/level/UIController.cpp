@@ -158,6 +158,8 @@ Routine UIController::starting_Shahkaaa() {
         set_vehicle_kinematic(true);  // held until the countdown lets go
     } else if (GameManagerScript::reviveBool) {
         release_main_camera();
+        // The driving controls are on the HUD: without it a revived player could not drive.
+        show(InGameUI, true);
         IsSkipMovement = false;
         GameManagerScript::reviveBool = false;
     }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <set>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "content/LevelLoader.h"
@@ -63,7 +63,8 @@ TEST(LevelLoaderTest, EveryMechanicAppearsInSomeLevel) {
         enemies |= d.enemies > 0;
     }
     for (int k = 0; k < static_cast<int>(ItemKind::StreetLight); ++k)
-        EXPECT_TRUE(seen.count(static_cast<ItemKind>(k))) << item_kind_name(static_cast<ItemKind>(k));
+        EXPECT_TRUE(seen.count(static_cast<ItemKind>(k)))
+            << item_kind_name(static_cast<ItemKind>(k));
     EXPECT_TRUE(no_clock);
     EXPECT_TRUE(enemies);
 }
@@ -96,9 +97,9 @@ TEST(LevelLoaderTest, FaultsNameTheFileTheLevelAndTheField) {
         {"wrong mode", [](Json& j) { j["levels"][12]["mode"] = "easymode"; },
          "level 13: mode: is \"easymode\", must be \"Challengingmode\""},
         {"missing field", [](Json& j) { j["levels"][4].erase("sky"); }, "level 5: sky: missing"},
-        {"unknown sky", [](Json& j) { j["levels"][4]["sky"] = "pink"; }, "level 5: sky: is \"pink\""},
-        {"more enemies than placed",
-         [](Json& j) { j["levels"][0]["enemies"] = 2; },
+        {"unknown sky", [](Json& j) { j["levels"][4]["sky"] = "pink"; },
+         "level 5: sky: is \"pink\""},
+        {"more enemies than placed", [](Json& j) { j["levels"][0]["enemies"] = 2; },
          "level 1: enemies: is 2, but the level places only 0 enemy items"},
         {"item on a piece past the track",
          [](Json& j) { j["levels"][1]["items"][0]["piece"] = 99; },
@@ -106,7 +107,9 @@ TEST(LevelLoaderTest, FaultsNameTheFileTheLevelAndTheField) {
         {"unknown item", [](Json& j) { j["levels"][1]["items"][0]["type"] = "ufo"; },
          "level 2: items[0].type: unknown item \"ufo\""},
         {"item offset not three numbers",
-         [](Json& j) { j["levels"][1]["items"][0]["at"] = Json::array({1, 2}); },
+         [](Json& j) {
+             j["levels"][1]["items"][0]["at"] = Json::array({1, 2});
+         },
          "level 2: items[0].at: must be [x, y, z]"},
         {"levels out of order", [](Json& j) { std::swap(j["levels"][3], j["levels"][4]); },
          "levels.json: levels[3].level: is 5, expected 4"},
@@ -157,10 +160,18 @@ TEST(LevelLoaderTest, MutatedFilesNeverCrashTheLoader) {
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = rng() % text.size();
             switch (rng() % 4) {
-                case 0: text[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
-                case 1: text.erase(at, 1 + rng() % 20); break;
-                case 2: text.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]); break;
-                case 3: text.insert(at, text.substr(rng() % text.size(), rng() % 50)); break;
+                case 0:
+                    text[at] = alphabet[rng() % (sizeof alphabet - 1)];
+                    break;
+                case 1:
+                    text.erase(at, 1 + rng() % 20);
+                    break;
+                case 2:
+                    text.insert(at, 1, alphabet[rng() % (sizeof alphabet - 1)]);
+                    break;
+                case 3:
+                    text.insert(at, text.substr(rng() % text.size(), rng() % 50));
+                    break;
             }
             if (text.empty()) text = "{";
         }
