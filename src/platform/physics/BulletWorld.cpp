@@ -10,8 +10,6 @@ using namespace bw;
 
 namespace {
 
-// Who may meet whom, asked when two bounding boxes first overlap. Solid contacts need a
-// moving body on one side; trigger contacts need a body (of any kind) on one side.
 // Bullet's world, minus the work it does for sleeping bodies: it predicts the motion of
 // every body, asleep or not; a sleeping body stands still (its predicted pose is the one it
 // has), so skipping it changes nothing.
@@ -30,6 +28,8 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     }
 };
 
+// Who may meet whom, asked when two bounding boxes first overlap. Solid contacts need a
+// moving body on one side; trigger contacts need a body (of any kind) on one side.
 class PairFilter : public btOverlapFilterCallback {
   public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
