@@ -1,6 +1,5 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
-#include "state/GameLayers.h"
 #include "actors/EnemyRadar.h"
 #include "actors/PlayerScript.h"
 #include "content/ItemTemplates.h"
@@ -22,15 +21,17 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraNoise.h"
+#include "platform/camera/VehicleCamera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
-#include "platform/camera/VehicleCamera.h"
 #include "platform/render/Light.h"
+#include "platform/render/SkySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "state/GameLayers.h"
 #include "state/PrefsStore.h"
 #include "track/TrackGenerator.h"
 
@@ -77,6 +78,35 @@ GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
     return level;
 }
 
+SkyBox sky(int zr, int zg, int zb, int hr, int hg, int hb) {
+    return {Color::from_rgba8(zr, zg, zb), Color::from_rgba8(hr, hg, hb)};
+}
+
+// The skies drawn at random for a level follow its time of day, so a night level never
+// gets a daylight sky.
+std::vector<SkyBox> skies_for(Sky time_of_day) {
+    switch (time_of_day) {
+        case Sky::Dusk:
+            return {sky(70, 60, 120, 250, 150, 90), sky(90, 50, 90, 240, 120, 80),
+                    sky(50, 70, 130, 235, 175, 120)};
+        case Sky::Night:
+            return {sky(4, 6, 18, 20, 26, 48), sky(8, 4, 20, 30, 22, 50),
+                    sky(2, 8, 14, 16, 34, 44)};
+        case Sky::Day:
+        default:
+            return {sky(60, 120, 210, 200, 225, 245), sky(40, 150, 230, 215, 235, 250),
+                    sky(95, 135, 185, 215, 215, 210)};
+    }
+}
+
+// The level this scene will show ("LevelNo"); a number past the last level reads as day.
+Sky time_of_day_shown(const std::vector<LevelData>& levels) {
+    const int n = PrefsStore::GetInt(keys::LevelNo);
+    if (n >= 1 && n <= static_cast<int>(levels.size()))
+        return levels[static_cast<std::size_t>(n - 1)].sky;
+    return Sky::Day;
+}
+
 }  // namespace
 
 void build_gameplay_scene(World& w, Scene&) {
@@ -93,6 +123,12 @@ void build_gameplay_scene(World& w, Scene&) {
 
     LevelHud hud = build_level_hud(w);
     UIController& ui = *hud.controller;
+    const Sky time_of_day = time_of_day_shown(levels);
+    ui.myskybox = sky(70, 140, 225, 205, 230, 250);  // levels 1 and 11: the clear opening sky
+    ui.easymodeSkyBox = skies_for(time_of_day);
+    // The scene's own sky, kept from level 30 on.
+    const SkyBox own = skies_for(time_of_day).front();
+    SkySettings::instance().set_sky(own.zenith, own.horizon);
 
     GameObject& tick = w.create_object("TimerTick");
     auto& tick_sound = tick.add_component<AudioSource>();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
 #include "level/GameManagerScript.h"
@@ -9,12 +11,14 @@
 #include "platform/input/Input.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/SkySettings.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/LocalNotifications.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AdsManager.h"
 #include "services/LOcalNotification.h"
+#include "state/PrefsStore.h"
 #include "state/Statics.h"
 #include "track/TrackGenerator.h"
 
@@ -153,6 +157,45 @@ TEST(GameplaySeedTest, AdFillsDoNotChangeTheTrackTheSeedLays) {
     EXPECT_EQ(none_missed, 0);
     EXPECT_GT(missed, 0) << "the half fill drew and missed at least once";
     EXPECT_EQ(half, full);
+}
+
+// The skies the scene gives its controller: the sky rule is visible, night levels are dark.
+TEST(GameplaySkyTest, EachLevelGetsASkyOfItsTimeOfDay) {
+    auto brightness = [](Color c) { return std::max({c.r, c.g, c.b}); };
+    struct Case {
+        int level;
+        const char* sky;  // "mine": myskybox; "list": one of easymodeSkyBox
+        bool dark;
+    };
+    for (const Case& k : {Case{1, "mine", false}, Case{11, "mine", false}, Case{5, "list", false},
+                          Case{17, "list", false}, Case{25, "list", true}, Case{30, "own", true}}) {
+        SCOPED_TRACE(k.level);
+        reset_statics();
+        Random::seed(3);
+        World world;
+        register_game_scenes(world);
+        PrefsStore::SetInt(keys::LevelNo, k.level);
+        statics().menu.currentLevel = k.level;
+        world.load_scene(2);
+        world.step(2);
+        const UIController& ui = *world.find_object_of_type<UIController>();
+        ASSERT_GE(ui.easymodeSkyBox.size(), 2u) << "a few skies to draw from";
+        const SkySettings& sky = SkySettings::instance();
+        EXPECT_FALSE(sky.use_camera_background);
+        const SkyBox got{sky.zenith, sky.horizon};
+        const auto& list = ui.easymodeSkyBox;
+        const bool in_list = std::find(list.begin(), list.end(), got) != list.end();
+        if (std::string(k.sky) == "mine") {
+            EXPECT_EQ(got, ui.myskybox);
+        }
+        if (std::string(k.sky) == "list") {
+            EXPECT_TRUE(in_list);
+        }
+        EXPECT_EQ(brightness(got.zenith) < 0.2f, k.dark);
+        EXPECT_EQ(brightness(got.horizon) < 0.3f, k.dark);
+        for (const SkyBox& s : list) EXPECT_EQ(brightness(s.zenith) < 0.2f, k.dark);
+    }
+    reset_statics();
 }
 
 }  // namespace
