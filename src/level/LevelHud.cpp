@@ -162,6 +162,16 @@ LevelHud build_level_hud(World& w) {
     ui.countdownobj = cd_obj;
     out.countdownComponent = cd;
 
+    // The mission brief, over the intro: its OK starts the level (and, once per run, the
+    // control tutorial). Not a full-screen panel, so the intro's skip stays pressable.
+    GameObject& brief = k.box(root, "BriefPanel", {0.5f, 0.6f}, {640, 260});
+    k.panel(brief, Color::from_rgba8(0, 0, 0, 170));
+    k.text(brief.transform(), "Title", "MISSION", {0.5f, 1}, {600, 70}, 48, {0, -50});
+    k.text(brief.transform(), "Goal", "Reach the finish line before the clock runs out",
+           {0.5f, 0.5f}, {600, 60}, 30, {0, 10});
+    k.button(brief.transform(), "BriefOk", "OK", {0.5f, 0}, {200, 70}, "HintOk", {0, 55});
+    ui.briefPanel = brief;
+
     // Pause panel.
     GameObject& pause = k.node(root, "PausePanel", false);
     k.panel(pause, Color::from_rgba8(0, 0, 0, 170));

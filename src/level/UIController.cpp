@@ -50,6 +50,9 @@ void UIController::awake() {
     choose_level_root();
     if (Text* label = levelNoGP.get()) label->set_text("Level " + std::to_string(level_no));
     choose_sky();
+    // A revive goes straight back to driving: the brief was read at the level's start.
+    if (GameManagerScript::checkpointactive || GameManagerScript::reviveBool)
+        show(briefPanel, false);
 }
 
 void UIController::choose_level_root() {

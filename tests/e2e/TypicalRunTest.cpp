@@ -63,6 +63,41 @@ TEST(TypicalRunTest, AFreshPlayerCompletesLevelOneFromTheSplash) {
     EXPECT_TRUE(success_ad);
 }
 
+// Autoplay starts each level from its brief as a player does; the tutorial shows in the
+// first level of the run only, and both levels are still completed.
+TEST(TypicalRunTest, TheBriefStartsEachLevelAndTheTutorialShowsOncePerRun) {
+    test::Game game(9, {1, 2}, true);
+    game.world->load_scene(0);
+    int tutorials = 0, briefs = 0;
+    bool tutorial_was_open = false, brief_was_open = false;
+    ASSERT_TRUE(game.run_until(
+        [&] {
+            UIController* ui = game.ui();
+            const bool tutorial =
+                ui && ui->TutorialPanel && ui->TutorialPanel->active_in_hierarchy();
+            const bool brief = ui && ui->briefPanel && ui->briefPanel->active_in_hierarchy();
+            tutorials += tutorial && !tutorial_was_open;
+            briefs += brief && !brief_was_open;
+            tutorial_was_open = tutorial;
+            brief_was_open = brief;
+            if (tutorial) {
+                EXPECT_EQ(game.world->time().time_scale, 0.0f);
+            }
+            return game.world->quit_requested();
+        },
+        600));
+    EXPECT_EQ(tutorials, 1) << game.report->summary().dump();
+    EXPECT_FALSE(UIController::tut);
+    const auto summary = game.report->summary();
+    ASSERT_GE(summary["levels"].size(), 2u) << summary.dump();
+    EXPECT_EQ(summary["levels"].back()["result"], "complete") << summary.dump();
+    EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 3) << "both levels completed";
+    // Every start from the beginning shows it; a revive goes straight back to driving.
+    int starts = 0;
+    for (const auto& level : summary["levels"]) starts += level["result"] == "complete";
+    EXPECT_EQ(briefs, starts);
+}
+
 TEST(TypicalRunTest, TheSameSeedAndInputsGiveTheSameSummary) {
     auto run = [](unsigned seed) {
         test::Game game(seed, {1}, true);

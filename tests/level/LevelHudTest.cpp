@@ -5,10 +5,12 @@
 
 #include "level/LevelHud.h"
 #include "level/UIController.h"
+#include "platform/core/Time.h"
 #include "platform/device/Display.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DrivingButton.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "state/Statics.h"
 
 namespace sr {
@@ -38,8 +40,9 @@ TEST(LevelHudTest, ControlsFitAndStayApartInLandscapeAndPortrait) {
             }
             return out;
         };
-        for (GameObject* group : {ui.InGameUI.get(), ui.PausePanel.get(), ui.LevelCompleteP.get(),
-                                  ui.LevelFailedP.get(), ui.countdownobj.get()}) {
+        for (GameObject* group :
+             {ui.InGameUI.get(), ui.PausePanel.get(), ui.LevelCompleteP.get(),
+              ui.LevelFailedP.get(), ui.countdownobj.get(), ui.briefPanel.get()}) {
             auto list = controls(*group);
             ASSERT_FALSE(list.empty()) << group->name();
             for (std::size_t i = 0; i < list.size(); ++i) {
@@ -55,6 +58,37 @@ TEST(LevelHudTest, ControlsFitAndStayApartInLandscapeAndPortrait) {
         }
         reset_statics();
     }
+}
+
+// The brief's OK is the level's start: it shows the HUD and, the first time in a run only,
+// plays the three tutorial pages with the game frozen.
+TEST(LevelHudTest, TheBriefsOkStartsTheLevelAndTheTutorialOncePerRun) {
+    reset_statics();
+    for (bool first : {true, false}) {
+        SCOPED_TRACE(first ? "first level of the run" : "second level");
+        World world;
+        LevelHud hud = build_level_hud(world);
+        UIController& ui = *hud.controller;
+        world.step();
+        ASSERT_TRUE(ui.briefPanel->active_in_hierarchy()) << "shown at the level's start";
+        EXPECT_FALSE(ui.InGameUI->active_self());
+        ASSERT_TRUE(UiSystem::press_button("BriefOk"));
+        EXPECT_FALSE(ui.briefPanel->active_self());
+        EXPECT_TRUE(ui.InGameUI->active_self());
+        EXPECT_FALSE(UIController::tut);
+        world.run_for(1.0);
+        EXPECT_EQ(ui.TutorialPanel->active_self(), first);
+        EXPECT_EQ(ui.throttle->active_self(), first);
+        EXPECT_EQ(Time::time_scale(), first ? 0.0f : 1.0f);
+        world.run_for(3.0);
+        EXPECT_EQ(ui.airbrakes->active_self(), first);
+        world.run_for(3.0);
+        EXPECT_EQ(ui.tilt->active_self(), first);
+        world.run_for(3.0);
+        EXPECT_FALSE(ui.TutorialPanel->active_self());
+        EXPECT_EQ(Time::time_scale(), 1.0f) << "running again after the last page";
+    }
+    reset_statics();
 }
 
 }  // namespace
