@@ -40,6 +40,10 @@ struct LevelStatics {  // GameManagerScript
     bool reviveBool = false;
 };
 
+struct TrackStatics {      // TrackGenerator
+    std::string laidFrom;  // the shared generator's state the level's track was laid from
+};
+
 struct GarageStatics {  // swipejhaz
     int aircraftIndex = 0;
 };
@@ -74,6 +78,7 @@ struct NotificationStatics {  // LOcalNotification
 struct Statics {
     MenuStatics menu;
     LevelStatics level;
+    TrackStatics track;
     GarageStatics garage;
     HudStatics hud;
     AdsStatics ads;

@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "state/Statics.h"
 #include "track/TrackSegment.h"
 
 namespace sr {
@@ -215,8 +216,21 @@ void TrackGenerator::build(const Plan& plan) {
     }
 }
 
+// The revive's flags are cleared by the level's own start-up, before any start() runs.
+void TrackGenerator::awake() {
+    *revive_start_ = statics().level.reviveBool || statics().level.checkpointactive;
+}
+
+// A revive puts the car at the checkpoint it passed, so the track must be laid again exactly
+// as before: from the random state the first laying began with.
 void TrackGenerator::start() {
-    if (generateAtStart) GenerateTrackPredefinedAtRuntime(1);
+    if (!generateAtStart) return;
+    std::string& from = statics().track.laidFrom;
+    if (*revive_start_ && !from.empty())
+        Random::set_state(from);
+    else
+        from = Random::state();
+    GenerateTrackPredefinedAtRuntime(1);
 }
 
 void TrackGenerator::GenerateTrackPredefinedAtRuntime(int levelNumber) {

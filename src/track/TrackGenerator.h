@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 
@@ -46,6 +47,7 @@ class TrackGenerator : public Component {
     int LevelPredefined = 0;
     int BonusLevelPredefined = 0;
 
+    void awake() override;
     void start() override;
 
     void GenerateTrackPredefinedAtRuntime(int levelNumber);
@@ -69,6 +71,7 @@ class TrackGenerator : public Component {
     struct Plan;
     void build(const Plan& plan);
     int random_track_counter_ = 0;  // GenerateTrack never resets its naming counter
+    Fresh<bool> revive_start_;      // the scene was loaded by a revive
 };
 
 }  // namespace sr

@@ -11,10 +11,13 @@
 #include "platform/core/Random.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
+#include "track/TrackGenerator.h"
 
 namespace sr {
 namespace {
@@ -42,6 +45,13 @@ class LevelRunTest : public ::testing::Test {
 
     GameManagerScript& gm() { return *world.find_object_of_type<GameManagerScript>(); }
     UIController& ui() { return *world.find_object_of_type<UIController>(); }
+    std::vector<Vec3> track() {
+        std::vector<Vec3> at;
+        for (TrackGenerator* g : world.find_objects_of_type<TrackGenerator>())
+            for (const Ref<GameObject>& p : g->generatedTrackObjects)
+                at.push_back(p->transform().position());
+        return at;
+    }
 
     // Drives for `seconds`, or until `done` holds.
     template <class F>
@@ -80,6 +90,8 @@ TEST_F(LevelRunTest, AReviveReloadsTheSceneAtTheCheckpointPassed) {
     drive(40, [] { return !GameManagerScript::checkpointname.empty(); });
     ASSERT_EQ(GameManagerScript::checkpointname, "Checkpoint");
     const Vec3 at = GameManagerScript::checkpointpostion;
+    const std::vector<Vec3> laid = track();
+    ASSERT_FALSE(laid.empty());
     gm().start_routine(gm().LevelFailed());
     world.service_or_add<Autopilot>().set_enabled(false);
     world.service_or_add<DrivingAxes>().clear();
@@ -94,7 +106,13 @@ TEST_F(LevelRunTest, AReviveReloadsTheSceneAtTheCheckpointPassed) {
     EXPECT_NEAR(p.x, at.x, 0.2f);
     EXPECT_NEAR(p.z, at.z, 0.2f);
     EXPECT_EQ(ui().coinsno, 0);
-    world.run_for(10);
+    EXPECT_EQ(track(), laid) << "the track is laid again as it was";
+    world.run_for(1);
+    auto* car = gm().Vehicle->get_component<VehicleController>();
+    EXPECT_TRUE(car->rear_left()->is_grounded() || car->front_right()->is_grounded())
+        << "back on the road at the checkpoint";
+    EXPECT_NEAR(gm().Vehicle->transform().position().y, at.y, 3.0f);
+    world.run_for(9);
     EXPECT_FALSE(gm().Vehicle->get_component<Rigidbody>()->is_kinematic()) << "no countdown hold";
     EXPECT_FALSE(on_panel(ui().countdownobj));
 }

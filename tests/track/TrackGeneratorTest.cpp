@@ -5,6 +5,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "state/Statics.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 
@@ -359,6 +360,44 @@ TEST_F(TrackTest, TemplateReferencesPointIntoEachClone) {
         EXPECT_TRUE(s.checkPointObject->transform().is_child_of(p->transform())) << p->name();
         EXPECT_TRUE(s.coinsContainer->transform().is_child_of(p->transform())) << p->name();
     }
+}
+
+// A revive reloads the scene and the track is laid again: from the random state the first
+// laying began with, so the stored checkpoint still lies on the road. A normal start draws
+// afresh.
+TEST_F(TrackTest, AReviveLaysTheSameTrackAgainAndANormalStartDrawsANewOne) {
+    reset_statics();
+    gen->startSegments = {piece("Start", {.gap = {2, 40}, .step = {-8, 8}})};
+    gen->trackSegments = {piece("Ramp", {.gap = {2, 40}, .step = {-8, 8}})};
+    gen->endSegments = {piece("Finish", {})};
+    auto lay = [&](bool revive) {
+        statics().level.reviveBool = revive;
+        statics().level.checkpointactive = revive;
+        GameObject& g = world.create_object("Generator");
+        auto& next = g.add_component<TrackGenerator>();
+        next.trackContainers = gen->trackContainers;
+        next.startSegments = gen->startSegments;
+        next.trackSegments = gen->trackSegments;
+        next.endSegments = gen->endSegments;
+        next.predefinedTrackOrders = {"1,1,1,1,1,1"};
+        next.generateAtStart = true;
+        world.step();
+        // As the level's start-up does before the generators start.
+        statics().level.reviveBool = statics().level.checkpointactive = false;
+        std::vector<Vec3> at;
+        for (const Ref<GameObject>& p : next.generatedTrackObjects)
+            at.push_back(p->transform().position());
+        (void)Random::value();  // the run goes on drawing
+        return at;
+    };
+    const std::vector<Vec3> first = lay(false);
+    ASSERT_EQ(first.size(), 6u);
+    EXPECT_EQ(lay(true), first);
+    EXPECT_EQ(lay(true), first) << "a second revive too";
+    const std::vector<Vec3> fresh = lay(false);
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(lay(true), fresh) << "the latest normal start is the one revived";
+    reset_statics();
 }
 
 TEST(TrackSegmentTest, DefaultsLengthAndFuel) {

@@ -1,6 +1,7 @@
 #include "platform/core/Random.h"
 
 #include <random>
+#include <sstream>
 
 namespace sr {
 
@@ -18,6 +19,18 @@ void Random::seed(std::uint64_t seed) {
 void Random::seed_from_entropy() {
     std::random_device rd;
     engine().seed((std::uint64_t{rd()} << 32) ^ rd());
+}
+
+std::string Random::state() {
+    std::ostringstream out;
+    out << engine();
+    return out.str();
+}
+
+void Random::set_state(const std::string& state) {
+    std::istringstream in(state);
+    std::mt19937_64 e;
+    if (in >> e) engine() = e;
 }
 
 float Random::value() {

@@ -3,6 +3,7 @@
 // with seed() (the --seed option).
 
 #include <cstdint>
+#include <string>
 
 namespace sr {
 
@@ -19,6 +20,10 @@ class Random {
     static int index(int n) { return range(0, n); }
     // Uniform float in [0, 1], both ends included.
     static float value();
+    // The generator's whole state, to go on later from the same point (a level laid again
+    // exactly as before); set_state of a text state() did not give is ignored.
+    static std::string state();
+    static void set_state(const std::string& state);
 };
 
 }  // namespace sr
