@@ -85,6 +85,8 @@ bool Autopilot::released(const VehicleController& car) {
     const UIController* ui = world().find_object_of_type<UIController>();
     if (!ui) return true;  // a scene without the level flow (the stunt arena)
     if (!ui->InGameUI || !ui->InGameUI->active_in_hierarchy()) return false;
+    // The brief's OK shows the HUD during the intro: the car is not yet in its start place.
+    if (ui->IsSkipMovement) return false;
     const GameObject* cd_obj = ui->countdownobj.get();
     if (!cd_obj || !cd_obj->active_in_hierarchy()) return true;
     const countdown* cd = cd_obj->get_component<countdown>();

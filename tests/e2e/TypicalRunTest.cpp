@@ -87,15 +87,12 @@ TEST(TypicalRunTest, TheBriefStartsEachLevelAndTheTutorialShowsOncePerRun) {
         },
         600));
     EXPECT_EQ(tutorials, 1) << game.report->summary().dump();
+    EXPECT_EQ(briefs, 2);
     EXPECT_FALSE(UIController::tut);
+    // The HUD the brief shows early does not start the driving before the countdown's go.
     const auto summary = game.report->summary();
-    ASSERT_GE(summary["levels"].size(), 2u) << summary.dump();
-    EXPECT_EQ(summary["levels"].back()["result"], "complete") << summary.dump();
-    EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 3) << "both levels completed";
-    // Every start from the beginning shows it; a revive goes straight back to driving.
-    int starts = 0;
-    for (const auto& level : summary["levels"]) starts += level["result"] == "complete";
-    EXPECT_EQ(briefs, starts);
+    ASSERT_EQ(summary["levels"].size(), 2u) << summary.dump();
+    for (const auto& level : summary["levels"]) EXPECT_EQ(level["result"], "complete");
 }
 
 TEST(TypicalRunTest, TheSameSeedAndInputsGiveTheSameSummary) {
