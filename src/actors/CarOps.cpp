@@ -1,34 +1,29 @@
 #include "actors/CarOps.h"
 
-#include <string_view>
-
+#include "level/CarController.h"
 #include "platform/core/Log.h"
-#include "platform/core/Operations.h"
-#include "platform/physics/VehicleController.h"
 
 namespace sr::car_ops {
 
 namespace {
-// A plain vehicle controller (an enemy's, a test's) has none of these operations.
-void call_if_offered(VehicleController& controller, std::string_view operation) {
-    if (!controller.type().find(operation)) {
-        log_debug(controller.name(), ": no ", operation);
-        return;
-    }
-    call_operation(controller, operation);
+// Only the player's controller carries the respawn rules; an enemy's plain one has none.
+CarController* game_controller(VehicleController& controller) {
+    auto* car = dynamic_cast<CarController*>(&controller);
+    if (!car) log_debug(controller.name(), ": no respawn rules on this vehicle");
+    return car;
 }
 }  // namespace
 
 void ResetCar(VehicleController& controller) {
-    call_if_offered(controller, "ResetCar");
+    if (CarController* car = game_controller(controller)) car->ResetCar();
 }
 
 void ResetCaronCheckpoint(VehicleController& controller) {
-    call_if_offered(controller, "ResetCaronCheckpoint");
+    if (CarController* car = game_controller(controller)) car->ResetCaronCheckpoint();
 }
 
 void set_restestCar(VehicleController& controller) {
-    call_if_offered(controller, "set_restestCar");
+    if (CarController* car = game_controller(controller)) car->restestCar = true;
 }
 
 }  // namespace sr::car_ops

@@ -1,4 +1,5 @@
 #include "actors/CoinsGenerator.h"
+#include "actors/Spawn.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/core/Log.h"
@@ -63,13 +64,15 @@ void CoinsGenerator::lay_coins() {
         for (int j = 0; j < NoOfCoinsToGenerateOnX; ++j) {
             InstanitiatePosition = {here.x, here.y + GaponY * static_cast<float>(i),
                                     here.z + GapOnX * static_cast<float>(j) + 2};
-            GameObject& c = world().instantiate(coin, InstanitiatePosition, Quat::identity());
+            GameObject& c = spawn(world(), coin, InstanitiatePosition, Quat::identity());
             c.transform().set_rotation(Quat::euler(CoinRotation));
             if (GameObject* container = CoinsContainer.get())
                 c.transform().set_parent(&container->transform(), true);
             CoinsToDelete.push_back(c);
             RaycastHit hit;
-            if (Physics::raycast({.origin = c.transform().position(), .direction = Vec3::down()}, hit) && !InAir) {
+            const bool grounded = Physics::raycast(
+                {.origin = c.transform().position(), .direction = Vec3::down()}, hit);
+            if (grounded && !InAir) {
                 log_debug("coin on ", hit.collider ? hit.collider->name() : std::string("?"));
                 c.transform().set_position(hit.point);
                 c.transform().set_local_position(c.transform().local_position() +

@@ -1,4 +1,5 @@
 #include "actors/EnemyRadar.h"
+#include "actors/Spawn.h"
 
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
@@ -18,7 +19,7 @@ void EnemyRadar::createRadarObjects() {
         // Lying flat, seen from above by the radar camera.
         for (auto* list : {&radarObjects, &borderObjects}) {
             GameObject& marker =
-                world().instantiate(prefab, t.transform().position(), Quat::euler(-90, 0, 0));
+                spawn(world(), prefab, t.transform().position(), Quat::euler(-90, 0, 0));
             marker.transform().set_parent(&t.transform());
             list->push_back(marker);
         }

@@ -22,6 +22,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 
@@ -118,12 +119,11 @@ void HealthScript::wreck() {
 Routine HealthScript::hide_wreck() {
     if (currentHealth < 0) {
         currentHealth = 0;
-        if (GameObject* wreckage = destroyedObjects.get()) {
+        if (GameObject* wreckage = destroyedObjects.get())
             if (auto* vc = wreckage->get_component_in_parent<VehicleController>())
                 wreckage->transform().set_parent(&vc->transform());
-            if (GameObject* intact = NotDestroyedObjects.get()) intact->set_active(false);
-            wreckage->set_active(true);
-        }
+        set_active(NotDestroyedObjects, false);
+        set_active(destroyedObjects, true);
     }
     co_await wait_seconds(3);
     if (game_object().compare_tag("Enemy")) {
@@ -140,7 +140,7 @@ void HealthScript::player_death() {
 
 void HealthScript::enemy_death() {
     GameObject& self = game_object();
-    self.set_layer(Layers::kDeadEnemy);
+    self.set_layer(GameLayers::kDeadEnemy);
     if (Transform* collider = transform().find("Collider"))
         collider->game_object().set_active(false);
     GameManagerScript& manager = *gm;
@@ -247,9 +247,10 @@ void HealthScript::HealtheActive() {
 }
 
 Routine HealthScript::cameraRotate() {
-    PanelAnimation* fade = nullptr;
-    if (GameObject* img = world().find("fadeimg")) fade = img->get_component<PanelAnimation>();
-    if (!fade) co_return;
+    sr::UIController* ui = world().find_object_of_type<sr::UIController>();
+    if (!ui) co_return;
+    PanelAnimation* fade = ui->fadeimg->get_component<PanelAnimation>();
+    if (!fade) throw ContentFault("the fade image has no panel animation");
     Ref<PanelAnimation> keep = fade;
     fade->toggle();
     co_await wait_seconds(1);

@@ -1,4 +1,5 @@
 #include "actors/PlayerScript.h"
+#include "actors/Spawn.h"
 
 #include <cmath>
 
@@ -16,6 +17,11 @@ namespace sr {
 
 void PlayerScript::awake() {
     rb = get_component<Rigidbody>();
+}
+
+void PlayerScript::start() {
+    // A vehicle laid out without its level manager reference uses the scene's one.
+    if (!gm) gm = world().find_object_of_type<GameManagerScript>();
 }
 
 bool& PlayerScript::wheel_flag(WheelPosition position) {
@@ -64,7 +70,7 @@ Routine PlayerScript::hard_landing(WheelHit hitInfo) {
     const float v = std::fabs(rb->velocity().y);
     log_debug("hard landing: force ", hitInfo.force, ", vertical speed ", v);
     if (const GameObject* mud = hardLandingMudParticle.get())
-        world().instantiate(*mud, hitInfo.point + Vec3(0, 0, 1.5f), Quat::euler(-90, 0, 0));
+        spawn(world(), *mud, hitInfo.point + Vec3(0, 0, 1.5f), Quat::euler(-90, 0, 0));
     targetNoiseFrequency = CalculateValueByPercentageWithCurve(v, 6, 12, 0.8f, 1.5f);
     targetNoiseAmplitude = CalculateValueByPercentageWithCurve(v, 4, 9, 1, 2);
     set_camera_noise(targetNoiseFrequency, targetNoiseAmplitude);

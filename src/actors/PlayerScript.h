@@ -52,6 +52,7 @@ class PlayerScript : public Component {
     bool& wheel_flag(WheelPosition position);
 
     void awake() override;
+    void start() override;
     void fixed_update() override;
 
   private:

@@ -1,4 +1,5 @@
 #include "actors/RopeSpring.h"
+#include "actors/Spawn.h"
 
 #include <string>
 
@@ -32,7 +33,7 @@ void RopeSpring::Spwan() {
     const Vec3 here = transform().position();
     for (int i = 0; i < count; ++i) {
         const Vec3 at{here.x, here.y * partDistance * static_cast<float>(i + 1), here.z};
-        GameObject& link = world().instantiate(prefab, at, prefab.transform().rotation(), &parent);
+        GameObject& link = spawn(world(), prefab, at, prefab.transform().rotation(), &parent);
         link.transform().set_position(at);
         link.transform().set_euler_angles({180, 0, 0});
         link.set_name(std::to_string(parent.child_count()));

@@ -1,4 +1,5 @@
 #include "actors/flash.h"
+#include "actors/Spawn.h"
 
 #include "level/GameManagerScript.h"
 #include "platform/core/World.h"
@@ -18,7 +19,7 @@ void flash::update() {
 Routine flash::spawn() {
     for (;;) {
         co_await wait_real_seconds(spawntime);
-        if (startspawn) world().instantiate(*SpawnObject, transform().position(), Quat::identity());
+        if (startspawn) sr::spawn(world(), *SpawnObject, transform().position(), Quat::identity());
     }
 }
 

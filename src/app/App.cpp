@@ -25,6 +25,7 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 
@@ -43,6 +44,7 @@ int run_app(int argc, char** argv) {
     Log::set_stderr_level(opt.verbose ? LogLevel::Debug : LogLevel::Info);
     if (opt.seed) Random::seed(*opt.seed);
 
+    register_game_layers();
     // The level file is checked before anything starts: the game refuses bad content.
     try {
         LevelLoader::use(LevelLoader::load_file(

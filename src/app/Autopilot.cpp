@@ -1,3 +1,4 @@
+#include "state/GameLayers.h"
 #include "app/Autopilot.h"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ bool Autopilot::look(const VehicleController& car, const TrackGenerator& gen, Vi
     if (Physics::raycast({.origin = probe,
                           .direction = Vec3::down(),
                           .max_distance = 10,
-                          .layer_mask = layer_mask({Layers::kDriveableArea}),
+                          .layer_mask = layer_mask({GameLayers::kDriveableArea}),
                           .hit_triggers = false},
                          hit))
         v.exit_rises = exit.y > hit.point.y + 0.05f;

@@ -1,10 +1,21 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/sdk/AnalyticsSdk.h"
 
@@ -29,14 +40,59 @@ void add_parsed(CLI::App& app, const std::string& name, T& target,
         ->type_name(type_name);
 }
 
+// Plain decimal only: "inf", "nan", hex ("0x10") and signs are refused, not reinterpreted.
+bool is_decimal_number(std::string_view v) {
+    std::size_t i = 0, digits = 0;
+    while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++digits;
+    if (i < v.size() && v[i] == '.') {
+        ++i;
+        while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+        ++i;
+        if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+        std::size_t exp_digits = 0;
+        while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++exp_digits;
+        if (exp_digits == 0) return false;
+    }
+    return i == v.size();
+}
+
 std::string check_seconds(std::string& v) {
-    try {
-        std::size_t used = 0;
-        double d = std::stod(v, &used);
-        if (used == v.size() && d >= 0) return {};
-    } catch (const std::exception&) {
+    if (is_decimal_number(v)) {
+        errno = 0;
+        char* end = nullptr;
+        double d = std::strtod(v.c_str(), &end);
+        if (errno == 0 && std::isfinite(d) && d >= 0) return {};
     }
     return "must be a number of seconds, 0 or more (got \"" + v + "\")";
+}
+
+// A whole decimal number that fits the seed; anything else (hex, a sign, too large) is an
+// error rather than a different seed.
+std::optional<unsigned long long> parse_seed(std::string_view v) {
+    unsigned long long value = 0;
+    bool digits_only = !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (!digits_only) return std::nullopt;
+    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+    if (ec != std::errc() || end != v.data() + v.size()) return std::nullopt;
+    return value;
+}
+
+// The screenshot folder must be usable now, not at the first screenshot.
+std::string check_screenshot_dir(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec))
+        return "--screenshot-dir: " + dir + " is not a folder";
+    fs::create_directories(dir, ec);
+    if (ec) return "--screenshot-dir: cannot create " + dir + ": " + ec.message();
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return "--screenshot-dir: " + dir + " cannot be written: " + std::strerror(errno);
+    return {};
 }
 }  // namespace
 
@@ -83,7 +139,17 @@ ParseResult parse_command_line(int argc, char** argv) {
     app.add_option("--store", o.store_path,
                    "Saved-game store file (default: the user's data folder)");
     app.add_option("--events", o.events_path, "Append analytics events to this file as JSON lines");
-    app.add_option("--seed", o.seed, "Seed the shared random generator (repeatable runs)");
+    app.add_option_function<std::string>(
+           "--seed",
+           [&o](const std::string& text) {
+               o.seed = parse_seed(text);
+               if (!o.seed)
+                   throw CLI::ValidationError(
+                       "--seed", "must be a whole number from 0 to 18446744073709551615 (got \"" +
+                                     text + "\")");
+           },
+           "Seed the shared random generator (repeatable runs)")
+        ->type_name("N");
     app.add_flag("-v,--verbose", o.verbose, "Show the developer log lines");
 
     add_parsed<std::optional<int>>(
@@ -133,6 +199,9 @@ ParseResult parse_command_line(int argc, char** argv) {
         app.parse(argc, argv);
         o.window_width = window_size.first;
         o.window_height = window_size.second;
+        if (!o.device.screenshot_dir.empty())
+            if (std::string why = check_screenshot_dir(o.device.screenshot_dir); !why.empty())
+                throw CLI::ValidationError(why);
         o.autoplay = app.count("--autoplay") > 0;
     } catch (const CLI::CallForHelp& e) {
         result.exit_code = app.exit(e);

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/KeyShortcuts.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Log.h"
@@ -85,6 +86,7 @@ double WindowFrontEnd::next_frame_dt() {
 }
 
 void WindowFrontEnd::after_frame() {
+    if (window_) KeyShortcuts::apply(world_);
     const auto& times = options_.screenshot_at;
     if (next_shot_ >= times.size()) return;
     const double now = world_.time().unscaled_time;

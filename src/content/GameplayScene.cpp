@@ -1,5 +1,6 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
+#include "state/GameLayers.h"
 #include "actors/EnemyRadar.h"
 #include "actors/PlayerScript.h"
 #include "content/ItemTemplates.h"
@@ -199,7 +200,7 @@ void build_gameplay_scene(World& w, Scene&) {
     const std::vector<Ref<GameObject>> items = build_item_templates(w, templates.transform(), root);
 
     GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
-    marker.set_layer(Layers::kRadar);
+    marker.set_layer(GameLayers::kRadar);
     add_mesh(marker, MeshShape::Sphere, {4, 4, 4}, Color::from_rgba8(255, 40, 40)).material.unlit =
         true;
 

@@ -1,3 +1,4 @@
+#include "state/GameLayers.h"
 #include "content/ItemTemplates.h"
 
 #include "actors/EnemyDamage.h"
@@ -53,7 +54,7 @@ GameObject& enemy(World& w, Transform& holder) {
     GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &g.transform());
     smoke.set_active(false);
     GameObject& marker = make_child(w, g.transform(), "RadarMarker", {0, 20, 0});
-    marker.set_layer(Layers::kRadar);
+    marker.set_layer(GameLayers::kRadar);
     add_mesh(marker, MeshShape::Sphere, {3, 3, 3}, Color::from_rgba8(255, 0, 0)).material.unlit =
         true;
     return g;
@@ -235,10 +236,10 @@ GameObject& spawner(World& w, Transform& holder) {
 
 GameObject& street_light(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::StreetLight);
-    g.set_layer(Layers::kStreetLight);
+    g.set_layer(GameLayers::kStreetLight);
     add_mesh(g, MeshShape::Cylinder, {0.3f, 8, 0.3f}, Color::from_rgba8(60, 60, 60), {0, 4, 0});
     GameObject& lamp = make_child(w, g.transform(), "Lamp", {0, 8, 0});
-    lamp.set_layer(Layers::kStreetLight);
+    lamp.set_layer(GameLayers::kStreetLight);
     auto& l = lamp.add_component<Light>();
     l.type = LightType::Point;
     l.range = 25;

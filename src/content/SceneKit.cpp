@@ -1,6 +1,7 @@
 #include "content/SceneKit.h"
 
 #include "actors/CarRotate.h"
+#include "actors/MoveMe.h"
 #include "level/CarController.h"
 #include "level/DriftDetector.h"
 #include "level/checkpoint.h"
@@ -16,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "state/GameLayers.h"
 #include "track/TrackSegment.h"
 
 namespace sr {
@@ -43,12 +45,12 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
     seg.nextSegmentHeightMinMax = shape.step;
 
     GameObject& road = child(w, piece.transform(), "Road");
-    road.set_layer(Layers::kDriveableArea);
+    road.set_layer(GameLayers::kDriveableArea);
     box(road, {shape.width, 1, shape.length}, {0, -0.5f, shape.length / 2});
     if (shape.kicker_degrees != 0) {
         // The lip sits just before the exit, tilted up; its top edge ends at the end point.
         GameObject& lip = child(w, piece.transform(), "Kicker", {0, 0, shape.length - 4});
-        lip.set_layer(Layers::kDriveableArea);
+        lip.set_layer(GameLayers::kDriveableArea);
         lip.transform().set_local_euler_angles({-shape.kicker_degrees, 0, 0});
         box(lip, {shape.width, 0.5f, 8}, {0, -0.25f, 0});
     }
@@ -87,6 +89,11 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
             s.set_radius(1.2f);
             s.set_trigger(true);
             coin.add_component<coinsUpdate>();
+            auto& fly = coin.add_component<MoveMe>();  // picked up: it rises and spins away
+            fly.translate = fly.rotate = true;
+            fly.translation = {0, 6, 0};
+            fly.rotation = {0, 720, 0};
+            fly.set_enabled(false);
             coin.add_component<AudioSource>().clip = AudioClip::tone("coin", 1600, 0.08f);
             auto& mesh = coin.add_component<MeshRenderer>();
             mesh.shape = MeshShape::Cylinder;

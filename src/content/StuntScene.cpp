@@ -16,6 +16,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/VehicleCamera.h"
 #include "platform/render/Light.h"
+#include "state/GameLayers.h"
 #include "state/PrefsStore.h"
 #include "track/TrackGenerator.h"
 
@@ -36,7 +37,7 @@ GameObject& ramp(World& w, Transform& parent, const std::string& name, Vec3 at, 
     GameObject& slab =
         make_child(w, holder.transform(), "Slab", Vec3{0, height / 2, length / 2} - normal * 0.5f);
     slab.transform().set_local_rotation(Quat::look_rotation(dir, normal));
-    slab.set_layer(Layers::kDriveableArea);
+    slab.set_layer(GameLayers::kDriveableArea);
     add_box(slab, {width, 1, len});
     add_mesh(slab, MeshShape::Box, {width, 1, len}, kRampColour);
     return holder;
@@ -51,7 +52,7 @@ void build_stunt_scene(World& w, Scene&) {
     GameObject& arena = w.create_object("StuntArena");
     GameObject& floor =
         make_block(w, arena.transform(), "Floor", {0, 0, 0}, {400, 2, 400}, kFloor, {0, -1, 0});
-    floor.set_layer(Layers::kDriveableArea);
+    floor.set_layer(GameLayers::kDriveableArea);
     floor.set_tag("Terrain");
     for (int i = 0; i < 4; ++i) {
         const float a = static_cast<float>(i) * 90;

@@ -1,3 +1,4 @@
+#include "state/GameLayers.h"
 #include "content/TrackPieces.h"
 
 #include <cmath>
@@ -121,7 +122,7 @@ GameObject& slab(World& w, Transform& piece, const std::string& name, float z0, 
     const Vec3 top_mid{0, (y0 + y1) / 2, (z0 + z1) / 2};
     GameObject& g = make_child(w, piece, name, top_mid - normal * (thickness / 2));
     g.transform().set_local_rotation(Quat::look_rotation(dir, normal));
-    g.set_layer(Layers::kDriveableArea);
+    g.set_layer(GameLayers::kDriveableArea);
     add_box(g, {width, thickness, len});
     add_mesh(g, MeshShape::Box, {width, thickness, len}, color);
     return g;
@@ -253,7 +254,7 @@ GameObject& make_ground(World& w, Transform& holder, const std::string& name, fl
     seg.nextSegmentHeightMinMax = {-0.5f, 0.5f};
     GameObject& ground = make_child(w, piece.transform(), "Ground", {0, 0, length / 2});
     ground.set_tag("Terrain");
-    ground.set_layer(Layers::kDriveableArea);
+    ground.set_layer(GameLayers::kDriveableArea);
     add_box(ground, {400, 2, length}, {0, -1, 0});
     add_mesh(ground, MeshShape::Box, {400, 2, length}, Color::from_rgba8(70, 130, 60), {0, -1, 0});
     if (hills)

@@ -1,5 +1,6 @@
 #include "level/CarController.h"
 
+#include "actors/HealthScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -78,8 +79,8 @@ Routine CarController::waitfordelyOnoff() {
     if (Rigidbody* rb = rigidbody()) rb->set_kinematic(false);
 }
 
-void CarController::on_impact(const Collision&) {
-    // The ramming rule goes here.
+void CarController::on_impact(const Collision& collision) {
+    HealthScript::ramming_damage(*this, collision);
 }
 
 void CarController::bind(OperationTable<CarController>& ops) {
@@ -87,6 +88,7 @@ void CarController::bind(OperationTable<CarController>& ops) {
     ops.add("ResetCar", &CarController::ResetCar)
         .add("ResetCaronCheckpoint", &CarController::ResetCaronCheckpoint)
         .add("CarDestroyed", &CarController::CarDestroyed)
+        .add("set_restestCar", &CarController::set_restestCar)
         .add("waitforSpwanAgain", &CarController::waitforSpwanAgain)
         .add("waitfordelyOnoff", &CarController::waitfordelyOnoff);
 }

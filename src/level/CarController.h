@@ -33,10 +33,13 @@ class CarController : public VehicleController {
     // Scene-bound lethal check: 300 damage through the health component when rolled over.
     void CarDestroyed();
 
+    // What an explosive does to the player's vehicle (reached by name from the health rules).
+    void set_restestCar() { restestCar = true; }
+
     Routine waitforSpwanAgain();
     Routine waitfordelyOnoff();
 
-    // The ramming rule goes here (the health component's damage on a hard hit).
+    // The player's ramming damages the enemy hit (HealthScript::ramming_damage).
     void on_impact(const Collision& collision) override;
 
     GameObject* visible_body() const;

@@ -216,6 +216,13 @@ LevelHud build_level_hud(World& w) {
     ui.tilt = page("Tilt", "TILT + / - turns the car in the air");
     ui.TutorialPanel = tutorial;
 
+    // Full-screen fade the damage effects play.
+    GameObject& fade = k.node(root, "FadeImage");
+    k.panel(fade, Color::black()).raycast_target = false;
+    auto& fade_anim = fade.add_component<PanelAnimation>();
+    fade_anim.style = PanelAnimation::Style::Fade;
+    ui.fadeimg = fade;
+
     GameObject& loading = k.node(root, "Loading", false);
     k.panel(loading, Color::from_rgba8(0, 0, 0, 255));
     k.text(loading.transform(), "Text", "LOADING...", {0.5f, 0.5f}, {400, 80}, 48);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/CarRotate.h"
+#include "actors/transmove.h"
 #include "level/GameManagerScript.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
@@ -83,14 +84,7 @@ void UIController::choose_sky() {
 void UIController::start() {
     AudioListener::set_volume(1);
     if (Text* t = coinstext.get()) t->set_text(std::to_string(PrefsStore::GetInt(keys::Coins)));
-    world().visit_objects(false, [&](GameObject& g) {
-        for (const auto& c : g.components())
-            if (c->type_name() == "transmove") {
-                helicop = c.get();
-                return false;
-            }
-        return true;
-    });
+    helicop = world().find_object_of_type<transmove>();
     if (GameManagerScript* manager = gm.get())
         if (GameObject* car = manager->Vehicle.get()) cr = car->get_component<CarRotate>();
     if (run_->no_level) {
@@ -173,16 +167,17 @@ Routine UIController::starting_Shahkaaa() {
 
 void UIController::HelicoptorMoveOff() {
     if (IsSkipMovement) {
-        if (Component* mover = helicop.get()) {
-            // Its speed no longer matters once it is switched off; it goes back to its first
-            // target if it offers that.
+        transmove* mover = helicop.get();
+        if (mover) {
+            mover->speed = 0;
             mover->set_enabled(false);
-            if (mover->type().find("MoveToFirstTarget"))
-                call_operation(*mover, "MoveToFirstTarget");
         }
         IsSkipMovement = false;
         GameObject* car = gm ? gm->Vehicle.get() : nullptr;
         if (car) car->transform().set_parent(nullptr, true);
+        if (mover && !mover->Target.empty())
+            if (GameObject* first = mover->Target.front().get())
+                mover->transform().set_position(first->transform().position());
         release_main_camera();
         if (car && HelicopTarget2)
             car->transform().set_position(HelicopTarget2->transform().position());

@@ -23,6 +23,7 @@ class Button;
 class CarRotate;
 class GameManagerScript;
 class Text;
+class transmove;
 
 class UIController : public Component {
   public:
@@ -67,7 +68,7 @@ class UIController : public Component {
     Ref<GameObject> CheckPointUi;
     Ref<GameManagerScript> gm;
     Ref<CarRotate> cr;
-    Ref<Component> helicop;  // the helicopter mover (transmove), found by its type name
+    Ref<transmove> helicop;
     Ref<GameObject> CameraMain;
     int score_temp = 0;
 

@@ -1,5 +1,6 @@
 #include "level/coinsUpdate.h"
 
+#include "actors/MoveMe.h"
 #include "level/GameManagerScript.h"
 #include "level/PlayerTag.h"
 #include "level/UIController.h"
@@ -19,9 +20,7 @@ void coinsUpdate::on_trigger_enter(Collider& other) {
     if (!gm_) gm_ = world().find_object_of_type<GameManagerScript>();
     if (GameManagerScript* gm = gm_.get(); gm && gm->IsCarDead) return;
     *picked_ = true;
-    // The mover belongs to the hazards; it is reached by its type name.
-    for (const auto& c : game_object().components())
-        if (c->type_name() == "MoveMe") c->set_enabled(true);
+    if (MoveMe* mover = get_component<MoveMe>()) mover->set_enabled(true);
     start_routine(pick_up());
 }
 

@@ -7,15 +7,9 @@
 
 namespace sr {
 
-namespace {
-Text* text_of(const Ref<GameObject>& g) {
-    return g ? g->get_component<Text>() : nullptr;
-}
-}  // namespace
-
-void DailyPrizeHandler::install(DailyRewards& rewards) {
-    DailyRewards* r = &rewards;
-    rewards.set_claim_handler([r](int, const DailyPrize& prize) { handle(*r, prize); });
+void DailyPrizeHandler::install(DailyRewards& rewards, Ref<DailyRewardsPanel> views) {
+    rewards.set_claim_handler(
+        [views](int, const DailyPrize& prize) { handle(views.get(), prize); });
 }
 
 std::string DailyPrizeHandler::prize_text(const DailyPrize& prize) {
@@ -24,15 +18,20 @@ std::string DailyPrizeHandler::prize_text(const DailyPrize& prize) {
     return "You got " + prize.unit + "!";
 }
 
-void DailyPrizeHandler::handle(DailyRewards& rewards, const DailyPrize& prize) {
-    if (rewards.prize_panel) rewards.prize_panel->set_active(true);
-    if (rewards.prize_image)
-        if (auto* img = rewards.prize_image->get_component<Image>()) img->sprite = prize.sprite;
-    if (Text* t = text_of(rewards.prize_text)) t->set_text(prize_text(prize));
+void DailyPrizeHandler::handle(const DailyRewardsPanel* views, const DailyPrize& prize) {
+    if (views) {
+        if (GameObject* panel = views->prize_panel.get()) panel->set_active(true);
+        if (GameObject* g = views->prize_image.get())
+            if (Image* img = g->get_component<Image>()) img->sprite = prize.sprite;
+        if (GameObject* g = views->prize_text.get())
+            if (Text* t = g->get_component<Text>()) t->set_text(prize_text(prize));
+    }
     if (prize.amount < 1) return;
     int coins = PrefsStore::GetInt(keys::Coins) + prize.amount;
     PrefsStore::SetInt(keys::Coins, coins);
-    if (Text* t = text_of(rewards.coin_text)) t->set_text(std::to_string(coins));
+    if (views)
+        if (GameObject* g = views->coin_text.get())
+            if (Text* t = g->get_component<Text>()) t->set_text(std::to_string(coins));
     // No menu loaded: the balance is paid, only the menu's texts wait for the next start.
     if (World* w = World::current_or_null())
         if (auto* menu = w->find_object_of_type<MMController>()) menu->UpdateCoins();

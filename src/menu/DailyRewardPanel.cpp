@@ -8,6 +8,8 @@
 namespace sr {
 
 void DailyRewardPanel::on_enable() {
+    bool due = world().service_or_add<DailyRewards>().can_claim();
+    if (window) window->set_active(due);
     refresh();
 }
 

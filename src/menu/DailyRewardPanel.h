@@ -1,7 +1,7 @@
 #pragma once
-// The daily-reward panel of the menu: shows what today's prize is (or when the next one
-// comes) and claims it through the daily-rewards package, which reports the claim to the
-// game's handler.
+// The daily-reward panel of the menu: when a prize is due its window shows what the prize is
+// and claims it through the daily-rewards package, which reports the claim to the game's
+// handler. With nothing due the window stays hidden.
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -12,6 +12,7 @@ class Text;
 
 class DailyRewardPanel : public Component {
   public:
+    Ref<GameObject> window;
     Ref<Text> status;
     Ref<GameObject> claimButton;
 

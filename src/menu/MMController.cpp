@@ -267,13 +267,15 @@ Routine MMController::LoadingLevel() {
 }
 
 Routine MMController::LoadStuntLevel() {
+    // Before any SelectLevelType there is no name and nothing to load: leave the menu as it
+    // is rather than behind a loading overlay that never goes away.
+    if (LevelToloadAfterCarSelect->empty()) co_return;
     fade();
     co_await wait_seconds(1);
     fade();
     loading_on(true);
     co_await wait_seconds(1);
-    // Before any SelectLevelType there is no name, and nothing to load.
-    if (!LevelToloadAfterCarSelect->empty()) SceneManager::load_scene(*LevelToloadAfterCarSelect);
+    SceneManager::load_scene(*LevelToloadAfterCarSelect);
 }
 
 Routine MMController::Backmm() {

@@ -594,26 +594,28 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
 
     // The daily reward, with the package's prize panel.
     GameObject& daily = element(w, root.transform(), "Dailyrew", {0.5f, 0.5f}, {620, 400});
-    daily.add_component<Image>().set_color(kPanel);
     auto& dp = daily.add_component<DailyRewardPanel>();
-    text(w, daily.transform(), "Title", "DAILY REWARD", {0.5f, 0.88f}, {500, 50}, 36);
-    dp.status = text(w, daily.transform(), "Status", "", {0.5f, 0.7f}, {560, 40}, 26);
-    dp.claimButton = ref(
-        button(w, daily.transform(), "ClaimDaily", "CLAIM", {0.35f, 0.12f}, {180, 56}, &dp, "Claim")
-            .game_object());
-    button(w, daily.transform(), "CloseDaily", "CLOSE", {0.65f, 0.12f}, {180, 56}, &dp, "Close");
-    GameObject& prize = element(w, daily.transform(), "PrizePanel", {0.5f, 0.42f}, {560, 160});
+    GameObject& window = panel(w, daily.transform(), "DailyWindow");
+    dp.window = ref(window);
+    text(w, window.transform(), "Title", "DAILY REWARD", {0.5f, 0.88f}, {500, 50}, 36);
+    dp.status = text(w, window.transform(), "Status", "", {0.5f, 0.7f}, {560, 40}, 26);
+    dp.claimButton = ref(button(w, window.transform(), "ClaimDaily", "CLAIM", {0.35f, 0.12f},
+                                {180, 56}, &dp, "Claim")
+                             .game_object());
+    button(w, window.transform(), "CloseDaily", "CLOSE", {0.65f, 0.12f}, {180, 56}, &dp, "Close");
+    GameObject& prize = element(w, window.transform(), "PrizePanel", {0.5f, 0.42f}, {560, 160});
     Image& prize_image =
         image(w, prize.transform(), "PrizeImage", {0.15f, 0.5f}, {100, 100}, {1, 0.85f, 0.1f});
     Text& prize_text = text(w, prize.transform(), "PrizeText", "", {0.6f, 0.65f}, {380, 40}, 28);
     Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.6f, 0.3f}, {380, 36}, 24);
     prize.set_active(false);
     DailyRewards& rewards = w.service_or_add<DailyRewards>();
-    rewards.prize_panel = ref(prize);
-    rewards.prize_image = ref(prize_image.game_object());
-    rewards.prize_text = ref(prize_text.game_object());
-    rewards.coin_text = ref(prize_coins.game_object());
-    DailyPrizeHandler::install(rewards);
+    auto& views = daily.add_component<DailyRewardsPanel>();
+    views.prize_panel = ref(prize);
+    views.prize_image = ref(prize_image.game_object());
+    views.prize_text = ref(prize_text.game_object());
+    views.coin_text = ref(prize_coins.game_object());
+    DailyPrizeHandler::install(rewards, views);
     daily.set_active(false);
     mm.Dailyrew = ref(daily);
 

@@ -29,10 +29,13 @@ Routine hintLoading::ShowHints() {
         ++hintsIndex;
     else
         hintsIndex = Random::range(0, count);
-    if (Time::time_scale() != 0)
-        co_await wait_seconds(3);
-    else
-        co_await wait_real_seconds(3);
+    // Scaled seconds while the game runs, real ones while it is frozen, frame by frame, so
+    // a freeze in the middle of a wait does not stop the hints.
+    double waited = 0;
+    while (waited < 3) {
+        co_await next_frame();
+        waited += Time::time_scale() != 0 ? Time::delta_time() : Time::unscaled_delta_time();
+    }
     if (hintsIndex < count)
         show(hintsIndex);
     else

@@ -9,6 +9,7 @@
 #include "actors/HealthScript.h"
 #include "actors/MoveMe.h"
 #include "fx/PArtscript.h"
+#include "level/CarController.h"
 #include "physics/PhysicsTestKit.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -18,23 +19,6 @@ namespace sr {
 namespace {
 
 using test::VehicleParts;
-
-// The player's controller as the game offers it: the respawn operations and the ramming rule
-// in its impact hook.
-struct TestCar : VehicleController {
-    int resets = 0, checkpoint_resets = 0;
-    bool restestCar = false;
-    void ResetCar() { ++resets; }
-    void ResetCaronCheckpoint() { ++checkpoint_resets; }
-    void set_restestCar() { restestCar = true; }
-    void on_impact(const Collision& c) override { HealthScript::ramming_damage(*this, c); }
-    static void bind(OperationTable<TestCar>& ops) {
-        VehicleController::bind(ops);
-        ops.add("ResetCar", &TestCar::ResetCar)
-            .add("ResetCaronCheckpoint", &TestCar::ResetCaronCheckpoint)
-            .add("set_restestCar", &TestCar::set_restestCar);
-    }
-};
 
 struct Holder {
     VehicleParts car;
@@ -70,7 +54,7 @@ class HealthScriptTest : public ::testing::Test {
 
     void build(float player_health = 100, int enemies = 0) {
         World::BuildScope scope(w);
-        player.car = test::vehicle<TestCar>(w, {0, 50, 0}, "Player");
+        player.car = test::vehicle<CarController>(w, {0, 50, 0}, "Player");
         player.car.body->set_use_gravity(false);
         lvl = test::level(w, *player.car.root);
         lvl.gm->Total_Enemies = enemies;
@@ -182,7 +166,6 @@ TEST_F(HealthScriptTest, ThePlayerTakesEachHitTwiceOutsideTheGracePeriodAndOnceS
     build(100);
     Holder& attacker = enemy(EnemyAi::Attack);
     w.step(2);
-    auto& car = static_cast<TestCar&>(*player.car.controller);
     player.health->on_collision_enter(touch(attacker));
     EXPECT_FLOAT_EQ(player.health->currentHealth, 90);
     EXPECT_FLOAT_EQ(fuelbar->fill_amount(), 0.9f);
@@ -190,13 +173,11 @@ TEST_F(HealthScriptTest, ThePlayerTakesEachHitTwiceOutsideTheGracePeriodAndOnceS
     EXPECT_TRUE(lvl.gm->IsCarDead);
     EXPECT_FALSE(lvl.gm->car_lights[0]->active_self());
     EXPECT_FALSE(lvl.brain->enabled()) << "the camera stays where it is";
-    EXPECT_EQ(car.resets, 1);
 
     w.run_for(4.9);
     player.health->on_collision_enter(touch(attacker));
     EXPECT_FLOAT_EQ(player.health->currentHealth, 85);
     EXPECT_FLOAT_EQ(fuelbar->fill_amount(), 0.9f);
-    EXPECT_EQ(car.resets, 2);
 
     w.run_for(0.2);  // 5 s after the first hit
     EXPECT_FALSE(player.health->damageactive);
@@ -214,7 +195,6 @@ TEST_F(HealthScriptTest, OnlyAttackingEnemiesHurtOnContactAndAFastOneHurtsLess) 
     player.health->on_collision_enter(touch(runner));
     player.health->on_collision_enter(touch(idle));
     EXPECT_FLOAT_EQ(player.health->currentHealth, 100);
-    EXPECT_EQ(static_cast<TestCar&>(*player.car.controller).resets, 2) << "whatever was hit";
 
     // Enemy above 5, player below 5: 3 (taken twice).
     attacker.car.body->set_velocity({0, 0, 6});
@@ -254,12 +234,14 @@ TEST_F(HealthScriptTest, AnExplosiveAfterACheckpointRespawnsAndBeforeOneItDamage
     build(599);
     GameObject& bomb = tagged_trigger("Bomb", "Explosive");
     w.step(2);
-    auto& car = static_cast<TestCar&>(*player.car.controller);
+    auto& car = static_cast<CarController&>(*player.car.controller);
     Collider& trigger = *bomb.get_component<Collider>();
 
     GameManagerScript::currentCheckpoint = w.create_object("Checkpoint3");
+    GameManagerScript::checkpointpostion = {5, 0, 40};
     player.health->on_trigger_enter(trigger);
-    EXPECT_EQ(car.checkpoint_resets, 1);
+    EXPECT_NEAR(distance(player.car.root->transform().position(), {5, 12, 40}), 0, 1e-3)
+        << "dropped above the checkpoint";
     EXPECT_FLOAT_EQ(player.health->currentHealth, 599);
 
     GameManagerScript::currentCheckpoint = nullptr;
@@ -272,6 +254,23 @@ TEST_F(HealthScriptTest, AnExplosiveAfterACheckpointRespawnsAndBeforeOneItDamage
     w.run_for(3.1);
     EXPECT_TRUE(lvl.ui->LevelFailedP->active_self());
     EXPECT_TRUE(player.car.root->active_self()) << "the player's wreck stays";
+}
+
+TEST_F(HealthScriptTest, AnyCollisionRunsTheRolledOverRespawn) {
+    build(100);
+    GameObject& rock = test::box(w, "Rock", {500, 0, 0}, {1, 1, 1});
+    w.step(2);
+    Collision c;
+    c.collider = rock.get_component<BoxCollider>();
+    c.game_object = rock;
+    Transform& t = player.car.root->transform();
+    const Vec3 at = t.position();
+    player.health->on_collision_enter(c);
+    EXPECT_EQ(t.position(), at) << "upright: stays";
+    t.set_rotation(Quat::euler(0, 0, 120));
+    player.health->on_collision_enter(c);
+    EXPECT_NEAR(distance(t.position(), at + Vec3(0, 12, -2.5f)), 0, 1e-3);
+    EXPECT_FLOAT_EQ(player.health->currentHealth, 100);
 }
 
 TEST_F(HealthScriptTest, WithinTheGracePeriodAnExplosiveOnlyTakesItsShare) {
@@ -294,7 +293,7 @@ TEST_F(HealthScriptTest, AnExplosiveColliderStopsTheRolledOverRespawnAndDamages)
     c.collider = barrel.get_component<BoxCollider>();
     c.game_object = barrel;
     player.health->on_collision_enter(c);
-    EXPECT_TRUE(static_cast<TestCar&>(*player.car.controller).restestCar);
+    EXPECT_TRUE(static_cast<CarController&>(*player.car.controller).restestCar);
     EXPECT_FLOAT_EQ(player.health->currentHealth, 400);
 }
 

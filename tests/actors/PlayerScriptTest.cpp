@@ -49,11 +49,10 @@ struct LandingRig {
         lvl = test::level(w, *car.root);
         player = &car.root->add_component<PlayerScript>();
         player->gm = lvl.gm;
-        // Templates wait under an inactive holder; their clones come alive.
-        GameObject& templates = w.create_object("Templates");
-        templates.set_active(false);
-        mud = &w.create_object("Mud", &templates.transform());
+        // The template waits switched off; its clones come alive.
+        mud = &w.create_object("Mud", &car.root->transform());
         mud->add_component<ParticleEmitter>().burst = 30;
+        mud->set_active(false);
         player->hardLandingMudParticle = *mud;
         auto& sound = car.root->add_component<AudioSource>();
         sound.clip = AudioClip::tone("thump", 110, 0.3f);
@@ -207,8 +206,7 @@ struct FallingCar {
         car = test::vehicle(w, {0, 100, 0});
         car.body->set_use_gravity(false);
         lvl = test::level(w, *car.root);
-        player = &car.root->add_component<PlayerScript>();
-        player->gm = lvl.gm;
+        player = &car.root->add_component<PlayerScript>();  // finds the level manager
         auto& sound = car.root->add_component<AudioSource>();
         sound.clip = AudioClip::tone("thump", 110, 0.3f);
         player->jumP_sound = sound;
@@ -226,6 +224,7 @@ struct FallingCar {
 TEST(PlayerScriptTest, TheIdentityCurveAtNineMetresPerSecond) {
     FallingCar f;
     f.w.step();
+    EXPECT_EQ(f.player->gm.get(), f.lvl.gm);
     f.fall();
     f.player->TriggerHardLanding(f.contact());
     EXPECT_FLOAT_EQ(f.player->targetNoiseFrequency, 1.15f);

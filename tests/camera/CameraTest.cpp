@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "state/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/camera/Camera.h"
@@ -9,6 +10,7 @@
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/CameraRig.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/core/ContentFault.h"
 #include "platform/core/World.h"
 #include "platform/device/Display.h"
 #include "platform/input/Input.h"
@@ -200,6 +202,54 @@ TEST_F(CameraTest, ScreenPointsAndWorldPointsAtADepth) {
     EXPECT_NEAR(distance(camera->screen_to_world_point(s), p), 0, 1e-3f);
     ScreenRay ray = camera->screen_point_to_ray({640, 360});
     EXPECT_NEAR(ray.direction.z, 1, 1e-5f);
+}
+
+TEST_F(CameraTest, TheRadarInsetDrawsItsLayerInACornerOverTheMainView) {
+    world.service_or_add<Display>().set_actual_size(1280, 720);
+    auto& radar = world.create_object("RadarCamera").add_component<Camera>();
+    radar.viewport = {0.75f, 0.7f, 0.25f, 0.3f};  // top-right corner
+    radar.clear_flags = CameraClearFlags::DepthOnly;
+    radar.culling_mask = Layers::mask({GameLayers::kRadar});
+    radar.depth = 1;
+    radar.target_texture = "";
+    EXPECT_TRUE(radar.draws_layer(GameLayers::kRadar));
+    EXPECT_FALSE(radar.draws_layer(GameLayers::kInvisible));
+    EXPECT_FALSE(radar.draws_layer(Layers::kDefault));
+    EXPECT_TRUE(camera->draws_layer(GameLayers::kInvisible)) << "the main camera draws everything";
+    camera->set_layer_drawn(GameLayers::kInvisible, false);
+    camera->set_layer_drawn(GameLayers::kRadar, false);
+    EXPECT_FALSE(camera->draws_layer(GameLayers::kRadar));
+    EXPECT_TRUE(camera->draws_layer(Layers::kDefault));
+    camera->set_layer_drawn(GameLayers::kRadar, true);
+    EXPECT_TRUE(camera->draws_layer(GameLayers::kRadar));
+    for (int bad : {-1, 32, 40}) {
+        EXPECT_FALSE(camera->draws_layer(bad)) << bad;
+        EXPECT_THROW(camera->set_layer_drawn(bad, true), ContentFault) << bad;
+    }
+    EXPECT_EQ(Camera::all().back(), &radar) << "drawn after the main view";
+    EXPECT_EQ(camera->clear_flags, CameraClearFlags::Skybox);
+
+    auto near = [](ViewportRect a, ViewportRect b) {
+        return std::fabs(a.x - b.x) < 1e-3f && std::fabs(a.y - b.y) < 1e-3f &&
+               std::fabs(a.width - b.width) < 1e-3f && std::fabs(a.height - b.height) < 1e-3f;
+    };
+    EXPECT_TRUE(near(radar.pixel_rect(), {960, 504, 320, 216}));
+    EXPECT_NEAR(radar.aspect(), 320.0f / 216, 1e-5f);
+    // Screen points are mapped through the inset: its centre looks straight ahead.
+    ScreenRay ray = radar.screen_point_to_ray({1120, 612});
+    EXPECT_NEAR(ray.direction.z, 1, 1e-5f);
+    Vec3 p{3, 1, 20};
+    Vec3 s = radar.world_to_screen_point(p);
+    EXPECT_GT(s.x, 960);
+    EXPECT_NEAR(distance(radar.screen_to_world_point(s), p), 0, 1e-3f);
+
+    // A viewport past the edges is cut to the view; an empty one has no size.
+    radar.viewport = {0.9f, -0.5f, 0.5f, 1};
+    EXPECT_TRUE(near(radar.pixel_rect(), {1152, 0, 128, 360}));
+    radar.viewport = {1.2f, 0, 0.3f, 1};
+    EXPECT_FLOAT_EQ(radar.pixel_size().x, 0);
+    EXPECT_FLOAT_EQ(radar.aspect(), 1);
+    EXPECT_TRUE(std::isfinite(radar.screen_to_world_point({5, 5, 10}).x));
 }
 
 TEST_F(CameraTest, AutoFollowStopsWhenItsTargetIsCleared) {

@@ -9,6 +9,9 @@
 
 #include "platform/core/World.h"
 
+// The replacements pair malloc with free; g++ cannot see that through the inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 thread_local long t_allocations = 0;
 thread_local bool t_counting = false;

@@ -232,7 +232,9 @@ TEST(AwaitedRoutineTest, DestroyingOrDeactivatingTheAwaitedComponentEndsTheWhole
         world.run_for(1.0);
         EXPECT_EQ(waiter.steps, (std::vector<std::string>{"begin"}));
         EXPECT_EQ(world.routines().active_count(), 0u);
-        if (!destroy) EXPECT_EQ(worker.done, 0);
+        if (!destroy) {
+            EXPECT_EQ(worker.done, 0);
+        }
     }
 }
 

@@ -224,14 +224,21 @@ TEST(TransformTest, EulerAnglesReadBackInZeroTo360) {
     EXPECT_NEAR(d.y, -1, 1e-5);
 }
 
-TEST(LayersTest, GameLayersHaveNames) {
+TEST(LayersTest, TheEngineKnowsLayersByNumberAndRegisteredName) {
     World world;
-    EXPECT_EQ(Layers::name_to_layer("DriveableArea"), Layers::kDriveableArea);
+    EXPECT_EQ(Layers::name_to_layer("Default"), 0);
+    EXPECT_EQ(Layers::name_to_layer("Ignore Raycast"), Layers::kIgnoreRaycast);
     EXPECT_EQ(Layers::name_to_layer("Nope"), -1);
-    EXPECT_EQ(Layers::layer_to_name(19), "DeadEnemy");
+    Layers::set_name(30, "Scratch");
+    EXPECT_EQ(LayerMask::name_to_layer("Scratch"), 30);
+    EXPECT_EQ(Layers::layer_to_name(30), "Scratch");
+    Layers::set_name(30, "");
+    EXPECT_EQ(Layers::name_to_layer("Scratch"), -1);
+    EXPECT_EQ(Layers::layer_to_name(40), "");
     GameObject& g = world.create_object("enemy");
     g.set_layer(19);
     EXPECT_THROW(g.set_layer(32), ContentFault);
+    EXPECT_THROW(g.set_layer(-1), ContentFault);
     EXPECT_EQ(Layers::mask({8, 19}), (1u << 8) | (1u << 19));
 }
 

@@ -5,10 +5,14 @@
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "platform/core/Random.h"
+#include "platform/device/Application.h"
+#include "platform/input/Input.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/sdk/AdMediation.h"
+#include "platform/sdk/LocalNotifications.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "services/AdsManager.h"
 #include "services/LOcalNotification.h"
 #include "state/Statics.h"
@@ -74,6 +78,29 @@ TEST_F(GameplaySceneTest, TheClockRunsOutAndTheFailedPanelFollows) {
     ASSERT_NE(ui, nullptr);
     EXPECT_TRUE(ui->LevelFailedP->active_self());
     EXPECT_FALSE(ui->InGameUI->active_self());
+}
+
+TEST_F(GameplaySceneTest, QuittingFromTheExitPromptStoresTheDailyReminder) {
+    world.run_for(2.5);
+    ASSERT_EQ(world.active_scene().name(), "MainMenu");
+    LocalNotifications& notifications = world.service_or_add<LocalNotifications>();
+    ASSERT_TRUE(notifications.pending().empty());
+
+    Input& input = world.service_or_add<Input>();
+    input.feed_key(Key::Escape, true);
+    world.step();
+    input.feed_key(Key::Escape, false);
+    world.run_for(1.0);  // the prompt opens
+    ASSERT_TRUE(UiSystem::press_button("ExitYes"));
+    world.step();
+    ASSERT_TRUE(world.quit_requested());
+    EXPECT_TRUE(notifications.pending().empty()) << "nothing until the run ends";
+
+    // What the main loop does when it stops for the quit.
+    EXPECT_TRUE(Application::finish_quit(world));
+    auto pending = notifications.pending();
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].notification.repeat_interval_seconds, 24 * 60 * 60);
 }
 
 TEST(GameplaySeedTest, TheSameSeedLaysTheSameTrack) {

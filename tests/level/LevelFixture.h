@@ -76,7 +76,9 @@ class LevelFixture : public ::testing::Test {
         GameObject& rig = w.create_object("CMstate");
         rig.add_component<Animator>().add_state("stop");
         GameObject& root = w.create_object("GameManagerRoot");
-        root.add_component<Animator>().add_state("stop");
+        auto& states = root.add_component<Animator>();
+        states.add_state("stop");
+        states.add_parameter("depth");
         auto& manager = root.add_component<GameManagerScript>();
         bind_reset_button(hud, root);
         manager.UIController = ui.game_object();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/CarRotate.h"
+#include "actors/transmove.h"
 #include "level/DriftDetector.h"
 #include "level/LevelFixture.h"
 #include "platform/input/DrivingAxes.h"
@@ -270,9 +271,25 @@ TEST_F(UIControllerTest, KeyboardTiltAndTheTiltButtonsReachRotateAngelCar) {
 
 TEST_F(UIControllerTest, TheHelicopterSkipDropsTheVehicleAndOnlyReleasesAfterTheIntro) {
     UIController::tut = false;
+    extra = [](World& w, GameManagerScript& m) {
+        GameObject& heli = w.create_object("Helicopter");
+        heli.transform().set_position({0, 40, -30});
+        auto& mover = heli.add_component<transmove>();
+        mover.speed = 5;
+        GameObject& first = w.create_object("HeliTarget");
+        first.transform().set_position({50, 20, 0});
+        mover.Target = {Ref<GameObject>(first)};
+        m.Vehicles[0]->transform().set_parent(&heli.transform(), true);
+    };
     load();
     world.run_for(1);
+    ASSERT_EQ(ui().helicop.get(), world.find_object_of_type<transmove>());
     ui().HelicoptorMoveOff();
+    transmove& mover = *world.find_object_of_type<transmove>(true);
+    EXPECT_EQ(mover.speed, 0);
+    EXPECT_FALSE(mover.enabled());
+    EXPECT_EQ(mover.transform().position(), (Vec3{50, 20, 0})) << "at its first target";
+    EXPECT_EQ(car().transform().parent(), nullptr) << "the vehicle is let go";
     EXPECT_FALSE(ui().IsSkipMovement);
     EXPECT_NEAR(car().transform().position().z, 20, 1e-3) << "at the drop point";
     EXPECT_TRUE(on(ui().countdownobj));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "state/GameLayers.h"
 #include "physics/PhysicsTestKit.h"
 
 namespace sr {
@@ -90,11 +91,11 @@ TEST(GroundBodies, WheelRaysStandOnlyOnTheLayersOfTheirMask) {
     World world;
     GameObject& track = test::ground(world);
     GameObject& mat = test::box(world, "mat", {0, 0.05f, 0}, {6, 0.1f, 6});
-    mat.set_layer(Layers::kRadar);
+    mat.set_layer(GameLayers::kRadar);
     test::VehicleParts car = test::vehicle(world, {0, kRestHeight + 0.1f, 0});
     test::fixed_steps(world, 60);
     for (WheelCollider* w : car.wheels) EXPECT_EQ(w->ground_hit().collider->name(), "mat");
-    for (WheelCollider* w : car.wheels) w->layer_mask = ~Layers::mask({Layers::kRadar});
+    for (WheelCollider* w : car.wheels) w->layer_mask = ~Layers::mask({GameLayers::kRadar});
     car.root->transform().set_position({0, kRestHeight, 0});  // the chassis clears the mat
     test::fixed_steps(world, 60);
     for (WheelCollider* w : car.wheels) {

@@ -15,6 +15,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
+#include "state/GameLayers.h"
 
 namespace sr::test {
 
@@ -77,7 +78,7 @@ inline Rigidbody& body(GameObject& g, float mass = 1, bool gravity = true) {
     return rb;
 }
 
-inline GameObject& ground(World& w, Vec3 size = {200, 1, 200}, int layer = Layers::kDriveableArea) {
+inline GameObject& ground(World& w, Vec3 size = {200, 1, 200}, int layer = GameLayers::kDriveableArea) {
     GameObject& g = box(w, "ground", {0, -0.5f, 0}, size);
     g.set_layer(layer);
     return g;

@@ -7,6 +7,7 @@
 #include "platform/core/ContentFault.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 namespace {
@@ -18,7 +19,7 @@ class RaycastRow : public ::testing::Test {
     void SetUp() override {
         zone = &test::trigger_box(world, "zone", {0, 0, 5}, {2, 2, 2});
         near = &test::box(world, "near", {0, 0, 10}, {1, 1, 1});
-        near->set_layer(Layers::kDriveableArea);
+        near->set_layer(GameLayers::kDriveableArea);
         far = &test::box(world, "far", {0, 0, 20}, {1, 1, 1});
     }
     World world;
@@ -50,11 +51,11 @@ TEST_F(RaycastRow, LayerMasksAndTriggersDecideWhatCounts) {
     } cases[] = {
         {Layers::kAll, true, "zone"},
         {Layers::kAll, false, "near"},
-        {layer_mask({Layers::kDriveableArea}), false, "near"},
+        {layer_mask({GameLayers::kDriveableArea}), false, "near"},
         {layer_mask({0}), false, "far"},
         {layer_mask({0}), true, "zone"},
         {layer_mask({19}), true, nullptr},
-        {~layer_mask({0, Layers::kDriveableArea}), true, nullptr},
+        {~layer_mask({0, GameLayers::kDriveableArea}), true, nullptr},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -138,7 +139,7 @@ TEST(Raycast, ChildCollidersOfABodyAreTestedOnTheirOwnLayers) {
     enemy.transform().set_position({0, 0, 10});
     auto& rb = test::body(enemy, 1, false);
     GameObject& marker = test::box(world, "marker", {0, 0, 9}, {1, 1, 1}, &enemy.transform());
-    marker.set_layer(Layers::kRadar);
+    marker.set_layer(GameLayers::kRadar);
     GameObject& hull = test::box(world, "hull", {0, 0, 11}, {1, 1, 1}, &enemy.transform());
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 0},
@@ -152,7 +153,7 @@ TEST(Raycast, ChildCollidersOfABodyAreTestedOnTheirOwnLayers) {
     ASSERT_TRUE(Physics::raycast({.origin = {0, 0, 0},
                                   .direction = {0, 0, 1},
                                   .max_distance = 100,
-                                  .layer_mask = ~layer_mask({Layers::kRadar}),
+                                  .layer_mask = ~layer_mask({GameLayers::kRadar}),
                                   .hit_triggers = false},
                                  hit));
     EXPECT_EQ(hit.collider.get(), hull.get_component<BoxCollider>());

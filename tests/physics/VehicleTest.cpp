@@ -5,6 +5,7 @@
 
 #include "physics/PhysicsTestKit.h"
 #include "platform/input/DrivingAxes.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 namespace {
@@ -15,6 +16,7 @@ constexpr float kRestHeight = 0.894f;               // the test car's centre, se
 // The game's use of the wheel hook: clear a flag, read the ground hit, keep the flag only on
 // the driveable layer, and remember what the controller says about the ground.
 struct LandingWheel : WheelCollider {
+    LandingWheel() { register_game_layers(); }  // the game names its layers at start
     bool on_track = false;
     int steps = 0;
     int ground_index = -1;
@@ -137,7 +139,7 @@ TEST(VehicleTrack, CrossesTheSeamsBetweenTrackPiecesSmoothly) {
     World world;
     for (int i = 0; i < 10; ++i) {
         GameObject& piece = test::box(world, "piece", {0, -0.5f, 10.0f * i}, {8, 1, 10});
-        piece.set_layer(Layers::kDriveableArea);
+        piece.set_layer(GameLayers::kDriveableArea);
     }
     test::VehicleParts car = test::vehicle(world, {0, kRestHeight, 0});
     car.controller->input.throttle = 1;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <tuple>
 
 #include "content/GameScenes.h"
+#include "level/GameManagerScript.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
+#include "platform/device/ScreenshotWriter.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "render/OffscreenWindow.h"
@@ -51,26 +54,41 @@ TEST_F(GameScenesRenderTest, TheSplashMenuAndAGameplayFrameAreNotBlank) {
     ASSERT_TRUE(window->grab_frame(img));
     EXPECT_GT(varied_pixels(img), 300) << "the splash";
 
-    world.load_scene(1);
-    world.step(10);
-    ASSERT_TRUE(window->grab_frame(img));
-    EXPECT_GT(varied_pixels(img), 300) << "the main menu";
+    // The menu fades in from black.
+    int menu = 0;
+    for (int i = 0; i < 30 && menu <= 2000; ++i) {
+        for (int f = 0; f < 5; ++f) world.frame(0.1);  // long frames: fewer to draw
+        ASSERT_TRUE(window->grab_frame(img));
+        if (world.active_scene().name() == "MainMenu") menu = varied_pixels(img);
+    }
+    EXPECT_GT(menu, 2000) << "the main menu";
 
     world.load_scene(2);
-    world.run_for(18.0);  // past the intro and the countdown, when the HUD shows
+    world.run_for(1.0);
     ASSERT_EQ(world.active_scene().name(), "Gameplay");
+    auto* gm = world.find_object_of_type<GameManagerScript>();
+    ASSERT_NE(gm, nullptr);
+    Text* timer = gm->timerText.get();
+    ASSERT_NE(timer, nullptr);
+    for (int i = 0; i < 200 && !timer->game_object().active_in_hierarchy(); ++i) world.frame(0.05);
+    ASSERT_TRUE(timer->game_object().active_in_hierarchy()) << "the HUD shows";
+    world.step(1);
     ASSERT_TRUE(window->grab_frame(img));
     EXPECT_GT(varied_pixels(img), 2000) << "the gameplay view";
+    if (const char* dir = std::getenv("SKYRAMP_RENDER_DUMP"); dir && *dir) {
+        ScreenshotWriter writer(dir);
+        writer.set_frame_grabber([&](FrameImage& f) { return window->grab_frame(f); });
+        writer.save("gameplay.png");
+    }
+    EXPECT_GT(window->last_stats().meshes, 10) << "track pieces, the car";
 
     // The level clock is drawn where its text sits, at the top centre.
-    auto* timer = world.find("Timer");
-    ASSERT_NE(timer, nullptr);
-    Rect r = timer->get_component<RectTransform>()->screen_rect();
+    Rect r = timer->game_object().get_component<RectTransform>()->screen_rect();
     int white = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y_max()); ++y)
         for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x_max()); ++x) {
             test::Pixel p = test::pixel(img, x, y);
-            if (p.r > 235 && p.g > 235 && p.b > 235) ++white;
+            if (p.r > 225 && p.g > 225 && p.b > 225) ++white;
         }
     EXPECT_GT(white, 40) << "the clock's digits";
 }

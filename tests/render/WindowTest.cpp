@@ -8,6 +8,7 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/device/Display.h"
 #include "platform/device/ScreenshotWriter.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/input/Input.h"
@@ -311,6 +312,51 @@ TEST(WindowTest, ParticlesAreDrawn) {
     EXPECT_GT(p.r, 200);
     EXPECT_GT(p.g, 200);
     EXPECT_LT(p.b, 80);
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+struct PauseProbe : Component {
+    std::vector<bool> calls;
+    void on_application_pause(bool paused) override { calls.push_back(paused); }
+};
+
+TEST(WindowTest, LosingFocusPausesTheApplicationOnceAndRegainingItResumes) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 180});
+    auto& probe = world.create_object("Probe").add_component<PauseProbe>();
+    world.step(1);
+    window->push_focus(false);
+    world.step(1);
+    window->push_minimised();
+    world.step(1);
+    EXPECT_EQ(probe.calls, (std::vector<bool>{true})) << "minimising a paused game: no repeat";
+    window->push_focus(true);
+    world.step(1);
+    EXPECT_EQ(probe.calls, (std::vector<bool>{true, false}));
+}
+
+TEST(WindowTest, AnAskedRenderHeightLowersTheViewAndNotTheUi) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
+    build_yard(world);
+    world.step(1);
+    EXPECT_EQ(window->last_stats().view_height, 360);
+    auto& display = world.service_or_add<Display>();
+    display.set_resolution(320, 180, true);  // the level manager's memory table
+    world.step(1);
+    EXPECT_EQ(window->last_stats().view_width, 320);
+    EXPECT_EQ(window->last_stats().view_height, 180);
+    EXPECT_EQ(display.width(), 640) << "the UI keeps laying out in window pixels";
+    EXPECT_EQ(display.height(), 360);
+
+    window->set_quality_source([] { return RenderQuality::Low; });
+    world.step(1);
+    EXPECT_EQ(window->last_stats().view_height, 90) << "low quality halves it again";
 }
 
 }  // namespace

@@ -145,13 +145,16 @@ TEST(KeyValueStoreTest, DamagedFilesAreSetAsideAndReported) {
         std::string path = dir.file("prefs.db");
         c.damage(path);
         test::LogCapture log;
-        KeyValueStore store(path);
-        EXPECT_FALSE(store.set_aside_path().empty()) << c.what;
-        EXPECT_TRUE(fs::exists(store.set_aside_path())) << c.what;
-        EXPECT_NE(store.set_aside_path().find("prefs.db.corrupt-"), std::string::npos) << c.what;
-        EXPECT_TRUE(log.contains(LogLevel::Error, path)) << c.what;
-        EXPECT_EQ(store.get_int("key1", -1), -1) << c.what << ": fresh store";
-        store.set_int("Coins", 3);
+        {
+            KeyValueStore store(path);
+            EXPECT_FALSE(store.set_aside_path().empty()) << c.what;
+            EXPECT_TRUE(fs::exists(store.set_aside_path())) << c.what;
+            EXPECT_NE(store.set_aside_path().find("prefs.db.corrupt-"), std::string::npos)
+                << c.what;
+            EXPECT_TRUE(log.contains(LogLevel::Error, path)) << c.what;
+            EXPECT_EQ(store.get_int("key1", -1), -1) << c.what << ": fresh store";
+            store.set_int("Coins", 3);
+        }
         KeyValueStore reopened(path);
         EXPECT_EQ(reopened.get_int("Coins", 0), 3) << c.what;
     }

@@ -15,6 +15,8 @@ class AudioBackend {
                       bool loop) = 0;
     virtual void stop(int voice) = 0;
     virtual void set_volume(int voice, float volume) = 0;
+    // A sounding voice's new pitch (the engine's loop follows the speed).
+    virtual void set_pitch(int /*voice*/, float /*pitch*/) {}
     // The listener's volume (0 when no listener is enabled).
     virtual void set_master_volume(float volume) = 0;
 };

@@ -62,6 +62,10 @@ void AudioService::set_volume(int voice, float volume) {
     if (voices_.count(voice)) backend_->set_volume(voice, volume);
 }
 
+void AudioService::set_pitch(int voice, float pitch) {
+    if (voices_.count(voice)) backend_->set_pitch(voice, pitch);
+}
+
 void AudioService::set_listener_volume(float volume) {
     listener_volume_ = std::clamp(volume, 0.0f, 1.0f);
     push_master();

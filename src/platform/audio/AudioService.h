@@ -39,6 +39,8 @@ class AudioService : public Service {
     // Seconds since the voice started, 0 for an unknown one.
     double elapsed(int voice, double now) const;
     void set_volume(int voice, float volume);
+    // Meant for loops: a one-shot keeps the end time its start pitch gave it.
+    void set_pitch(int voice, float pitch);
 
     float listener_volume() const { return listener_volume_; }
     void set_listener_volume(float volume);

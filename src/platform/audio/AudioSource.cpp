@@ -19,6 +19,12 @@ void AudioSource::set_volume(float volume) {
     if (audio && voices_->main) audio->set_volume(voices_->main, volume_);
 }
 
+void AudioSource::set_pitch(float pitch) {
+    pitch_ = pitch;
+    if (!loop || !voices_->main) return;
+    if (auto* audio = world().service<AudioService>()) audio->set_pitch(voices_->main, pitch_);
+}
+
 void AudioSource::play() {
     if (!is_active_and_enabled()) return;  // a disabled source plays nothing
     AudioService& audio = world().service_or_add<AudioService>();

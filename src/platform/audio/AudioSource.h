@@ -24,7 +24,8 @@ class AudioSource : public Component {
     float volume() const { return volume_; }
     void set_volume(float volume);
     float pitch() const { return pitch_; }
-    void set_pitch(float pitch) { pitch_ = pitch; }  // takes effect at the next play
+    // At once for a playing loop (an engine); otherwise at the next play.
+    void set_pitch(float pitch);
 
     void play();
     void play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale = 1);

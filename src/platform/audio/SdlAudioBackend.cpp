@@ -16,6 +16,7 @@ struct MixVoice {
     std::shared_ptr<const std::vector<float>> samples;
     double position = 0;  // in clip samples
     double step = 1;      // clip samples per device frame
+    int clip_rate = 0;
     float volume = 1;
     bool loop = false;
 };
@@ -110,6 +111,7 @@ void SdlAudioBackend::play(int voice, std::shared_ptr<const AudioClip> clip, flo
     v.samples = clip->samples();  // rendered here, on the main thread
     v.step = static_cast<double>(std::max(pitch, 0.01f)) * clip->sample_rate() /
              std::max(1, impl_->device_format.freq);
+    v.clip_rate = clip->sample_rate();
     v.volume = volume;
     v.loop = loop;
     if (v.samples->empty()) return;
@@ -130,6 +132,16 @@ void SdlAudioBackend::set_volume(int voice, float volume) {
     SDL_LockAudioDevice(impl_->device);
     for (MixVoice& v : impl_->voices)
         if (v.id == voice) v.volume = volume;
+    SDL_UnlockAudioDevice(impl_->device);
+}
+
+void SdlAudioBackend::set_pitch(int voice, float pitch) {
+    if (!impl_->device) return;
+    SDL_LockAudioDevice(impl_->device);
+    for (MixVoice& v : impl_->voices)
+        if (v.id == voice)
+            v.step = static_cast<double>(std::max(pitch, 0.01f)) * v.clip_rate /
+                     std::max(1, impl_->device_format.freq);
     SDL_UnlockAudioDevice(impl_->device);
 }
 

@@ -22,6 +22,7 @@ class SdlAudioBackend : public AudioBackend {
               bool loop) override;
     void stop(int voice) override;
     void set_volume(int voice, float volume) override;
+    void set_pitch(int voice, float pitch) override;
     void set_master_volume(float volume) override;
 
   private:

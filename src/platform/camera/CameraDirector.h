@@ -8,7 +8,7 @@ namespace sr {
 
 class CameraDirector : public System {
   public:
-    int order() const override { return 100; }
+    int order() const override { return static_cast<int>(SystemOrder::CameraDirector); }
     void late_update() override;
 };
 

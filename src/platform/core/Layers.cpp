@@ -13,11 +13,6 @@ std::array<std::string, 32>& names() {
         a[2] = "Ignore Raycast";
         a[4] = "Water";
         a[5] = "UI";
-        a[Layers::kDriveableArea] = "DriveableArea";
-        a[Layers::kRadar] = "Radar";
-        a[Layers::kInvisible] = "Invisible";
-        a[Layers::kStreetLight] = "StreetLight";
-        a[Layers::kDeadEnemy] = "DeadEnemy";
         return a;
     }();
     return n;

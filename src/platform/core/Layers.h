@@ -1,6 +1,8 @@
 #pragma once
-// Named layers 0-31. The engine's own names plus the game's physical layers; layer 19 holds
-// dead enemies.
+// Layers 0-31, known to the engine by number and by registered name. The engine names only
+// its own (0 "Default", 1 "TransparentFX", 2 "Ignore Raycast", 4 "Water", 5 "UI"); the game
+// registers its layers at start (state/GameLayers.h). `LayerMask` is the same class under the
+// name game code knows it by: LayerMask::name_to_layer(name).
 
 #include <cstdint>
 #include <initializer_list>
@@ -14,19 +16,17 @@ class Layers {
     static constexpr int kDefault = 0;
     static constexpr int kIgnoreRaycast = 2;
     static constexpr int kUI = 5;
-    static constexpr int kDriveableArea = 8;
-    static constexpr int kRadar = 9;
-    static constexpr int kInvisible = 10;
-    static constexpr int kStreetLight = 11;
-    static constexpr int kDeadEnemy = 19;
 
     // -1 for an unknown name.
     static int name_to_layer(std::string_view name);
     // Empty for an unnamed layer.
     static const std::string& layer_to_name(int layer);
+    // Names (or renames) a layer; out of range is ignored.
     static void set_name(int layer, std::string name);
     static std::uint32_t mask(std::initializer_list<int> layers);
     static constexpr std::uint32_t kAll = 0xffffffffu;
 };
+
+using LayerMask = Layers;
 
 }  // namespace sr

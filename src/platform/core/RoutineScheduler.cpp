@@ -325,8 +325,8 @@ void RoutineScheduler::invoke(Component& owner, std::string op, double seconds, 
                                   Ref<Component>(owner), std::move(op), std::move(arg)});
         return;
     }
-    invokes_.push_back({world_.time().time + seconds, ++seq_, Ref<Component>(owner),
-                        std::move(op), std::move(arg)});
+    invokes_.push_back({world_.time().time + seconds, ++seq_, Ref<Component>(owner), std::move(op),
+                        std::move(arg)});
     std::push_heap(invokes_.begin(), invokes_.end(),
                    [](const Invoke& a, const Invoke& b) { return invoke_later(a, b); });
 }

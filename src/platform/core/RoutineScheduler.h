@@ -25,7 +25,7 @@ struct RoutineRecord {
     bool in_use = false;
     bool running = false;
     bool stop_requested = false;
-    Component* owner = nullptr;           // the component it was started on
+    Component* owner = nullptr;          // the component it was started on
     std::vector<Component*> components;  // others it runs in (awaited or started members)
     Routine::Handle top;
     std::coroutine_handle<> current;
@@ -105,7 +105,7 @@ class RoutineScheduler {
     // Double-buffered, so next-frame waits allocate nothing once warmed up.
     std::vector<DueFrame> next_frame_;
     std::vector<DueFrame> due_frame_;
-    std::vector<Invoke> invokes_;  // kept as a heap on due
+    std::vector<Invoke> invokes_;        // kept as a heap on due
     std::vector<Invoke> frame_invokes_;  // calls with no delay: run on the next frame
     std::vector<Invoke> due_invokes_;
 };

@@ -14,6 +14,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SystemOrder.h"
 #include "platform/core/Time.h"
 
 namespace sr {
@@ -40,10 +41,10 @@ class Service {
     World* world_ = nullptr;
 };
 
-// A service that takes part in the frame. Systems run in ascending order() within a phase.
+// A service that takes part in the frame. Systems run in SystemOrder within a phase.
 class System : public Service {
   public:
-    virtual int order() const { return 0; }
+    virtual int order() const { return static_cast<int>(SystemOrder::Default); }
     virtual void frame_begin() {}             // after the clocks advance: input, posted work
     virtual void fixed_step(float /*dt*/) {}  // after the components' fixed_update
     virtual void update() {}                  // after the components' update

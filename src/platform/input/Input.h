@@ -41,7 +41,7 @@ class Input : public System {
     bool keyboard_drives = true;
     float mouse_sensitivity = 0.1f;  // "Mouse X" / "Mouse Y" units per pixel moved
 
-    int order() const override { return -100; }
+    int order() const override { return static_cast<int>(SystemOrder::Input); }
     void frame_begin() override;
 
     // --- feeding ----------------------------------------------------------------------

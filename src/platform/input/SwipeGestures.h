@@ -24,7 +24,7 @@ class SwipeGestures : public System {
     // Up to this many degrees off an axis a swipe counts as that direction; beyond, Other.
     float direction_tolerance = 30;
 
-    int order() const override { return -90; }  // after Input
+    int order() const override { return static_cast<int>(SystemOrder::SwipeGestures); }
     void frame_begin() override;
 
     // The current world's package (added when missing).

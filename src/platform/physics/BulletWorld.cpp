@@ -29,6 +29,7 @@ constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kMinMass = 1e-4f;
 constexpr float kSmallBody = 1.0f;  // bounding radius, m
+constexpr std::size_t kStaticBatch = 16;
 
 bool finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -359,10 +360,12 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     o->synced_version = c.transform().world_version();
     o->scale = c.transform().lossy_scale();
     cp.own = std::move(o);
-    if (home)
+    if (home) {
         insert_by_id(home->triggers, &cp);
-    else
+    } else {
         loose_.push_back(&cp);
+        ++static_inserts_;
+    }
 }
 
 void BulletWorld::unplace(ColliderProxy& cp) {
@@ -953,6 +956,7 @@ void BulletWorld::step(float dt) {
     dynamics_->stepSimulation(dt, 1, dt);
     ++steps_;
     sweep_small_bodies();
+    keep_broadphase_balanced();
 
     write_back();
     for (auto& bp : bodies_)
@@ -1009,6 +1013,18 @@ class SweepTriggers : public btCollisionWorld::ConvexResultCallback {
 // Bullet sweeps only convex bodies, and ours are compounds: small bodies that moved further
 // than their thinnest half in this step are swept here, and stopped at the first solid
 // they would have passed (the contact in the next step stops them for good).
+void BulletWorld::keep_broadphase_balanced() {
+    // Bullet inserts static objects one by one into its static tree and never rebalances it:
+    // a track laid piece by piece becomes a tree as deep as it is long.
+    if (static_inserts_ >= kStaticBatch && static_inserts_ * 10 >= loose_.size()) {
+        static_inserts_ = 0;
+        optimize_at_ = steps_ + 3;  // Bullet moves still objects to the static tree in 2
+    }
+    if (steps_ != optimize_at_) return;
+    static_cast<btDbvtBroadphase*>(broadphase_.get())->optimize();
+    optimize_at_ = -1;
+}
+
 void BulletWorld::sweep_small_bodies() {
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();

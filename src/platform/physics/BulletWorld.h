@@ -88,6 +88,7 @@ class BulletWorld {
     void move_carried_triggers(BodyProxy& p);
     void write_back();
     void sweep_small_bodies();
+    void keep_broadphase_balanced();
     void scan_contacts(std::vector<ContactEvent>& out);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -108,6 +109,11 @@ class BulletWorld {
     std::vector<std::unique_ptr<WheelProxy>> wheels_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
     ContactTracker contacts_;
+
+    // The static tree is rebuilt balanced a few steps after a batch of static inserts (once
+    // Bullet has moved them from its dynamic tree to its static one).
+    std::size_t static_inserts_ = 0;
+    std::int64_t optimize_at_ = -1;
 
     std::uint32_t next_id_ = 0;
     bool structure_dirty_ = false;

@@ -27,7 +27,7 @@ class Physics {
     static void set_gravity(Vec3 g);
 };
 
-// Mask of the given layer numbers, e.g. layer_mask({19}) or layer_mask({Layers::kDriveableArea}).
+// Mask of the given layer numbers, e.g. layer_mask({19}).
 inline std::uint32_t layer_mask(std::initializer_list<int> layers) {
     return Layers::mask(layers);
 }

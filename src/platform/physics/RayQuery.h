@@ -2,7 +2,7 @@
 // What a ray cast looks for. Written with designated initialisers, so every setting is named
 // at the call site:
 //   Physics::raycast({.origin = p, .direction = down, .max_distance = 5,
-//                     .layer_mask = layer_mask({Layers::kDriveableArea})}, hit);
+//                     .layer_mask = layer_mask({GameLayers::kDriveableArea})}, hit);
 
 #include <cstdint>
 #include <limits>

@@ -355,6 +355,22 @@ void RenderSystem::push_controller_removed(int pad) {
     SDL_PushEvent(&e);
 }
 
+void RenderSystem::push_focus(bool focused) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(impl_->window);
+    e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+}
+
+void RenderSystem::push_minimised() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(impl_->window);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+}
+
 void RenderSystem::frame_begin() {
     Impl& m = *impl_;
     World& w = world();
@@ -537,13 +553,13 @@ void RenderSystem::render() {
     m.scene.set_target(target.fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     gl.Disable(GL_SCISSOR_TEST);
-    gl.ClearColor(0.05f, 0.06f, 0.08f, 1);
-    gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     std::vector<Camera*> cameras = CameraRegistry::of(w).cameras();
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // A full-view camera paints every pixel with its sky; otherwise start from black.
+    gl.ClearColor(0.05f, 0.06f, 0.08f, 1);
+    gl.DepthMask(GL_TRUE);
+    gl.Clear(cameras.empty() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     for (Camera* cam : cameras) {
         render::PixelRect vp{0, 0, vw, vh};
         m.scene.draw(w, *cam, vp, true, ss, rs);
@@ -633,6 +649,8 @@ void RenderSystem::render() {
     st.culled = rs.culled;
     st.particles = rs.particles;
     st.shadow_casters = rs.shadow_casters;
+    st.view_width = vw;
+    st.view_height = vh;
     const auto t1 = std::chrono::steady_clock::now();
     st.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
     st.ui_ms = std::chrono::duration<double, std::milli>(t_ui_end - t_ui).count();

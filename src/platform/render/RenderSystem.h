@@ -42,6 +42,8 @@ struct FrameStats {
     int culled = 0;
     int particles = 0;
     int shadow_casters = 0;
+    int view_width = 0;  // the 3D view's resolution (quality and the asked height)
+    int view_height = 0;
     double ms = 0;     // CPU time in render(), presentation excluded
     double ui_ms = 0;  // of which the UI pass
 };
@@ -89,6 +91,9 @@ class RenderSystem : public System {
     void push_controller_axis(int pad, GamepadAxis axis, float value);
     void push_controller_button(int pad, GamepadButton button, bool down);
     void push_controller_removed(int pad);
+    // A window event as the desktop would send it: focus lost (or minimised) and back.
+    void push_focus(bool focused);
+    void push_minimised();
 
   private:
     struct Impl;

@@ -32,10 +32,8 @@ const char* to_string(AdEvent event) {
 
 AdMediation::AdMediation(AdSettings settings) : settings_(settings) {}
 
-AdMediation::AdMediation(AdSettings settings, const std::string& log_path) : settings_(settings) {
-    file_.open(log_path, std::ios::app);
-    if (!file_) throw std::runtime_error("cannot write the ads log " + log_path);
-}
+AdMediation::AdMediation(AdSettings settings, const std::string& log_path)
+    : settings_(settings), file_(log_path, "ads log") {}
 
 double AdMediation::now() const {
     World* w = world_if_added();
@@ -60,8 +58,8 @@ void AdMediation::record(std::string op, std::optional<int> placement, std::stri
                                {"placement", nullptr},
                                {"result", r.result}};
         if (placement) line["placement"] = *placement;
-        file_ << line.dump() << '\n';
-        file_.flush();  // a killed run still leaves every request it made
+        // Written at once, so a killed run still leaves every request it made.
+        file_.write_line(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     records_.push_back(std::move(r));
 }

@@ -18,7 +18,6 @@
 // Timings run on real time: the game may sit at time scale 0 while an advert shows.
 
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/JsonLinesFile.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdSettings.h"
@@ -164,7 +164,7 @@ class AdMediation : public System {
     int next_view_id_ = 1;
     std::vector<Pending> pending_;
     std::vector<AdRecord> records_;
-    std::ofstream file_;
+    JsonLinesFile file_;
     std::mt19937_64 rng_{std::random_device{}()};
 };
 

@@ -9,10 +9,7 @@
 
 namespace sr {
 
-AnalyticsSdk::AnalyticsSdk(const std::string& events_path) {
-    file_.open(events_path, std::ios::app);
-    if (!file_) throw std::runtime_error("cannot write the events file " + events_path);
-}
+AnalyticsSdk::AnalyticsSdk(const std::string& events_path) : file_(events_path, "events file") {}
 
 AnalyticsSdk::~AnalyticsSdk() {
     wait_for_checks();
@@ -34,8 +31,8 @@ void AnalyticsSdk::log_event(const std::string& event, const std::string& parame
                                {"event", e.event},
                                {"parameter", e.parameter},
                                {"value", e.value}};
-        file_ << line.dump() << '\n';
-        file_.flush();  // a killed run still leaves every event it logged
+        // Written at once, so a killed run still leaves every event it logged.
+        file_.write_line(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     events_.push_back(std::move(e));
 }

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/JsonLinesFile.h"
 #include "platform/core/World.h"
 
 namespace sr {
@@ -44,7 +44,8 @@ class AnalyticsSdk : public Service {
 
     AnalyticsSdk() = default;
     // Appends to `events_path` (created when missing). Throws std::runtime_error when it
-    // cannot be opened for writing.
+    // cannot be opened for writing (a FIFO nobody reads is refused, never waited on).
+    // Strings that are not valid UTF-8 are written with U+FFFD in place of the bad bytes.
     explicit AnalyticsSdk(const std::string& events_path);
     ~AnalyticsSdk() override;
     AnalyticsSdk(const AnalyticsSdk&) = delete;
@@ -69,7 +70,7 @@ class AnalyticsSdk : public Service {
 
   private:
     std::vector<AnalyticsEvent> events_;
-    std::ofstream file_;
+    JsonLinesFile file_;
 
     std::atomic<int> dependency_status_{kDependenciesAvailable};
     std::atomic<double> check_delay_{0};

@@ -1,5 +1,6 @@
 #pragma once
-// The daily-rewards package stand-in: a schedule of prizes, one claim per day.
+// The daily-rewards package stand-in: a schedule of prizes, one claim per day. Its panel
+// component (the offer, the countdown, the prize panel) is DailyRewardsPanel.
 //
 // Rule, with D the day length (24 h by default) and t the time since the last claim:
 //   never claimed       -> claimable, day 1
@@ -69,7 +70,9 @@ class DailyRewards : public Service {
     // nothing is due.
     std::optional<DailyPrize> claim();
 
-    // The package's own panel, filled in by the menu through these.
+    // The package's prize panel, for the game's claim handler to fill in: the panel, its
+    // image (an Image), its prize text and its coin text (Texts). Set by the scene, or
+    // published by a DailyRewardsPanel when it is switched on.
     Ref<GameObject> prize_panel;
     Ref<GameObject> prize_image;
     Ref<GameObject> prize_text;

@@ -64,20 +64,25 @@ Database::Statement Database::prepare(const char* sql) {
 
 std::string Database::quick_check() {
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(as_db(db_), "PRAGMA quick_check", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = sqlite3_errmsg(as_db(db_));
+    if (sqlite3_prepare_v2(as_db(db_), "PRAGMA quick_check", -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return msg;
+        fail(db_, path_ + ": cannot check the file");
     }
-    std::string result;
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    else
-        result = sqlite3_errmsg(as_db(db_));
+    int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        // The error code belongs to the statement until it is finalized.
+        std::string msg = path_ + ": cannot check the file: " + sqlite3_errmsg(as_db(db_));
+        int code = sqlite3_errcode(as_db(db_)) & 0xff;
+        sqlite3_finalize(stmt);
+        throw StoreError(msg, code);
+    }
+    std::string result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     sqlite3_finalize(stmt);
     return result;
+}
+
+bool Database::read_only() const {
+    return sqlite3_db_readonly(as_db(db_), "main") == 1;
 }
 
 Database::Statement::Statement(Statement&& o) noexcept

@@ -17,7 +17,8 @@ class StoreError : public std::runtime_error {
         : std::runtime_error(what), code_(code) {}
     // SQLite's primary result code (0 when the error did not come from SQLite).
     int code() const { return code_; }
-    // The file is not a database or is malformed.
+    // The file itself is damaged: SQLite says it is not a database or is malformed, or its
+    // check found damage. Locks, unopenable journals and I/O errors are not damage.
     bool is_damage() const;
 
   private:
@@ -59,8 +60,11 @@ class Database {
     const std::string& path() const { return path_; }
     void exec(const char* sql);
     Statement prepare(const char* sql);
-    // "ok" when the file is sound; otherwise the first problem SQLite reports.
+    // "ok" when the file is sound; otherwise the first problem the check reports. Throws
+    // StoreError (with SQLite's code) when the check cannot run at all (locked, I/O error).
     std::string quick_check();
+    // Opened read-only because the file cannot be written.
+    bool read_only() const;
 
   private:
     std::string path_;

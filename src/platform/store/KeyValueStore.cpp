@@ -1,8 +1,14 @@
 #include "platform/store/KeyValueStore.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -25,13 +31,22 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
         if (ec)
             throw StoreError("cannot create the store's folder " + folder.string() + ": " +
                              ec.message());
+        lock();
     }
     try {
-        open_checked();
-    } catch (const StoreError& e) {
-        if (!e.is_damage()) throw;
-        set_aside(e.what());
-        open_checked();
+        try {
+            open_checked();
+        } catch (const StoreError& e) {
+            if (!e.is_damage()) throw;
+            set_aside(e.what());
+            open_checked();
+        }
+    } catch (...) {
+        upsert_.reset();
+        delete_.reset();
+        db_.reset();
+        if (lock_fd_ >= 0) ::close(lock_fd_);
+        throw;
     }
 }
 
@@ -39,17 +54,45 @@ KeyValueStore::~KeyValueStore() {
     upsert_.reset();
     delete_.reset();
     db_.reset();
+    if (lock_fd_ >= 0) ::close(lock_fd_);  // releases the lock
+}
+
+void KeyValueStore::lock() {
+    std::string lock_path = path_ + ".lock";
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw StoreError("cannot open the store's lock file " + lock_path + ": " +
+                         std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            throw StoreError("the store " + path_ +
+                             " is in use by another skyramp process; close that one first");
+        throw StoreError("cannot lock the store " + path_ + ": " + std::strerror(err));
+    }
+    lock_fd_ = fd;
 }
 
 void KeyValueStore::open_checked() {
+    constexpr int kSqliteCorrupt = 11, kSqliteReadOnly = 8;
     upsert_.reset();
     delete_.reset();
     db_ = std::make_unique<Database>(path_);
+    if (db_->read_only())
+        throw StoreError("the store " + path_ + " cannot be written (read-only)", kSqliteReadOnly);
     std::string check = db_->quick_check();
-    if (check != "ok") throw StoreError(check, 11 /* SQLITE_CORRUPT */);
+    if (check != "ok") throw StoreError(path_ + " failed its check: " + check, kSqliteCorrupt);
     db_->exec("PRAGMA journal_mode=WAL");
     db_->exec("PRAGMA synchronous=NORMAL");
     db_->exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    // A real write (the header's user version, unchanged) proves the file and its journal
+    // take writes now, rather than every save failing later.
+    {
+        auto version = db_->prepare("PRAGMA user_version");
+        std::int64_t v = version.step() ? version.column_int(0) : 0;
+        db_->exec(("PRAGMA user_version = " + std::to_string(v)).c_str());
+    }
     values_.clear();
     auto all = db_->prepare("SELECT key, value FROM prefs");
     while (all.step()) values_[all.column_text(0)] = static_cast<std::int32_t>(all.column_int(1));
@@ -67,14 +110,18 @@ void KeyValueStore::set_aside(const std::string& reason) {
     long long now = std::chrono::duration_cast<std::chrono::seconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
-    set_aside_ = path_ + ".corrupt-" + std::to_string(now);
+    // Never over an earlier copy (two damaged files in the same second keep both).
     std::error_code ec;
+    const std::string base = path_ + ".corrupt-" + std::to_string(now);
+    set_aside_ = base;
+    for (int n = 2; fs::exists(set_aside_, ec) || fs::exists(set_aside_ + "-wal", ec); ++n)
+        set_aside_ = base + "-" + std::to_string(n);
     fs::rename(path_, set_aside_, ec);
     if (ec)
         throw StoreError("the store " + path_ + " is damaged (" + reason +
                          ") and cannot be moved aside: " + ec.message());
     // A journal of the damaged file must not be replayed into the fresh one.
-    for (const char* suffix : {"-wal", "-shm"}) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         fs::path side = path_ + suffix;
         if (fs::exists(side, ec)) fs::rename(side, set_aside_ + suffix, ec);
     }

@@ -4,18 +4,24 @@
 // write is committed at once, so a killed process loses no write that returned. Reads come
 // from an in-memory copy loaded at open.
 //
-// A damaged file is never used silently: it is moved aside as <file>.corrupt-<unix time>,
-// the problem is logged (naming the file) and printed on stderr, and a fresh store starts.
+// A damaged file is never used silently: it is moved aside as <file>.corrupt-<unix time>
+// (with -2, -3… when that name is taken), the problem is logged (naming the file) and printed
+// on stderr, and a fresh store starts. Only real damage does that: a store another process
+// holds, a journal that cannot be opened, an I/O error or a file that cannot be written is a
+// StoreError, with the file left as it is.
+//
+// One game process per store: <file>.lock is held (flock) while the store is open, and a
+// second open of the same file (from another process or this one) is refused.
 
 #include <cstdint>
 #include <initializer_list>
-#include <utility>
-#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/World.h"
 #include "platform/store/Database.h"
@@ -30,7 +36,7 @@ class KeyValueStore : public Service {
     static std::string default_path();
 
     // Creates the folder when needed. Throws StoreError when the file cannot be opened or
-    // written (an unwritable folder, say).
+    // written (an unwritable folder or file, a read-only journal), or is in use.
     explicit KeyValueStore(std::string path = kInMemory);
     ~KeyValueStore() override;
 
@@ -57,10 +63,12 @@ class KeyValueStore : public Service {
             return std::hash<std::string_view>{}(s);
         }
     };
+    void lock();
     void open_checked();
     void set_aside(const std::string& reason);
 
     std::string path_;
+    int lock_fd_ = -1;
     std::string set_aside_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<Database::Statement> upsert_;

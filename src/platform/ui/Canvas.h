@@ -5,7 +5,7 @@
 //
 // The default, Expand, scales by the smaller of the width and height ratios, so the whole
 // reference rectangle is always on screen: panels laid out for 1280 x 720 fit a 720 x 1280
-// portrait screen too (the canvas is then 1280 x 2276 units and the spare height is above and
+// portrait screen too (the canvas is then about 1280 x 2276 units, the spare height above and
 // below). See docs/ui-layout.md.
 
 #include "platform/core/Component.h"

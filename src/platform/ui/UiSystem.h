@@ -30,7 +30,7 @@ class UiSystem : public System {
   public:
     float drag_threshold = 10;  // pixels a press may travel before it is a drag
 
-    int order() const override { return -80; }  // after Input and the swipe gestures
+    int order() const override { return static_cast<int>(SystemOrder::Ui); }
     void frame_begin() override;
 
     static UiSystem& instance();  // the current world's (added when missing)

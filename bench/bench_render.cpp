@@ -1,0 +1,140 @@
+// A gameplay frame in the window on software GL (Mesa llvmpipe, SDL's offscreen driver) at
+// 1280x720, in high and low quality. Targets: median under 8 ms (high) and 4 ms (low).
+// Counters: draw calls per frame (shadow pass and UI included), UI draw calls, and the
+// share of the render time spent in the UI pass.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/GameScenes.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/World.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "state/Statics.h"
+
+namespace sr {
+namespace {
+
+RenderSystem* open_window(World& world, benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto runtime = std::filesystem::temp_directory_path() / "skyramp-bench-xdg";
+    std::filesystem::create_directories(runtime);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    try {
+        auto& w = world.add_service<RenderSystem>(
+            WindowSettings{.width = 1280, .height = 720, .vsync = false, .visible = false});
+        w.set_precise_timing(true);
+        return &w;
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return nullptr;
+    }
+}
+
+void run_frames(benchmark::State& state, World& world, RenderSystem& window) {
+    double ms = 0, ui_ms = 0, calls = 0, ui_calls = 0, meshes = 0;
+    for (auto _ : state) {
+        world.frame(1.0 / 60);
+        const FrameStats& s = window.last_stats();
+        ms += s.ms;
+        ui_ms += s.ui_ms;
+        calls += s.draw_calls;
+        ui_calls += s.ui_draw_calls;
+        meshes += s.meshes;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = calls / n;
+    state.counters["ui_draw_calls"] = ui_calls / n;
+    state.counters["meshes"] = meshes / n;
+    state.counters["render_ms"] = ms / n;
+    state.counters["ui_share"] = ms > 0 ? ui_ms / ms : 0;
+}
+
+RenderQuality quality_of(const benchmark::State& state) {
+    return state.range(0) ? RenderQuality::High : RenderQuality::Low;
+}
+
+// The game's own gameplay scene, a few seconds in.
+void BM_GameplayFrame(benchmark::State& state) {
+    reset_statics();
+    Random::seed(3);
+    World world;
+    RenderSystem* window = open_window(world, state);
+    if (!window) return;
+    const RenderQuality q = quality_of(state);
+    window->set_quality_source([q] { return q; });
+    register_game_scenes(world);
+    world.load_scene(2);
+    world.run_for(3.0);
+    run_frames(state, world, *window);
+    reset_statics();
+}
+BENCHMARK(BM_GameplayFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A stand-in track of the size a level shows (road pieces with kickers, coins, hills, a
+// car), with a HUD of texts and images, for when the scene is still sparse.
+void BM_TrackFrame(benchmark::State& state) {
+    World world;
+    RenderSystem* window = open_window(world, state);
+    if (!window) return;
+    const RenderQuality q = quality_of(state);
+    window->set_quality_source([q] { return q; });
+    auto mesh = [&](const char* name, MeshShape shape, Vec3 pos, Vec3 size, Color c) {
+        GameObject& g = world.create_object(name);
+        g.transform().set_position(pos);
+        auto& m = g.add_component<MeshRenderer>();
+        m.shape = shape;
+        m.size = size;
+        m.material.color = c;
+        return &m;
+    };
+    for (int i = 0; i < 40; ++i) {
+        float z = i * 45.0f, y = (i % 5) * 1.5f;
+        mesh("Road", MeshShape::Box, {0, y - 0.5f, z}, {10, 1, 40}, {0.3f, 0.3f, 0.32f, 1})
+            ->material.texture = "road";
+        mesh("Kicker", MeshShape::Wedge, {0, y + 0.5f, z + 17}, {10, 1, 6}, {0.9f, 0.5f, 0.1f, 1});
+        for (int c = 0; c < 3; ++c)
+            mesh("Coin", MeshShape::Cylinder, {0, y + 1.5f, z - 10 + c * 4}, {1, 0.2f, 1},
+                 {1, 0.85f, 0.1f, 1});
+        mesh("Hill", MeshShape::Sphere, {(i % 2 ? 60.0f : -60.0f), -20, z}, {60, 30, 60},
+             {0.3f, 0.6f, 0.3f, 1})
+            ->cast_shadows = false;
+    }
+    mesh("Car", MeshShape::Box, {0, 1, 5}, {1.8f, 0.8f, 4}, {0.8f, 0.1f, 0.1f, 1});
+    GameObject& sun = world.create_object("Sun");
+    sun.transform().set_rotation(Quat::euler(50, -30, 0));
+    sun.add_component<Light>().type = LightType::Directional;
+    GameObject& cam = world.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.transform().set_position({0, 5, -6});
+    cam.transform().set_rotation(Quat::euler(12, 0, 0));
+    cam.add_component<Camera>();
+    GameObject& hud = world.create_object("HUD");
+    hud.add_component<Canvas>();
+    for (int i = 0; i < 8; ++i) {
+        GameObject& b = world.create_object("Button", &hud.transform());
+        b.add_component<RectTransform>().place({0.1f + 0.1f * i, 0.1f}, {100, 60});
+        b.add_component<Image>().set_color({0.2f, 0.4f, 0.9f, 0.8f});
+        GameObject& t = world.create_object("Label", &b.transform());
+        t.add_component<RectTransform>().stretch();
+        t.add_component<Text>().set_text("Button " + std::to_string(i));
+    }
+    world.step(2);
+    run_frames(state, world, *window);
+}
+BENCHMARK(BM_TrackFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace sr

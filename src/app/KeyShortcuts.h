@@ -1,0 +1,16 @@
+#pragma once
+// Keys of the window that stand for HUD buttons: P presses the pause button (or resumes
+// from the pause panel), R presses the reset button. They go through Button::click, the
+// path a click takes, so a hidden or non-interactable button ignores its key too.
+
+namespace sr {
+
+class World;
+
+class KeyShortcuts {
+  public:
+    // Acts on the keys that went down in the frame just run.
+    static void apply(World& world);
+};
+
+}  // namespace sr
