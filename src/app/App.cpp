@@ -11,6 +11,7 @@
 #include "app/Describe.h"
 #include "app/RunReport.h"
 #include "app/ScriptRunner.h"
+#include "app/EngineServices.h"
 #include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
@@ -100,7 +101,7 @@ int run_app(int argc, char** argv) {
     world.add_service<DeviceInfo>(opt.device);
     world.add_service<ScreenshotWriter>(opt.device.screenshot_dir);
 
-    world.service_or_add<DrivingAxes>();
+    add_engine_services(world);
     auto& report = world.add_service<RunReport>();
     world.add_service<Autopilot>();
     ScriptRunner* runner = nullptr;

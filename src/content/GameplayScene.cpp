@@ -25,7 +25,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
-#include "platform/physics/VehicleCamera.h"
+#include "platform/camera/VehicleCamera.h"
 #include "platform/render/Light.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -2,6 +2,7 @@
 // floor and a quarter-pipe, no clock.
 #include <cmath>
 
+#include "state/GameLayers.h"
 #include "actors/CoinsGenerator.h"
 #include "actors/PlayerWheel.h"
 #include "content/SceneBuilders.h"
@@ -14,9 +15,8 @@
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/VehicleCamera.h"
+#include "platform/camera/VehicleCamera.h"
 #include "platform/render/Light.h"
-#include "state/GameLayers.h"
 #include "state/PrefsStore.h"
 #include "track/TrackGenerator.h"
 

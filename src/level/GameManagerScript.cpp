@@ -4,6 +4,7 @@
 
 #include "level/UIController.h"
 #include "platform/anim/Animator.h"
+#include "platform/camera/VehicleCamera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -12,7 +13,6 @@
 #include "platform/device/SystemInfo.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/VehicleCamera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "state/PrefsStore.h"

@@ -17,6 +17,7 @@
 #include "platform/core/World.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/SkySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "services/AdsManager.h"
@@ -69,16 +70,15 @@ void UIController::choose_level_root() {
 }
 
 void UIController::choose_sky() {
-    MeshRenderer* s = sky.get();
-    if (!s) return;
     const int level = current_level();
-    if (level >= 30) return;
-    if (level == 1 || level == 11) {
-        s->material = myskybox;
-    } else if (!easymodeSkyBox.empty()) {
-        s->material = at(easymodeSkyBox, Random::index(static_cast<int>(easymodeSkyBox.size())),
-                         "easymodeSkyBox");
-    }
+    if (level >= 30) return;  // the scene's own sky
+    const SkyBox* chosen = nullptr;
+    if (level == 1 || level == 11)
+        chosen = &myskybox;
+    else if (!easymodeSkyBox.empty())
+        chosen = &at(easymodeSkyBox, Random::index(static_cast<int>(easymodeSkyBox.size())),
+                     "easymodeSkyBox");
+    if (chosen) SkySettings::instance().set_sky(chosen->zenith, chosen->horizon);
 }
 
 void UIController::start() {

@@ -11,10 +11,10 @@
 
 #include <vector>
 
+#include "level/SkyBox.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fresh.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/MeshRenderer.h"
 #include "state/Statics.h"
 
 namespace sr {
@@ -41,10 +41,8 @@ class UIController : public Component {
     Ref<GameObject> skipArrow;
     int coinsno = 0;
     int temp = 0;
-    Material myskybox;
-    std::vector<Material> easymodeSkyBox;
-    // The scene's sky, recoloured by the level choice.
-    Ref<MeshRenderer> sky;
+    SkyBox myskybox;
+    std::vector<SkyBox> easymodeSkyBox;
     bool IsSkipMovement = true;
     bool isrigid = true;
     Ref<GameObject> countdownobj;

@@ -5,7 +5,6 @@
 #include "garage/Charsel.h"
 #include "garage/swipejhaz.h"
 #include "menu/DailyPrizeHandler.h"
-#include "menu/DailyRewardPanel.h"
 #include "menu/MMController.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuKit.h"
@@ -25,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/sdk/DailyRewards.h"
+#include "platform/sdk/DailyRewardsPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
@@ -592,30 +592,31 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     video.set_active(false);
     mm.video_popup = ref(video);
 
-    // The daily reward, with the package's prize panel.
+    // The daily reward: the package's panel with its offer, prize panel and countdown.
     GameObject& daily = element(w, root.transform(), "Dailyrew", {0.5f, 0.5f}, {620, 400});
-    auto& dp = daily.add_component<DailyRewardPanel>();
-    GameObject& window = panel(w, daily.transform(), "DailyWindow");
-    dp.window = ref(window);
-    text(w, window.transform(), "Title", "DAILY REWARD", {0.5f, 0.88f}, {500, 50}, 36);
-    dp.status = text(w, window.transform(), "Status", "", {0.5f, 0.7f}, {560, 40}, 26);
-    dp.claimButton = ref(button(w, window.transform(), "ClaimDaily", "CLAIM", {0.35f, 0.12f},
-                                {180, 56}, &dp, "Claim")
-                             .game_object());
-    button(w, window.transform(), "CloseDaily", "CLOSE", {0.65f, 0.12f}, {180, 56}, &dp, "Close");
-    GameObject& prize = element(w, window.transform(), "PrizePanel", {0.5f, 0.42f}, {560, 160});
-    Image& prize_image =
-        image(w, prize.transform(), "PrizeImage", {0.15f, 0.5f}, {100, 100}, {1, 0.85f, 0.1f});
-    Text& prize_text = text(w, prize.transform(), "PrizeText", "", {0.6f, 0.65f}, {380, 40}, 28);
-    Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.6f, 0.3f}, {380, 36}, 24);
-    prize.set_active(false);
-    DailyRewards& rewards = w.service_or_add<DailyRewards>();
     auto& views = daily.add_component<DailyRewardsPanel>();
+    GameObject& offer = panel(w, daily.transform(), "DailyWindow");
+    text(w, offer.transform(), "Title", "DAILY REWARD", {0.5f, 0.85f}, {500, 50}, 36);
+    views.day_text = text(w, offer.transform(), "Day", "", {0.5f, 0.62f}, {560, 50}, 32);
+    button(w, offer.transform(), "ClaimDaily", "CLAIM", {0.35f, 0.15f}, {180, 56}, &views, "Claim");
+    button(w, offer.transform(), "CloseDaily", "LATER", {0.65f, 0.15f}, {180, 56}, &views, "Close");
+    views.claim_panel = ref(offer);
+    GameObject& prize = panel(w, daily.transform(), "PrizePanel", kAccent);
+    Image& prize_image =
+        image(w, prize.transform(), "PrizeImage", {0.5f, 0.7f}, {110, 110}, {1, 0.85f, 0.1f});
+    Text& prize_text = text(w, prize.transform(), "PrizeText", "", {0.5f, 0.45f}, {560, 44}, 30);
+    Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.5f, 0.32f}, {560, 36}, 24);
+    button(w, prize.transform(), "PrizeOk", "OK", {0.5f, 0.12f}, {160, 50}, &views, "Close");
+    prize.set_active(false);
+    // With nothing due only the wait shows, small, above the bottom row of buttons.
+    Text& wait = text(w, daily.transform(), "DailyCountdown", "", {0.5f, -0.05f}, {300, 30}, 20);
+    wait.raycast_target = false;
+    views.countdown_text = &wait;
     views.prize_panel = ref(prize);
     views.prize_image = ref(prize_image.game_object());
     views.prize_text = ref(prize_text.game_object());
     views.coin_text = ref(prize_coins.game_object());
-    DailyPrizeHandler::install(rewards, views);
+    DailyPrizeHandler::install(w.service_or_add<DailyRewards>(), views);
     daily.set_active(false);
     mm.Dailyrew = ref(daily);
 

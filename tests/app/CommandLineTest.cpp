@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "platform/core/World.h"
 #include "platform/sdk/LocalNotifications.h"
-#include "app/CommandLine.h"
 #include "platform/store/KeyValueStore.h"
 #include "support/TempDir.h"
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "state/GameLayers.h"
 #include "platform/anim/Animator.h"
 #include "platform/camera/AutoFollowCamera.h"
 #include "platform/camera/Camera.h"
@@ -14,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/device/Display.h"
 #include "platform/input/Input.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 namespace {

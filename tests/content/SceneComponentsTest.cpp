@@ -54,7 +54,6 @@ const char* const kGameComponents[] = {
     "helcopterlanding",
     "transmove",
     // menu, garage
-    "DailyRewardPanel",
     "MMController",
     "MainMenuController",
     "Rating",

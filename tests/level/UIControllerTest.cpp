@@ -5,7 +5,7 @@
 #include "level/DriftDetector.h"
 #include "level/LevelFixture.h"
 #include "platform/input/DrivingAxes.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/SkySettings.h"
 #include "platform/ui/DrivingButton.h"
 
 namespace sr::test {
@@ -167,32 +167,36 @@ TEST_F(UIControllerTest, LevelNumberPicksItsRootAndLabel) {
 }
 
 TEST_F(UIControllerTest, SkyFollowsTheLevel) {
+    const SkyBox mine{Color::from_rgba8(10, 10, 10), Color::from_rgba8(11, 11, 11)};
+    const SkyBox easy0{Color::from_rgba8(20, 0, 0), Color::from_rgba8(21, 0, 0)};
+    const SkyBox easy1{Color::from_rgba8(0, 20, 0), Color::from_rgba8(0, 21, 0)};
+    const SkyBox scene{Color::from_rgba8(1, 2, 3), Color::from_rgba8(4, 5, 6)};
+    extra = [&](World& w, GameManagerScript&) {
+        UIController& c = *w.find_object_of_type<UIController>();
+        c.myskybox = mine;
+        c.easymodeSkyBox = {easy0, easy1};
+    };
     struct Case {
         int level;
-        const char* sky;  // colour name as set below; "scene" = unchanged
+        const char* sky;
     };
-    const Color scene_sky = Color::from_rgba8(1, 2, 3), mine = Color::from_rgba8(10, 10, 10),
-                easy0 = Color::from_rgba8(20, 0, 0), easy1 = Color::from_rgba8(0, 20, 0);
-    for (Case k : std::initializer_list<Case>{
-             {1, "mine"}, {11, "mine"}, {12, "easy"}, {29, "easy"}, {30, "scene"}, {31, "scene"}}) {
+    for (Case k : std::initializer_list<Case>{{1, "mine"},
+                                              {11, "mine"},
+                                              {12, "easy"},
+                                              {2, "easy"},
+                                              {29, "easy"},
+                                              {30, "scene"},
+                                              {31, "scene"}}) {
         MMStatics().currentLevel = k.level;
-        extra = [&](World& w, GameManagerScript&) {
-            UIController& c = *w.find_object_of_type<UIController>();
-            auto& sky = w.create_object("Sky").add_component<MeshRenderer>();
-            sky.material.color = scene_sky;
-            c.sky = sky;
-            c.myskybox.color = mine;
-            c.easymodeSkyBox.assign(2, Material{});
-            c.easymodeSkyBox[0].color = easy0;
-            c.easymodeSkyBox[1].color = easy1;
-        };
+        SkySettings::instance().set_sky(scene.zenith, scene.horizon);
         load();
-        Color got = ui().sky->material.color;
+        const SkySettings& sky = SkySettings::instance();
+        const SkyBox got{sky.zenith, sky.horizon};
         const std::string want = k.sky;
         if (want == "mine") {
             EXPECT_EQ(got, mine) << k.level;
         } else if (want == "scene") {
-            EXPECT_EQ(got, scene_sky) << k.level;
+            EXPECT_EQ(got, scene) << k.level;
         } else {
             EXPECT_TRUE(got == easy0 || got == easy1) << k.level;
         }

@@ -3,6 +3,7 @@
 #include "menu/DailyPrizeHandler.h"
 #include "menu/MenuFixture.h"
 #include "platform/sdk/DailyRewards.h"
+#include "platform/sdk/DailyRewardsPanel.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -138,6 +139,23 @@ TEST_F(MenuRewardsTest, ADailyPrizeOfCoinsPaysAndOneWithoutAnAmountOnlyShows) {
         }
         reset_statics();
     }
+}
+
+TEST_F(MenuRewardsTest, OnceTodaysPrizeIsClaimedTheNextStartOnlyShowsTheWait) {
+    PrefsStore::SetInt(keys::ClaimReward, 1);
+    MMController& mm = open_menu(false);
+    ASSERT_TRUE(click("ClaimDaily"));
+    EXPECT_GT(PrefsStore::GetInt(keys::Coins), 0);
+    ASSERT_TRUE(click("PrizeOk"));
+
+    MMController& again = open_menu(false);
+    auto& views = *again.Dailyrew->get_component<DailyRewardsPanel>();
+    EXPECT_TRUE(on(again.Dailyrew));
+    EXPECT_FALSE(on(views.claim_panel));
+    EXPECT_FALSE(views.countdown_text->text().empty());
+    EXPECT_FALSE(active("ClaimDaily"));
+    EXPECT_TRUE(click("Play")) << "nothing covers the menu";
+    (void)mm;
 }
 
 TEST_F(MenuRewardsTest, ADailyPrizeWithNoMenuLoadedStillPays) {

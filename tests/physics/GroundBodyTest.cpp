@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "state/GameLayers.h"
 #include "physics/PhysicsTestKit.h"
+#include "state/GameLayers.h"
 
 namespace sr {
 namespace {

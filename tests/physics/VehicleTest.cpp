@@ -396,3 +396,34 @@ TEST(TorqueCurve, InterpolatesBetweenKeysAndHoldsOutside) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+TEST(VehicleWheels, VisualPosesFollowSuspensionSteeringAndRolling) {
+    World world;
+    test::ground(world);
+    test::VehicleParts car = test::vehicle(world, {0, kRestHeight, 0});
+    test::fixed_steps(world, 50);
+    Vec3 p;
+    Quat r;
+    car.wheels[VehicleController::kFrontRight]->get_world_pose(p, r);
+    EXPECT_NEAR(p.y, 0.35f, 0.01f) << "the wheel's centre a radius above the ground";
+    EXPECT_NEAR(p.x, 0.8f, 1e-3f);
+    car.controller->input.steer = 1;
+    car.controller->input.throttle = 0.3f;
+    test::fixed_steps(world, 3);
+    car.wheels[VehicleController::kFrontRight]->get_world_pose(p, r);
+    Vec3 heading = r * Vec3::right();  // the axle turns with the steering
+    Vec3 body_right = car.root->transform().right();
+    float steer = std::acos(std::clamp(heading.dot(body_right), -1.0f, 1.0f)) / kDeg2Rad;
+    EXPECT_NEAR(steer, car.controller->current_steer_angle(), 1.0f);
+    test::fixed_steps(world, 20);
+    car.wheels[VehicleController::kRearLeft]->get_world_pose(p, r);
+    EXPECT_LT((r * Vec3::up()).dot(car.root->transform().up()), 0.9999f) << "it has rolled";
+    EXPECT_NEAR((r * Vec3::right()).dot(car.root->transform().right()), 1, 1e-3f)
+        << "about its axle";
+}
+
+}  // namespace
+}  // namespace sr

@@ -8,6 +8,7 @@
 
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Layers.h"
 #include "platform/device/Display.h"
 #include "platform/device/ScreenshotWriter.h"
 #include "platform/input/DrivingAxes.h"
@@ -357,6 +358,75 @@ TEST(WindowTest, AnAskedRenderHeightLowersTheViewAndNotTheUi) {
     window->set_quality_source([] { return RenderQuality::Low; });
     world.step(1);
     EXPECT_EQ(window->last_stats().view_height, 90) << "low quality halves it again";
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// The game's layer numbers for "Radar" and "Invisible".
+constexpr int kRadar = 9;
+constexpr int kInvisible = 10;
+
+// A red marker on layer "Radar" and a green one on "Invisible", far below the yard, and a
+// camera above them looking down that draws only "Radar".
+Camera& build_radar(World& w) {
+    block(w, "Marker", MeshShape::Box, {0, -200, 0}, {6, 1, 6}, {1, 0, 0, 1}).set_layer(kRadar);
+    block(w, "Hidden", MeshShape::Box, {8, -200, 0}, {6, 1, 6}, {0, 1, 0, 1}).set_layer(kInvisible);
+    GameObject& g = w.create_object("RadarCam");
+    g.transform().set_position({4, -170, 0});
+    g.transform().set_rotation(Quat::euler(90, 0, 0));
+    auto& cam = g.add_component<Camera>();
+    cam.depth = 1;
+    cam.clear_flags = CameraClearFlags::SolidColor;
+    cam.background = {0, 0, 0, 1};
+    cam.culling_mask = Layers::mask({kRadar});
+    return cam;
+}
+
+auto is_red = [](test::Pixel p) { return p.r > 150 && p.g < 60 && p.b < 60; };
+auto is_green = [](test::Pixel p) { return p.g > 150 && p.r < 60 && p.b < 60; };
+
+TEST(WindowTest, ARadarCameraDrawsItsLayerInACornerOverTheMainView) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
+    build_yard(world);
+    world.find("Main Camera")->get_component<Camera>()->culling_mask =
+        ~Layers::mask({kRadar, kInvisible});
+    Camera& radar = build_radar(world);
+    radar.viewport = {0.75f, 0.75f, 0.25f, 0.25f};
+    world.step(2);
+    dump(world, *window, "radar");
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    EXPECT_GT(count_pixels(img, 480, 270, 640, 360, is_red), 200) << "the marker in the corner";
+    EXPECT_EQ(count_pixels(img, 0, 0, 640, 360, is_green), 0) << "\"Invisible\" is not drawn";
+    EXPECT_EQ(count_pixels(img, 0, 0, 480, 270, is_red), 0) << "only in its viewport";
+    test::Pixel corner = pixel(img, 482, 272);
+    EXPECT_LT(corner.r + corner.g + corner.b, 30) << "its own solid background";
+    EXPECT_GT(pixel(img, 320, 350).b, 150) << "the main view's sky around it";
+}
+
+TEST(WindowTest, ACameraWithARenderTargetIsShownByTheImageNamingIt) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
+    build_yard(world);
+    Camera& radar = build_radar(world);
+    radar.target_texture = "RadarView";
+    GameObject& hud = world.create_object("HUD");
+    hud.add_component<Canvas>().reference_resolution = {640, 360};
+    GameObject& pic = world.create_object("RadarImage", &hud.transform());
+    pic.add_component<RectTransform>().place({0.2f, 0.3f}, {160, 160});
+    pic.add_component<Image>().sprite = "RadarView";
+    world.step(2);
+    dump(world, *window, "radar-texture");
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    // The image spans x 48..208, y 28..188: the marker shows inside it and nowhere else.
+    EXPECT_GT(count_pixels(img, 48, 28, 208, 188, is_red), 500);
+    EXPECT_EQ(count_pixels(img, 210, 0, 640, 360, is_red), 0);
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(EventLogTest, ALineIsNeverTorn) {
     std::ifstream lines(path);
     int n = 0;
     for (std::string line; std::getline(lines, line); ++n)
-        EXPECT_NO_THROW((void)nlohmann::json::parse(line)) << line;
+        EXPECT_TRUE(nlohmann::json::accept(line)) << line;
     EXPECT_GT(n, 0);
 }
 

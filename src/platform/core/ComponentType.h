@@ -12,12 +12,16 @@
 
 namespace sr {
 
+class Collider;
 class Component;
+struct Collision;
 
 enum HookBits : std::uint8_t {
     kHookUpdate = 1,
     kHookFixedUpdate = 2,
     kHookLateUpdate = 4,
+    kHookTriggerStay = 8,  // the physics sends stay callbacks only to these
+    kHookCollisionStay = 16,
 };
 
 std::string readable_type_name(const std::type_info& info);
@@ -53,6 +57,11 @@ constexpr std::uint8_t hooks_of() {
         h |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::late_update), void (Component::*)()>)
         h |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::on_trigger_stay), void (Component::*)(Collider&)>)
+        h |= kHookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::on_collision_stay),
+                                  void (Component::*)(const Collision&)>)
+        h |= kHookCollisionStay;
     return h;
 }
 }  // namespace detail

@@ -18,11 +18,13 @@ Transform::Transform(GameObject& owner) : owner_(&owner), stamp_(++g_stamp) {}
 
 void Transform::mark_dirty() {
     stamp_ = ++g_stamp;
+    notify_watch();
     if (dirty_) return;
     dirty_ = true;
     auto down = [](Transform& t, auto& self) -> void {
         if (t.dirty_) return;
         t.dirty_ = true;
+        t.notify_watch();
         for (Transform* c : t.children_) self(*c, self);
     };
     for (Transform* c : children_) down(*c, down);

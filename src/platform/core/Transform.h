@@ -73,6 +73,18 @@ class Transform : public Object {
     // newest change stamp on the way to the root.
     std::uint64_t world_version() const;
 
+    // A list that hears of pose changes, for a system that must not poll thousands of
+    // transforms that never move (the physics). While `list` is set, a change of the world
+    // pose (its own or an ancestor's) appends this transform to it once; the list's owner
+    // clears `queued` when it has dealt with it, and reads the pose then (a transform whose
+    // pose is stale is not queued again). `watchers` counts the users sharing the list.
+    struct Watch {
+        std::vector<Transform*>* list = nullptr;
+        int watchers = 0;
+        bool queued = false;
+    };
+    Watch& watch() { return watch_; }
+
   private:
     friend class GameObject;
     friend class World;
@@ -91,6 +103,14 @@ class Transform : public Object {
     mutable bool dirty_ = true;
     bool compact_children_ = false;  // children being erased in one batch
     std::uint64_t stamp_ = 0;        // change stamp of this transform's own pose or parent
+    Watch watch_;
+
+    void notify_watch() {
+        if (watch_.list && !watch_.queued) {
+            watch_.queued = true;
+            watch_.list->push_back(this);
+        }
+    }
 };
 
 }  // namespace sr

@@ -463,9 +463,8 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
     // Everything under the tops as the hierarchy is now; anything in it that has not been
     // torn down yet (it cannot normally happen) is torn down first.
     std::vector<GameObject*> doomed;
-    for (int round = 0; round < kMaxUnloadRounds; ++round) {
+    for (int round = 0;; ++round) {
         doomed.clear();
-        bool stragglers = false;
         for (GameObject* top : tops) {
             std::size_t from = doomed.size();
             if (!top->erasing_) {
@@ -480,14 +479,16 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
                     doomed.push_back(&child);
                 }
         }
-        for (GameObject* g : doomed)
-            if (!g->torn_down_) stragglers = true;
+        bool stragglers =
+            std::any_of(doomed.begin(), doomed.end(), [](GameObject* g) { return !g->torn_down_; });
         if (!stragglers) break;
+        if (round + 1 >= kMaxUnloadRounds) {
+            for (GameObject* g : doomed) g->torn_down_ = true;  // give up on the callbacks
+            break;
+        }
         for (GameObject* g : doomed) g->erasing_ = false;
         for (GameObject* g : doomed)
             if (!g->dying_) teardown(*g);
-        if (round + 1 == kMaxUnloadRounds)
-            for (GameObject* g : doomed) g->torn_down_ = true;  // give up on the callbacks
     }
     // Out of their parents' child lists and their scenes' root lists, one pass per list.
     std::vector<Transform*> parents;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,9 @@ class BulletWorld {
     void drop_constraint(JointProxy& jp);
     void make_constraint(JointProxy& jp);
     void push_poses();
+    void push_loose(ColliderProxy& cp);
+    void watch(ColliderProxy& cp);
+    void unwatch(ColliderProxy& cp);
     // A pose the game set that Bullet must not see (NaN or infinite): logged, false.
     bool pose_refused(const Component& c, const Transform& t);
     void measure_motion(float dt);
@@ -102,6 +106,17 @@ class BulletWorld {
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
     std::vector<ColliderProxy*> moving_;
+    // Static colliders and triggers by transform, and the transforms that moved since the
+    // last push: only those are looked at.
+    std::unordered_map<const Transform*, std::vector<ColliderProxy*>> watched_;
+    std::vector<Transform*> moved_;
+    std::vector<Transform*> moved_scratch_;
+    std::vector<ColliderProxy*> to_push_;
+    // Structure waiting for the next sync: colliders to build, wheels to find a body for,
+    // and bodies added since (the colliders and wheels below them may move in).
+    std::vector<ColliderProxy*> unplaced_;
+    std::vector<WheelProxy*> homeless_wheels_;
+    std::vector<Rigidbody*> new_bodies_;
     // Triggers that small fast bodies passed through within this step, body part first.
     std::vector<std::pair<ColliderProxy*, ColliderProxy*>>
         swept_triggers_;  // loose ones the game has moved at least once
@@ -109,6 +124,7 @@ class BulletWorld {
     std::vector<std::unique_ptr<WheelProxy>> wheels_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
     ContactTracker contacts_;
+    std::vector<ContactEvent> events_;  // of the current step, kept for its capacity
 
     // The static tree is rebuilt balanced a few steps after a batch of static inserts (once
     // Bullet has moved them from its dynamic tree to its static one).
@@ -117,7 +133,6 @@ class BulletWorld {
 
     std::uint32_t next_id_ = 0;
     bool structure_dirty_ = false;
-    bool rehome_all_ = false;
     std::int64_t steps_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ComponentType.h"
 #include "platform/core/ContentFault.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -53,10 +54,19 @@ ContactEvent ContactTracker::make_event(const Pair& p, ContactEvent::Phase phase
     if (phase != ContactEvent::Phase::Exit) {
         e.relative_velocity = p.relative_velocity;
         e.impulse = p.impulse;
-        e.contacts = p.contacts;
     }
     return e;
 }
+
+namespace {
+
+// Asleep or static: a pair of two such sides cannot have changed.
+bool resting(const ColliderProxy* c) {
+    if (c->home) return c->home->body() && !c->home->body()->isActive();
+    return !c->own || !c->own->object->isActive();
+}
+
+}  // namespace
 
 void ContactTracker::collect(std::vector<ContactEvent>& out) {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
@@ -65,6 +75,9 @@ void ContactTracker::collect(std::vector<ContactEvent>& out) {
             out.push_back(
                 make_event(p, p.fresh ? ContactEvent::Phase::Enter : ContactEvent::Phase::Stay));
             p.fresh = false;
+            ++it;
+        } else if (!p.fresh && resting(p.a) && resting(p.b)) {
+            // Not scanned because nothing there moves: it carries on, silently.
             ++it;
         } else {
             ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
@@ -134,44 +147,63 @@ void call(Component& comp, const ContactEvent& e, Collider& other, const Collisi
     });
 }
 
-void deliver_side(const ContactEvent& e, bool side_a) {
+}  // namespace
+
+void ContactTracker::deliver_side(const ContactEvent& e, const Pair* pair, bool side_a) {
     Collider& self = side_a ? *e.a : *e.b;
     Collider& other = side_a ? *e.b : *e.a;
     // A side that has left the world meanwhile hears no more of it.
     if (!self.proxy()) return;
     Rigidbody* self_body = side_a ? e.body_a : e.body_b;
     Rigidbody* other_body = side_a ? e.body_b : e.body_a;
+    GameObject* objects[2];
+    receivers(self, self_body, objects);
+    std::uint8_t stay_hook = e.trigger ? kHookTriggerStay : kHookCollisionStay;
+    bool stay = e.phase == ContactEvent::Phase::Stay;
+    if (stay) {
+        bool heard = false;
+        for (GameObject* g : objects)
+            if (g)
+                for (const auto& comp : g->components())
+                    heard = heard || (comp->type().hooks & stay_hook);
+        if (!heard) return;
+    }
 
-    Collision collision;
+    if (static_cast<int>(scratch_.size()) <= depth_)
+        scratch_.push_back(std::make_unique<Collision>());
+    Collision& collision = *scratch_[static_cast<std::size_t>(depth_)];
+    ++depth_;
     if (!e.trigger) {
         collision.collider = &other;
         collision.game_object = other_body ? &other_body->game_object() : &other.game_object();
         collision.rigidbody = other_body;
         collision.relative_velocity = side_a ? e.relative_velocity : -e.relative_velocity;
         collision.impulse = side_a ? e.impulse : -e.impulse;
-        collision.contacts.reserve(e.contacts.size());
-        for (const ContactSample& s : e.contacts)
-            collision.contacts.push_back({s.point, side_a ? s.normal : -s.normal, s.separation,
-                                          Ref<Collider>(&self), Ref<Collider>(&other)});
+        collision.contacts.clear();
+        if (pair)
+            for (const ContactSample& s : pair->contacts)
+                collision.contacts.push_back({s.point, side_a ? s.normal : -s.normal, s.separation,
+                                              Ref<Collider>(&self), Ref<Collider>(&other)});
     }
-    GameObject* objects[2];
-    receivers(self, self_body, objects);
     for (GameObject* g : objects) {
         if (!g) continue;
-        // Every component hears it, enabled or not; the list is taken first so a callback
-        // may add components.
-        for (Component* comp : g->get_components<Component>()) call(*comp, e, other, &collision);
+        // Every component hears it, enabled or not; those a callback adds hear the next one.
+        std::size_t n = g->components().size();
+        for (std::size_t i = 0; i < n && i < g->components().size(); ++i) {
+            Component& comp = *g->components()[i];
+            if (stay && !(comp.type().hooks & stay_hook)) continue;
+            call(comp, e, other, &collision);
+        }
     }
+    --depth_;
 }
-
-}  // namespace
 
 void ContactTracker::deliver(const std::vector<ContactEvent>& events) {
     using P = ContactEvent::Phase;
     for (const ContactEvent& e : events) {
         if (e.phase == P::Exit) {
-            if (e.to_a) deliver_side(e, true);
-            if (e.to_b) deliver_side(e, false);
+            if (e.to_a) deliver_side(e, nullptr, true);
+            if (e.to_b) deliver_side(e, nullptr, false);
             continue;
         }
         for (bool side_a : {true, false}) {
@@ -184,7 +216,7 @@ void ContactTracker::deliver(const std::vector<ContactEvent>& events) {
                 entered = true;
             else if (!entered)
                 continue;
-            deliver_side(e, side_a);
+            deliver_side(e, &it->second, side_a);
         }
     }
 }

@@ -5,15 +5,18 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/Collision.h"
 
 namespace sr {
 
 class Collider;
 class Rigidbody;
+struct Collision;
 struct ColliderProxy;
 
 struct ContactSample {
@@ -35,7 +38,7 @@ struct ContactEvent {
     bool to_b = true;
     Vec3 relative_velocity;  // of b relative to a
     Vec3 impulse;            // on a
-    std::vector<ContactSample> contacts;
+    // Enters and stays read their contact points from the pair when they are delivered.
 };
 
 class ContactTracker {
@@ -62,19 +65,25 @@ class ContactTracker {
     void collect(std::vector<ContactEvent>& out);
     // Ends every pair of `c` now. Exits go to the other side only, unless both_sides.
     void drop(ColliderProxy* c, bool both_sides, std::vector<ContactEvent>& out);
-    // Calls the components. Enters and stays of pairs that ended meanwhile are skipped.
+    // Calls the components. Enters and stays of pairs that ended meanwhile are skipped; stays
+    // go only to components whose class overrides the stay hook.
     void deliver(const std::vector<ContactEvent>& events);
 
     std::size_t pair_count() const { return pairs_.size(); }
 
   private:
     ContactEvent make_event(const Pair& p, ContactEvent::Phase phase) const;
+    void deliver_side(const ContactEvent& e, const Pair* pair, bool side_a);
     static std::uint64_t key(const ColliderProxy* x, const ColliderProxy* y);
 
     std::map<std::uint64_t, Pair> pairs_;  // by seq
     std::unordered_map<std::uint64_t, std::uint64_t> by_key_;
     std::uint64_t next_seq_ = 0;
     std::uint64_t scan_ = 0;
+    // Reused for every callback (one per nesting level: a callback may end pairs, whose exits
+    // are delivered at once), so that delivering allocates nothing.
+    std::vector<std::unique_ptr<Collision>> scratch_;
+    int depth_ = 0;
 };
 
 }  // namespace sr

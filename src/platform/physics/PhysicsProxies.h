@@ -34,7 +34,7 @@ struct PhysObject {
     BodyProxy* body = nullptr;  // the body it belongs to (bodies and the triggers they carry)
     bool solid_free = false;    // a body without solid colliders: it never touches anything
     bool in_world = false;
-    std::uint32_t synced_version = 0;  // transform version last pushed (static and triggers)
+    std::uint64_t synced_version = 0;  // transform version last pushed (static and triggers)
     Vec3 scale = Vec3::one();          // world scale the shape was built for
     // A static collider or trigger the game has moved: its velocity over the last step, from
     // its pose then (`motion_from`) to now.
@@ -56,7 +56,7 @@ struct ColliderProxy {
     // mass shift), and its transform version when that was last looked at.
     Vec3 part_pos;
     Quat part_rot;
-    std::uint32_t part_version = 0;
+    std::uint64_t part_version = 0;
 };
 
 struct WheelProxy {
@@ -102,7 +102,7 @@ struct BodyProxy {
     Vec3 scale = Vec3::one();  // the object's world scale when the shape was built
     bool shape_dirty = true;
     bool vehicle_dirty = false;
-    std::uint32_t synced_version = 0;  // transform version after our last write
+    std::uint64_t synced_version = 0;  // transform version after our last write
     btVector3 pending_spin{0, 0, 0};   // angular acceleration due over the next step
     bool was_active = false;           // awake when the step began
     // Taken just before the step, for contact speeds.

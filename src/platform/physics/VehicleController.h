@@ -12,7 +12,9 @@
 // controller's own run-time state (impact count, ground indexes) starts afresh.
 //
 // Give the vehicle's Rigidbody a low centre of mass (about the height of the wheel anchors):
-// at the middle of a tall body, hard braking stands the car on its nose.
+// the higher it sits, the more weight shifts to the front under braking and to the outside in
+// turns (and the more the body pitches and rolls). A NaN or infinite input is refused as a
+// content fault (the input is reset).
 
 #include <array>
 #include <string>
@@ -63,29 +65,38 @@ class VehicleController : public Component {
     // Visual wheels moved to the wheels' poses every frame (optional).
     std::array<Ref<Transform>, 4> wheel_models;
 
+    // --- Settings, for tuning a vehicle (the body's mass and centre of mass are on its
+    // Rigidbody, the tyres' grip and suspension on its WheelColliders). How hard the car can
+    // accelerate, brake and corner is limited by its tyres: each wheel's force stays within
+    // friction × ground grip × its load, so torque beyond that spins or locks the wheels.
+
     // Engine.
-    float engine_torque = 2400;  // N·m at the driven wheels together
-    TorqueCurve torque_curve{{0.0f, 1.0f}, {0.6f, 0.9f}, {1.0f, 0.4f}};  // over speed / top_speed
-    float top_speed = 180;                                               // km/h
-    float reverse_top_speed = 40;                                        // km/h
-    float reverse_torque = 0.6f;        // fraction of engine_torque
-    float engine_braking_torque = 120;  // per wheel, with neither throttle nor brake
-    float idle_rpm = 800;
-    float max_rpm = 7000;
-    DriveWheels drive = DriveWheels::Rear;
+    float engine_torque = 2400;  // N·m at the driven wheels together, at full throttle
+    // Share of engine_torque over speed / top_speed (0 standing, 1 at top speed).
+    TorqueCurve torque_curve{{0.0f, 1.0f}, {0.6f, 0.9f}, {1.0f, 0.4f}};
+    float top_speed = 180;                  // km/h; no drive at or above it
+    float reverse_top_speed = 40;           // km/h backwards
+    float reverse_torque = 0.6f;            // fraction of engine_torque when reversing
+    float engine_braking_torque = 120;      // N·m per wheel with neither throttle nor brake
+    float idle_rpm = 800;                   // engine_rpm() at a standstill
+    float max_rpm = 7000;                   // engine_rpm() at top speed
+    DriveWheels drive = DriveWheels::Rear;  // which wheels the engine drives
 
     // Brakes and steering.
-    float brake_torque = 3000;         // per wheel at full brake
-    float handbrake_torque = 5000;     // rear wheels
-    float handbrake_grip = 0.5f;       // rear grip while the handbrake is on
+    float brake_torque = 3000;         // N·m per wheel at full brake (beyond the grip it locks)
+    float handbrake_torque = 5000;     // N·m on the rear wheels: locks them
+    float handbrake_grip = 0.5f;       // rear grip factor while the handbrake is on (drifts)
     float max_steer_angle = 35;        // degrees at a standstill
     float high_speed_steer_angle = 8;  // degrees at high_speed_steer_at and above
-    float high_speed_steer_at = 140;   // km/h
+    float high_speed_steer_at = 140;   // km/h; the angle narrows linearly up to it
 
-    float minimum_collision_force = 5;  // m/s of relative speed
+    float minimum_collision_force = 5;  // m/s of relative speed that makes an impact
     Event impact_effects;               // sounds, sparks: bound by the scene
 
     VehicleSettings settings;
+    // Surfaces by collider material: entry 0 is the default (any other material); `grip`
+    // scales the wheels' friction, `rolling_resistance` adds a brake torque per wheel. The
+    // index of the entry each wheel stands on is ground_material_index().
     std::vector<GroundMaterial> ground_materials{{"Default", "", 1, 0}};
 
     bool player_input = false;

@@ -39,7 +39,9 @@ bool WheelCollider::get_ground_hit(WheelHit& hit) const {
 void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
     if (has_pose_) {
         position = pose_position_;
-        rotation = pose_rotation_;
+        rotation = (pose_chassis_ * Quat::angle_axis(pose_steer_, Vec3::up()) *
+                    Quat::angle_axis(pose_spin_ / kDeg2Rad, Vec3::right()))
+                       .normalized();
         return;
     }
     // Not stepped yet: hanging at full travel below its anchor.

@@ -79,7 +79,9 @@ class WheelCollider : public Component {
     float rpm_ = 0;
     bool has_pose_ = false;
     Vec3 pose_position_;
-    Quat pose_rotation_;
+    Quat pose_chassis_;
+    float pose_steer_ = 0;  // degrees
+    float pose_spin_ = 0;   // radians rolled
     WheelProxy* proxy_ = nullptr;
 };
 

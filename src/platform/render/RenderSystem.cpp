@@ -33,6 +33,8 @@ namespace sr {
 
 namespace {
 
+constexpr int kRenderTextureSize = 512;  // a camera's named render target, square
+
 Key key_of(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
         return static_cast<Key>(static_cast<int>(Key::A) + (sc - SDL_SCANCODE_A));
@@ -93,9 +95,12 @@ Key key_of(SDL_Scancode sc) {
 }
 
 // A colour-and-depth framebuffer of renderbuffers.
+// A colour-and-depth framebuffer; the colour is a texture when the UI shows it (a camera's
+// named render target).
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
+    bool texture = false;
 
     bool ensure(const gl::Api& gl, int w, int h) {
         if (fbo && w == width && h == height) return true;
@@ -104,10 +109,22 @@ struct Target {
         height = h;
         gl.GenFramebuffers(1, &fbo);
         gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-        gl.GenRenderbuffers(1, &color);
-        gl.BindRenderbuffer(GL_RENDERBUFFER, color);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        if (texture) {
+            gl.GenTextures(1, &color);
+            gl.BindTexture(GL_TEXTURE_2D, color);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        } else {
+            gl.GenRenderbuffers(1, &color);
+            gl.BindRenderbuffer(GL_RENDERBUFFER, color);
+            gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                       color);
+        }
         gl.GenRenderbuffers(1, &depth);
         gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
         gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -116,7 +133,8 @@ struct Target {
     }
     void release(const gl::Api& gl) {
         if (fbo) gl.DeleteFramebuffers(1, &fbo);
-        if (color) gl.DeleteRenderbuffers(1, &color);
+        if (color && texture) gl.DeleteTextures(1, &color);
+        if (color && !texture) gl.DeleteRenderbuffers(1, &color);
         if (depth) gl.DeleteRenderbuffers(1, &depth);
         fbo = color = depth = 0;
         width = height = 0;
@@ -129,12 +147,12 @@ struct RenderSystem::Impl {
     WindowSettings settings;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool video = false;
     bool controllers_ok = false;
     gl::Api gl;
     render::SceneRenderer scene;
     render::UiRenderer ui;
     Target frame, view;
+    std::map<std::string, Target> textures;  // cameras' named render targets
     bool have_frame = false;
     std::function<RenderQuality()> quality_source;
     RenderQuality quality = RenderQuality::High;
@@ -156,13 +174,13 @@ struct RenderSystem::Impl {
             SDL_GL_MakeCurrent(window, context);
             frame.release(gl);
             view.release(gl);
+            for (auto& [name, t] : textures) t.release(gl);
             scene.destroy();
             ui.destroy();
             SDL_GL_DeleteContext(context);
         }
         if (window) SDL_DestroyWindow(window);
         if (controllers_ok) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void drawable(int& w, int& h) const {
@@ -197,9 +215,17 @@ std::string RenderSystem::display_unavailable_reason() {
 RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     m.settings = settings;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    m.video = true;
+    // Video stays up for the rest of the process once a window has opened, with the GL driver
+    // loaded: reopening is slow, and Mesa keeps allocations for the driver's lifetime that a
+    // leak checker would report once the library is unloaded.
+    static bool video_up = false;
+    if (!video_up) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+            throw std::runtime_error(std::string("cannot load OpenGL: ") + SDL_GetError());
+        video_up = true;
+    }
     m.controllers_ok = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!m.controllers_ok) log_warning("window: no game controllers (", SDL_GetError(), ")");
 
@@ -560,9 +586,28 @@ void RenderSystem::render() {
     gl.ClearColor(0.05f, 0.06f, 0.08f, 1);
     gl.DepthMask(GL_TRUE);
     gl.Clear(cameras.empty() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+    const float to_view_x = static_cast<float>(vw) / static_cast<float>(display.width());
+    const float to_view_y = static_cast<float>(vh) / static_cast<float>(display.height());
     for (Camera* cam : cameras) {
-        render::PixelRect vp{0, 0, vw, vh};
-        m.scene.draw(w, *cam, vp, true, ss, rs);
+        if (!cam->target_texture.empty()) {
+            Target& t = m.textures[cam->target_texture];
+            t.texture = true;
+            const int side = high ? kRenderTextureSize : kRenderTextureSize / 2;
+            t.ensure(gl, side, side);
+            m.scene.set_target(t.fbo);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            m.scene.draw(w, *cam, {0, 0, side, side}, ss, rs);
+            continue;
+        }
+        const ViewportRect pr = cam->pixel_rect();
+        render::PixelRect vp{static_cast<int>(std::lround(pr.x * to_view_x)),
+                             static_cast<int>(std::lround(pr.y * to_view_y)),
+                             static_cast<int>(std::lround(pr.width * to_view_x)),
+                             static_cast<int>(std::lround(pr.height * to_view_y))};
+        if (vp.width <= 0 || vp.height <= 0) continue;
+        m.scene.set_target(target.fbo);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        m.scene.draw(w, *cam, vp, ss, rs);
     }
     if (scaled) {
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.view.fbo);
@@ -579,6 +624,10 @@ void RenderSystem::render() {
     if (Input* in = w.service<Input>(); in && !Input::mouse_simulated())
         hovered = ui.hit_test(Input::mouse_position());
     const float px = static_cast<float>(fw) / static_cast<float>(std::max(1, display.width()));
+    m.ui.set_sprite_textures([&m](const std::string& name) -> GLuint {
+        auto it = m.textures.find(name);
+        return it == m.textures.end() ? 0 : it->second.color;
+    });
     m.ui.begin(fw, fh, px);
     const float vw_ui = static_cast<float>(display.width()),
                 vh_ui = static_cast<float>(display.height());

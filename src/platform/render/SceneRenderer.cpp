@@ -316,7 +316,7 @@ bool SceneRenderer::ensure_shadow_map(int size) {
     return ok;
 }
 
-void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp, bool clear_color,
+void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
                          const SceneSettings& settings, RenderStats& stats) {
     const gl::Api& gl = *gl_;
     const Transform& ct = camera.game_object().transform();
@@ -429,8 +429,22 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp, bool 
     gl.Scissor(vp.x, vp.y, vp.width, vp.height);
     gl.Enable(GL_SCISSOR_TEST);
     gl.DepthMask(GL_TRUE);
-    gl.Clear(GL_DEPTH_BUFFER_BIT);
-    if (clear_color) draw_sky(camera, vp, proj, stats);
+    switch (camera.clear_flags) {
+        case CameraClearFlags::Skybox:
+            gl.Clear(GL_DEPTH_BUFFER_BIT);
+            draw_sky(camera, vp, proj, stats);
+            break;
+        case CameraClearFlags::SolidColor:
+            gl.ClearColor(camera.background.r, camera.background.g, camera.background.b,
+                          camera.background.a);
+            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::DepthOnly:
+            gl.Clear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
 
     const float fog_end = sky.fog ? (sky.fog_end > 0 ? sky.fog_end : far_clip) : 1e9f;
     const float fog_start = sky.fog ? (sky.fog_start > 0 ? sky.fog_start : far_clip / 3) : 1e9f;

@@ -43,8 +43,9 @@ class SceneRenderer {
     // The framebuffer the view is drawn into (bound again after the shadow pass).
     void set_target(GLuint fbo) { target_fbo_ = fbo; }
     // Draws the world as `camera` sees it into `viewport` of the bound framebuffer.
-    void draw(World& world, const Camera& camera, PixelRect viewport, bool clear_color,
-              const SceneSettings& settings, RenderStats& stats);
+    // What the camera clears first follows its clear flags (sky, colour, depth, nothing).
+    void draw(World& world, const Camera& camera, PixelRect viewport, const SceneSettings& settings,
+              RenderStats& stats);
 
   private:
     struct GpuMesh {

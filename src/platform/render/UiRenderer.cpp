@@ -32,8 +32,12 @@ const char* kFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
+uniform int u_rgba;
 out vec4 frag;
-void main() { frag = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r); }
+void main() {
+    vec4 t = texture(u_texture, v_uv);
+    frag = u_rgba == 1 ? v_color * vec4(t.rgb, 1.0) : vec4(v_color.rgb, v_color.a * t.r);
+}
 )";
 
 constexpr float kSmallFont = 24;
@@ -134,6 +138,7 @@ void UiRenderer::begin(int width, int height, float scale) {
     draw_calls_ = 0;
     batch_.clear();
     texture_ = white_;
+    rgba_ = false;
     clipped_ = false;
     const gl::Api& gl = *gl_;
     gl.Viewport(0, 0, width, height);
@@ -157,12 +162,13 @@ int UiRenderer::end() {
     return draw_calls_;
 }
 
-void UiRenderer::use(GLuint texture, const Rect* clip) {
+void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba) {
     bool want_clip = clip != nullptr;
     bool same_clip = want_clip == clipped_ && (!want_clip || *clip == clip_);
-    if (texture == texture_ && same_clip) return;
+    if (texture == texture_ && rgba == rgba_ && same_clip) return;
     flush();
     texture_ = texture;
+    rgba_ = rgba;
     if (!same_clip) {
         clipped_ = want_clip;
         if (want_clip) clip_ = *clip;
@@ -183,6 +189,7 @@ void UiRenderer::flush() {
         gl.Disable(GL_SCISSOR_TEST);
     }
     gl.BindTexture(GL_TEXTURE_2D, texture_);
+    gl.Uniform1i(program_.uniform("u_rgba"), rgba_ ? 1 : 0);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
                   batch_.data(), GL_STREAM_DRAW);
@@ -246,8 +253,16 @@ void UiRenderer::draw_items(const std::vector<UiDrawItem>& items, const Button* 
 
 void UiRenderer::image(const UiDrawItem& item, Color c, const Rot& rot) {
     if (c.a <= 0) return;
-    use(white_, item.clipped ? &item.clip : nullptr);
     const Image& img = *item.image;
+    if (GLuint tex = !img.sprite.empty() && sprite_textures_ ? sprite_textures_(img.sprite) : 0) {
+        // A camera's picture: the whole texture over the rectangle.
+        use(tex, item.clipped ? &item.clip : nullptr, true);
+        const Rect& r = item.rect;
+        quad({r.x, r.y}, {r.x_max(), r.y}, {r.x_max(), r.y_max()}, {r.x, r.y_max()}, {0, 0}, {1, 0},
+             {1, 1}, {0, 1}, c, rot);
+        return;
+    }
+    use(white_, item.clipped ? &item.clip : nullptr);
     Rect r = item.rect;
     const Vec2 uv{0.5f, 0.5f};
     if (img.type == Image::Type::Filled) {

@@ -4,6 +4,7 @@
 // on top (banners, the advert, the toast). Quads are batched per texture and clip rectangle.
 // Internal to platform/render.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ class UiRenderer {
     // Starts a pass over a framebuffer of `width` x `height` pixels; `scale` maps UI pixels
     // (the game view) to framebuffer pixels.
     void begin(int width, int height, float scale);
+    // Images whose sprite names a texture drawn this frame (a camera's render target) show
+    // it; 0 for a name without one.
+    void set_sprite_textures(std::function<GLuint(const std::string&)> lookup) {
+        sprite_textures_ = std::move(lookup);
+    }
     void draw_items(const std::vector<UiDrawItem>& items, const Button* hovered);
     void fill_rect(const Rect& r, Color c);
     void text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor, Color c,
@@ -56,7 +62,7 @@ class UiRenderer {
         }
     };
     Font* font(const std::string& name);
-    void use(GLuint texture, const Rect* clip);
+    void use(GLuint texture, const Rect* clip, bool rgba = false);
     void flush();
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
               const Rot& rot);
@@ -73,6 +79,8 @@ class UiRenderer {
     std::map<std::string, std::unique_ptr<Font>> fonts_;
     std::vector<Vertex> batch_;
     GLuint texture_ = 0;
+    bool rgba_ = false;
+    std::function<GLuint(const std::string&)> sprite_textures_;
     bool clipped_ = false;
     Rect clip_;
     int width_ = 0, height_ = 0;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/camera/VehicleCamera.h"
 #include "platform/core/World.h"
-#include "platform/physics/VehicleCamera.h"
 
 namespace sr {
 namespace {

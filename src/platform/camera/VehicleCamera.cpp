@@ -1,4 +1,4 @@
-#include "platform/physics/VehicleCamera.h"
+#include "platform/camera/VehicleCamera.h"
 
 #include <cmath>
 

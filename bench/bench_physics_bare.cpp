@@ -1,0 +1,263 @@
+// The bare twin of bench_physics' track scenes: the same pieces, triggers and cars written
+// on plain Bullet (no game code), so that scripts/bench can tell what our layer adds. Same
+// shapes, poses and flags, Bullet's raycast vehicle with the same wheel settings, exact box
+// hits for the wheel rays, trigger overlaps diffed from the contact manifolds each step, and
+// the static tree rebuilt balanced once the track is in.
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr float kPieceLength = 10;
+constexpr float kTrackWidth = 24;
+constexpr float kLane = 2.6f;
+constexpr float kMass = 800;
+constexpr float kDt = 0.02f;
+
+enum Kind { kSolid = 1, kTrigger = 2, kChassis = 3 };
+
+// Closest box hit along a segment, looking through triggers and one chassis.
+struct WheelRay : btBroadphaseRayCallback {
+    btVector3 from, to;
+    const btCollisionObject* skip;
+    btScalar best = 1;
+    btVector3 normal{0, 1, 0};
+    const btCollisionObject* hit = nullptr;
+
+    WheelRay(const btVector3& a, const btVector3& b, const btCollisionObject* self)
+        : from(a), to(b), skip(self) {
+        btVector3 d = (b - a).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = d.dot(b - a);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == skip || o->getUserIndex() != kSolid) return true;
+        const btTransform& pose = o->getWorldTransform();
+        const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+        btVector3 half = box->getHalfExtentsWithMargin();
+        btVector3 a = pose.invXform(from), d = pose.invXform(to) - a;
+        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int axis = -1;
+        btScalar side = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < SIMD_EPSILON) {
+                if (a[i] < -half[i] || a[i] > half[i]) return true;
+                continue;
+            }
+            btScalar t1 = (-half[i] - a[i]) / d[i], t2 = (half[i] - a[i]) / d[i], s = -1;
+            if (t1 > t2) std::swap(t1, t2), s = 1;
+            if (t1 > enter) enter = t1, axis = i, side = s;
+            leave = std::min(leave, t2);
+            if (enter > leave) return true;
+        }
+        if (axis < 0 || enter < 0 || enter > 1 || enter >= best) return true;
+        best = enter;
+        btVector3 n(0, 0, 0);
+        n[axis] = side;
+        normal = pose.getBasis() * n;
+        hit = o;
+        return true;
+    }
+};
+
+struct Raycaster : btVehicleRaycaster {
+    btCollisionWorld* world;
+    const btCollisionObject* chassis;
+    void* castRay(const btVector3& from, const btVector3& to,
+                  btVehicleRaycasterResult& result) override {
+        WheelRay ray(from, to, chassis);
+        world->getBroadphase()->rayTest(from, to, ray);
+        if (!ray.hit) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, ray.best);
+        result.m_hitNormalInWorld = ray.normal;
+        result.m_distFraction = ray.best;
+        return const_cast<btCollisionObject*>(ray.hit);
+    }
+};
+
+struct Car {
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btBoxShape> shell;
+    std::unique_ptr<btRigidBody> body;
+    Raycaster raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+    btVector3 start;
+};
+
+struct BareTrack {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<Car> cars;
+    std::vector<std::pair<const void*, const void*>> inside, now;
+    int pieces;
+    int enters = 0;
+    int steps = 0;
+
+    void add_static(btVector3 pos, btVector3 size, bool trigger) {
+        shapes.push_back(std::make_unique<btBoxShape>(size * 0.5f));
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shapes.back().get());
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o->setUserIndex(trigger ? kTrigger : kSolid);
+        // Triggers meet bodies only, never the static track.
+        int group = trigger ? 4 : btBroadphaseProxy::StaticFilter;
+        int mask = trigger ? btBroadphaseProxy::DefaultFilter
+                           : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+        world.addCollisionObject(o.get(), group, mask);
+        o->forceActivationState(ISLAND_SLEEPING);
+        objects.push_back(std::move(o));
+    }
+
+    void add_car(int lane) {
+        Car& c = cars.emplace_back();
+        c.start = btVector3((lane - 3.5f) * kLane, 0.9f, 0);
+        btVector3 com(0, -0.3f, 0);
+        c.shell = std::make_unique<btBoxShape>(btVector3(0.9f, 0.4f, 2));
+        c.shape = std::make_unique<btCompoundShape>(true, 1);
+        c.shape->addChildShape(btTransform(btQuaternion::getIdentity(), -com), c.shell.get());
+        btVector3 inertia;
+        c.shape->calculateLocalInertia(kMass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, c.shape.get(), inertia);
+        c.body = std::make_unique<btRigidBody>(info);
+        c.body->setWorldTransform(btTransform(btQuaternion::getIdentity(), c.start + com));
+        c.body->setUserIndex(kChassis);
+        c.body->setDamping(0, 0);
+        world.addRigidBody(c.body.get());
+        c.body->forceActivationState(DISABLE_DEACTIVATION);
+        c.raycaster.world = &world;
+        c.raycaster.chassis = c.body.get();
+        btRaycastVehicle::btVehicleTuning tuning;
+        c.vehicle = std::make_unique<btRaycastVehicle>(tuning, c.body.get(), &c.raycaster);
+        c.vehicle->setCoordinateSystem(0, 1, 2);
+        const btVector3 corners[4] = {
+            {-0.8f, -0.3f, 1.4f}, {0.8f, -0.3f, 1.4f}, {-0.8f, -0.3f, -1.4f}, {0.8f, -0.3f, -1.4f}};
+        for (const btVector3& p : corners) {
+            btWheelInfo& w = c.vehicle->addWheel(p - com, btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                                 0.3f, 0.35f, tuning, true);
+            w.m_suspensionStiffness = 35000 / kMass;
+            w.m_wheelsDampingCompression = w.m_wheelsDampingRelaxation = 4500 / kMass;
+            w.m_maxSuspensionTravelCm = 30;
+            w.m_maxSuspensionForce = BT_LARGE_FLOAT;
+            w.m_frictionSlip = 1.2f;
+        }
+    }
+
+    BareTrack(int piece_count, int car_count) : pieces(piece_count) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+        world.setInternalTickCallback(nullptr);
+        for (int i = 0; i < pieces; ++i) {
+            add_static({0, -0.5f, i * kPieceLength}, {kTrackWidth, 1, kPieceLength}, false);
+            add_static({((i % 8) - 3.5f) * kLane, 1.5f, i * kPieceLength - 2}, {1, 3, 1}, true);
+            add_static({0, 1.5f, i * kPieceLength + 4}, {kTrackWidth, 4, 1}, true);
+        }
+        cars.reserve(static_cast<std::size_t>(car_count));  // the vehicles point into them
+        for (int c = 0; c < car_count; ++c) add_car(c);
+    }
+
+    void drive() {
+        for (Car& c : cars) {
+            float kmh = c.body->getLinearVelocity().dot(c.vehicle->getForwardVector()) * 3.6f;
+            float fraction = std::clamp(kmh / 120, 0.0f, 1.0f);
+            float torque = kmh < 120 ? 2400 * (fraction < 0.6f ? 1 - fraction / 6
+                                                               : 0.9f - (fraction - 0.6f) * 1.25f)
+                                     : 0;
+            for (int k = 0; k < 4; ++k) {
+                c.vehicle->applyEngineForce(k >= 2 ? torque / 2 / 0.35f : 0, k);
+                c.vehicle->setBrake(0, k);
+            }
+        }
+    }
+
+    void step() {
+        for (Car& c : cars) c.vehicle->updateVehicle(kDt);
+        world.stepSimulation(kDt, 1, kDt);
+        if (++steps == 3) broadphase.optimize();
+        now.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+            bool trigger = m->getBody0()->getUserIndex() == kTrigger ||
+                           m->getBody1()->getUserIndex() == kTrigger;
+            if (!trigger) continue;
+            for (int k = 0; k < m->getNumContacts(); ++k)
+                if (m->getContactPoint(k).getDistance() < 0) {
+                    now.push_back({m->getBody0(), m->getBody1()});
+                    break;
+                }
+        }
+        std::sort(now.begin(), now.end());
+        for (auto& p : now)
+            if (!std::binary_search(inside.begin(), inside.end(), p)) ++enters;
+        inside.swap(now);
+    }
+
+    void keep_on_track() {
+        for (Car& c : cars) {
+            if (c.body->getWorldTransform().getOrigin().z() < (pieces - 3) * kPieceLength) continue;
+            btTransform t(btQuaternion::getIdentity(), c.start + btVector3(0, -0.3f, 0));
+            c.body->setWorldTransform(t);
+            c.body->setInterpolationWorldTransform(t);
+            c.body->setLinearVelocity(btVector3(0, 0, 0));
+            c.body->setAngularVelocity(btVector3(0, 0, 0));
+            world.updateSingleAabb(c.body.get());
+        }
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_BareStep(benchmark::State& state) {
+    BareTrack track(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (int i = 0; i < 50; ++i) {
+        track.drive();
+        track.step();
+    }
+    std::vector<double> samples;
+    samples.reserve(1 << 16);
+    for (auto _ : state) {
+        track.drive();
+        auto t0 = std::chrono::steady_clock::now();
+        track.step();
+        auto t1 = std::chrono::steady_clock::now();
+        double s = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(s);
+        samples.push_back(s);
+        track.keep_on_track();
+    }
+    state.counters["median_us"] = median(samples) * 1e6;
+    state.counters["collision_objects"] = track.world.getNumCollisionObjects();
+    state.counters["trigger_enters"] = track.enters;
+}
+BENCHMARK(BM_BareStep)
+    ->ArgNames({"pieces", "cars"})
+    ->ArgsProduct({{10, 100, 1000}, {1, 8}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(1.0);
+
+}  // namespace

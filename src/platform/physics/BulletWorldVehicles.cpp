@@ -1,0 +1,151 @@
+// Vehicles: the wheels of a body as a TyreVehicle, set up before each step and read after.
+
+#include "platform/physics/BulletWorld.h"
+
+#include "platform/physics/BulletWorldDetail.h"
+
+namespace sr {
+
+using namespace bw;
+
+// --- vehicles -----------------------------------------------------------------------------
+
+void BulletWorld::detach_wheel(WheelProxy& wp) {
+    if (wp.home) {
+        erase_value(wp.home->wheels, &wp);
+        wp.home->vehicle.reset();
+        wp.home->vehicle_dirty = true;
+        structure_dirty_ = true;
+    }
+    wp.home = nullptr;
+    wp.index = -1;
+    wp.ground = nullptr;
+    wp.ground_object = nullptr;
+    WheelCollider& w = *wp.wheel;
+    w.grounded_ = false;
+    w.hit_ = WheelHit{};
+    w.rpm_ = 0;
+}
+
+void BulletWorld::rebuild_vehicle(BodyProxy& p) {
+    p.vehicle_dirty = false;
+    p.vehicle.reset();
+    btRigidBody* b = p.body();
+    if (!b) return;
+    if (p.wheels.empty()) {
+        if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
+        return;
+    }
+    btRaycastVehicle::btVehicleTuning tuning;
+    p.vehicle = std::make_unique<TyreVehicle>(*dynamics_, p);
+    p.vehicle->setCoordinateSystem(0, 1, 2);
+    for (std::size_t i = 0; i < p.wheels.size(); ++i) {
+        WheelProxy& wp = *p.wheels[i];
+        const WheelCollider& w = *wp.wheel;
+        // Connection point and the rest are refreshed before every step.
+        p.vehicle->addWheel(btVector3(0, 0, 0), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                            std::max(w.suspension_distance, 0.001f), std::max(w.radius, 0.01f),
+                            tuning, true);
+        wp.index = static_cast<int>(i);
+    }
+    b->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
+    TyreVehicle* v = p.vehicle.get();
+    const Rigidbody& rb = *p.rb;
+    float mass = std::max(rb.mass_, kMinMass);
+    const Transform& t = rb.transform();
+    for (std::size_t i = 0; i < p.wheels.size(); ++i) {
+        WheelProxy& wp = *p.wheels[i];
+        WheelCollider& w = *wp.wheel;
+        if (!std::isfinite(w.motor_torque) || !std::isfinite(w.brake_torque) ||
+            !std::isfinite(w.steer_angle) || !std::isfinite(w.grip_multiplier)) {
+            report_fault(&w, "physics step", "NaN or infinite wheel torque, angle or grip refused");
+            w.motor_torque = w.brake_torque = w.steer_angle = 0;
+            w.grip_multiplier = 1;
+        }
+        int k = static_cast<int>(i);
+        btWheelInfo& wi = v->getWheelInfo(k);
+        // Where the wheel sits on the chassis, from local transforms only (no world poses to
+        // work out for wheels the step has just moved).
+        Vec3 anchor;
+        Quat unused;
+        part_pose(w.transform(), w.center, t, anchor, unused);
+        wi.m_chassisConnectionPointCS = to_bt(anchor - p.com);
+        float travel = std::max(0.001f, w.suspension_distance);
+        float radius = std::max(0.01f, w.radius);
+        wi.m_suspensionRestLength1 = travel;
+        wi.m_maxSuspensionTravelCm = travel * 100;
+        wi.m_wheelsRadius = radius;
+        // Bullet's suspension constants are per unit of chassis mass.
+        wi.m_suspensionStiffness = std::max(0.0f, w.spring) / mass;
+        wi.m_wheelsDampingCompression = wi.m_wheelsDampingRelaxation =
+            std::max(0.0f, w.damper) / mass;
+        wi.m_maxSuspensionForce = BT_LARGE_FLOAT;
+        wi.m_steering = w.steer_angle * kDeg2Rad;
+        wp.layer_mask = w.layer_mask;
+        wp.grip = std::max(0.0f, w.friction * w.grip_multiplier);
+        wp.brake_force = std::max(0.0f, w.brake_torque) / radius;
+        wp.drive_force = w.motor_torque / radius;
+    }
+    if (!rb.kinematic_) {
+        v->updateVehicle(dt);
+        return;
+    }
+    // A kinematic chassis has no mass for Bullet to push: feel for the ground only.
+    for (int k = 0; k < v->getNumWheels(); ++k) {
+        btWheelInfo& wi = v->getWheelInfo(k);
+        v->cast_wheel(k);
+        const WheelCollider& w = *p.wheels[static_cast<std::size_t>(k)]->wheel;
+        float compression = wi.getSuspensionRestLength() - wi.m_raycastInfo.m_suspensionLength;
+        wi.m_wheelsSuspensionForce =
+            wi.m_raycastInfo.m_isInContact ? std::max(0.0f, w.spring * compression) : 0.0f;
+        wi.m_deltaRotation = 0;
+        wi.m_skidInfo = 1;
+    }
+}
+
+void BulletWorld::read_wheels(BodyProxy& p, float dt) {
+    TyreVehicle* v = p.vehicle.get();
+    btRigidBody* b = p.body();
+    const btMatrix3x3& basis = b->getWorldTransform().getBasis();
+    const btVector3 right = basis.getColumn(0), ahead = basis.getColumn(2);
+    Quat chassis = from_bt(b->getWorldTransform().getRotation());
+    for (std::size_t i = 0; i < p.wheels.size(); ++i) {
+        WheelProxy& wp = *p.wheels[i];
+        WheelCollider& w = *wp.wheel;
+        int k = static_cast<int>(i);
+        const btWheelInfo& wi = v->getWheelInfo(k);
+        w.pose_chassis_ = chassis;
+        bool contact = wi.m_raycastInfo.m_isInContact && wp.ground;
+        btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
+        btVector3 side = right * c - ahead * s;
+        WheelHit hit;
+        hit.forward_dir = from_bt(ahead * c + right * s);
+        hit.sideways_dir = from_bt(side);
+        if (contact) {
+            const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+            hit.point = from_bt(at);
+            hit.normal = from_bt(wi.m_raycastInfo.m_contactNormalWS);
+            hit.force = std::max(0.0f, static_cast<float>(wi.m_wheelsSuspensionForce));
+            hit.collider = wp.ground->collider;
+            hit.skid = clamp01(1 - wi.m_skidInfo);
+            btVector3 rel = b->getVelocityInLocalPoint(at - b->getCenterOfMassPosition()) -
+                            object_point_velocity(*wp.ground_object, at);
+            hit.sideways_slip = rel.dot(side);
+        }
+        w.grounded_ = contact;
+        w.hit_ = hit;
+        w.rpm_ = dt > 0 ? wi.m_deltaRotation / dt * 60.0f / (2 * kPi) : 0;
+        // The visual pose is put together only when asked for (get_world_pose).
+        const btWheelInfo::RaycastInfo& ray = wi.m_raycastInfo;
+        w.pose_position_ =
+            from_bt(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
+        w.pose_steer_ = w.steer_angle;
+        w.pose_spin_ = wi.m_rotation;
+        w.has_pose_ = true;
+    }
+}
+
+}  // namespace sr
