@@ -1,8 +1,9 @@
-#include "state/GameLayers.h"
 #include "content/ItemTemplates.h"
+#include "state/GameLayers.h"
 
 #include "actors/EnemyDamage.h"
 #include "actors/EnemyDriver.h"
+#include "actors/EnemyPatrol.h"
 #include "actors/HPScript.h"
 #include "actors/HealthScript.h"
 #include "actors/MoveMe.h"
@@ -43,13 +44,20 @@ GameObject& root(World& w, Transform& holder, ItemKind kind) {
 GameObject& enemy(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::Enemy);
     g.set_tag("Enemy");
-    add_box(g, {2, 1.2f, 4.2f}, {0, 0.8f, 0});
+    // Its death switches the "Collider" child off: the wreck no longer blocks the road.
+    add_box(make_child(w, g.transform(), "Collider"), {2, 1.2f, 4.2f}, {0, 0.8f, 0});
     auto& body =
         add_mesh(g, MeshShape::Box, {2, 1.2f, 4.2f}, Color::from_rgba8(120, 20, 20), {0, 0.8f, 0});
-    g.add_component<Rigidbody>().set_mass(900);
-    g.add_component<HealthScript>().startingHealth = 60;
+    auto& body_rb = g.add_component<Rigidbody>();
+    body_rb.set_mass(900);
+    // Upright while it patrols; a ram shoves it, never rolls it over the edge.
+    body_rb.set_constraints(RigidbodyConstraints::FreezeRotation);
+    // One ram at full speed (twice the rammer's m/s) wrecks it.
+    g.add_component<HealthScript>().startingHealth = 30;
     g.add_component<EnemyDamage>().deformableMeshFilters = {Ref<MeshRenderer>(body)};
-    // Parked at the roadside until the level wakes its driver.
+    // It patrols the centre line of its piece for the player to ram. The wheeled driver,
+    // which heads for the player, stays off: this body has no wheels to drive.
+    g.add_component<EnemyPatrol>();
     g.add_component<EnemyDriver>().set_enabled(false);
     GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &g.transform());
     smoke.set_active(false);

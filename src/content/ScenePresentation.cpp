@@ -24,10 +24,12 @@
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "level/timerStart.h"
+#include "menu/MMController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraRig.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
@@ -43,6 +45,20 @@ GameObject& ui_box(World& w, Transform& parent, const char* name, Vec2 anchor, V
     GameObject& g = w.create_object(name, &parent);
     g.add_component<RectTransform>().place(anchor, size);
     return g;
+}
+
+// A labelled button whose click calls `op` on `target`.
+Button& ui_button(World& w, Transform& parent, const char* name, const char* label, Vec2 anchor,
+                  Object& target, const char* op, Arg arg = {}) {
+    GameObject& g = ui_box(w, parent, name, anchor, {180, 56});
+    g.add_component<Image>().set_color({0.95f, 0.62f, 0.12f});
+    Button& b = g.add_component<Button>();
+    b.on_click.add(Ref<Object>(target), op, std::move(arg));
+    GameObject& t = ui_box(w, g.transform(), "Label", {0.5f, 0.5f}, {180, 56});
+    Text& text = t.add_component<Text>();
+    text.set_text(label);
+    text.raycast_target = false;
+    return b;
 }
 }  // namespace
 
@@ -146,9 +162,10 @@ void add_menu_extras(World& w) {
     // The crew and loadout panels reached from the driver panel: drivers again, and the
     // weapons that share their keys, each with a buy button.
     GameObject& canvas = w.create_object("CrewCanvas");
-    canvas.add_component<Canvas>();
+    canvas.add_component<Canvas>().sort_order = 5;  // over the menu's panels
     auto panel = [&](const char* name) -> GameObject& {
         GameObject& p = ui_box(w, canvas.transform(), name, {0.5f, 0.5f}, {900, 600});
+        p.add_component<Image>().set_color({0.05f, 0.08f, 0.12f, 0.95f});
         p.set_active(false);
         return p;
     };
@@ -171,6 +188,22 @@ void add_menu_extras(World& w) {
         weapons.Weapon_BuyButton.emplace_back(gun_buy);
         weapons.gunPrice.push_back(i == 0 ? 0 : 1000 * i);
     }
+    // Reached from the driver panel; each panel browses with arrows and closes back to it.
+    ui_button(w, crew.transform(), "CrewPrev", "<", {0.15f, 0.5f}, chars, "PreviousCharacter");
+    ui_button(w, crew.transform(), "CrewNext", ">", {0.85f, 0.5f}, chars, "NextCharacter");
+    ui_button(w, crew.transform(), "LoadoutButton", "LOADOUT", {0.85f, 0.9f}, loadout, "SetActive",
+              true);
+    ui_button(w, crew.transform(), "CloseCrew", "CLOSE", {0.15f, 0.9f}, crew, "SetActive", false);
+    ui_button(w, loadout.transform(), "LoadoutPrev", "<", {0.15f, 0.5f}, weapons,
+              "PreviousCharacter");
+    ui_button(w, loadout.transform(), "LoadoutNext", ">", {0.85f, 0.5f}, weapons, "NextCharacter");
+    ui_button(w, loadout.transform(), "CloseLoadout", "CLOSE", {0.15f, 0.9f}, loadout, "SetActive",
+              false);
+    if (auto* mm = w.find_object_of_type<MMController>(true))
+        if (GameObject* drivers = mm->characterpanel.get())
+            ui_button(w, drivers->transform(), "CrewButton", "CREW", {0.92f, 0.93f}, crew,
+                      "SetActive", true);
+
     // Free coins for a rewarded video.
     GameObject& free = ui_box(w, canvas.transform(), "FreeCoins", {1, 1}, {200, 60});
     Text& reward = free.add_component<Text>();

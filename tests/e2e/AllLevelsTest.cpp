@@ -1,5 +1,6 @@
 // Every level is drivable to its finish: the autopilot drives each of the thirty, on tracks
-// laid from five seeds, to the completion panel with a fifth of the clock or more to spare.
+// laid from five seeds, to the completion panel with a fifth of the clock or more to spare;
+// on the way it rams down the enemies that patrol the road.
 #include <gtest/gtest.h>
 
 #include "RunKit.h"
@@ -15,6 +16,8 @@ class AllLevelsTest : public ::testing::TestWithParam<int> {};
 TEST_P(AllLevelsTest, TheAutopilotCompletesTheLevelWithAFifthOfTheClockLeft) {
     const int level = GetParam();
     const LevelData& data = LevelLoader::level(level);
+    // The enemies patrol the road: the autopilot rams them down in passing.
+    bool wrecked_all = false;
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
         test::Game game(seed * 1000 + static_cast<unsigned>(level));
         game.play_level(level);
@@ -38,11 +41,16 @@ TEST_P(AllLevelsTest, TheAutopilotCompletesTheLevelWithAFifthOfTheClockLeft) {
                           << game.gm()->Level_clockTime;
             return;
         }
+        wrecked_all |= data.enemies > 0 && game.gm()->EnemiesKilled == data.enemies;
         if (data.clock) {
             EXPECT_GE(left_at_finish, 0.2f * *data.clock)
                 << "level " << level << " seed " << seed << ": " << left_at_finish << " s of "
                 << *data.clock << " left";
         }
+    }
+    if (data.enemies > 0) {
+        EXPECT_TRUE(wrecked_all) << "level " << level << ": no run wrecked all " << data.enemies
+                                 << " enemies";
     }
 }
 

@@ -32,7 +32,7 @@ class LevelRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_statics();
-        Random::seed(5);
+        Random::seed(11);
         statics().menu.currentLevel = 1;
         statics().hud.tut = false;
         register_game_scenes(world);

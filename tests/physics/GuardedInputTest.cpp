@@ -100,9 +100,9 @@ TEST(GuardedInputs, ANonFiniteVehicleInputIsRefused) {
     test::fixed_steps(world, 2);
     EXPECT_TRUE(log.contains(LogLevel::Error, "vehicle input"));
     EXPECT_EQ(car.controller->input.throttle, 0);
-    car.wheels[2]->motor_torque = kInf;  // set by code behind the controller's back
+    car.wheels[2]->drive->motor_torque = kInf;  // set by code behind the controller's back
     car.controller->set_enabled(false);
-    car.wheels[2]->motor_torque = kInf;
+    car.wheels[2]->drive->motor_torque = kInf;
     test::fixed_steps(world, 10);
     EXPECT_TRUE(log.contains(LogLevel::Error, "wheel torque"));
     EXPECT_TRUE(finite(car.body->velocity()));

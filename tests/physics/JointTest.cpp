@@ -74,5 +74,25 @@ TEST(CharacterJoint, AJointToADeactivatedBodyLetsGoAndComesBack) {
     EXPECT_TRUE(rope.joint->is_connected());
 }
 
+TEST(CharacterJoint, ACopiedLinkMakesAJointOfItsOwn) {
+    World world;
+    Rope rope(world);
+    test::fixed_steps(world, 5);
+    ASSERT_TRUE(rope.joint->is_connected());
+    GameObject& copy = world.instantiate(*rope.link, Vec3{0, 9.5f, 0}, Quat::identity());
+    auto* cj = copy.get_component<CharacterJoint>();
+    ASSERT_NE(cj, nullptr);
+    EXPECT_EQ(cj->connected_body.get(), rope.anchor->get_component<Rigidbody>());
+    EXPECT_EQ(cj->anchor, (Vec3{0, 0.4f, 0}));
+    EXPECT_NE(cj->proxy(), rope.joint->proxy());
+    test::fixed_steps(world, 50);
+    EXPECT_TRUE(cj->is_connected());
+    EXPECT_TRUE(rope.joint->is_connected());
+    world.destroy(*rope.joint);
+    test::fixed_steps(world, 50);
+    EXPECT_TRUE(cj->is_connected()) << "removing the original's joint leaves the copy's";
+    EXPECT_GT(copy.transform().position().y, 8.5f);
+}
+
 }  // namespace
 }  // namespace sr

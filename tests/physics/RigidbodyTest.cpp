@@ -213,5 +213,53 @@ TEST(Compound, CentreOfMassFollowsTheCollidersAndCanBeSet) {
     EXPECT_NEAR(rb.world_center_of_mass().z, left.z, 1e-4f);
 }
 
+TEST(Cloning, ACopyOfAMovingBodyTakesItsSettingsButNotItsMotionOrItsPlaceInTheWorld) {
+    World world;
+    GameObject& crate = test::box(world, "crate", {0, 50, 0}, {1, 1, 1});
+    auto& rb = test::body(crate, 3);
+    rb.set_drag(0.5f);
+    rb.set_constraints(RigidbodyConstraints::FreezeRotation);
+    auto& col = *crate.get_component<BoxCollider>();
+    col.set_friction(0.2f);
+    col.set_material("ice");
+    test::fixed_steps(world, 20);
+    ASSERT_LT(rb.velocity().y, -1);
+
+    GameObject& copy = world.instantiate(crate, Vec3{10, 50, 0}, Quat::identity());
+    auto* crb = copy.get_component<Rigidbody>();
+    auto* ccol = copy.get_component<BoxCollider>();
+    ASSERT_NE(crb, nullptr);
+    ASSERT_NE(ccol, nullptr);
+    EXPECT_EQ(crb->mass(), 3);
+    EXPECT_EQ(crb->drag(), 0.5f);
+    EXPECT_EQ(crb->constraints(), RigidbodyConstraints::FreezeRotation);
+    EXPECT_EQ(ccol->friction(), 0.2f);
+    EXPECT_EQ(ccol->material(), "ice");
+    EXPECT_EQ(crb->velocity(), Vec3{}) << "a copy starts at rest";
+    ASSERT_NE(crb->proxy(), nullptr);
+    EXPECT_NE(crb->proxy(), rb.proxy()) << "a body of its own";
+    ASSERT_NE(ccol->proxy(), nullptr);
+    EXPECT_NE(ccol->proxy(), col.proxy());
+
+    world.destroy(crate);
+    test::fixed_steps(world, 10);
+    EXPECT_LT(copy.transform().position().y, 50) << "the copy lives on without the original";
+    EXPECT_NEAR(copy.transform().position().x, 10, 1e-4f);
+}
+
+TEST(Cloning, AVelocityHeldByATemplateOutsideTheWorldIsNotCopied) {
+    World world;
+    GameObject& holder = world.create_object("Templates");
+    holder.set_active(false);
+    GameObject& tmpl = test::box(world, "puck", {0, 0, 0}, {1, 1, 1}, &holder.transform());
+    auto& rb = test::body(tmpl, 1, false);
+    rb.set_velocity({5, 0, 0});
+    ASSERT_EQ(rb.velocity(), (Vec3{5, 0, 0}));
+    GameObject& copy = world.instantiate(tmpl, Vec3{0, 0, 0}, Quat::identity());
+    test::fixed_steps(world, 5);
+    EXPECT_EQ(copy.get_component<Rigidbody>()->velocity(), Vec3{});
+    EXPECT_EQ(copy.transform().position(), Vec3{});
+}
+
 }  // namespace
 }  // namespace sr

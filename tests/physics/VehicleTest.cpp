@@ -129,8 +129,8 @@ TEST_F(Vehicle, DrivesForwardOnAFlatBoxAndItsSpeedReadingRises) {
     EXPECT_GT(p.z, 15);
     EXPECT_NEAR(p.x, 0, 0.2f) << "straight ahead";
     EXPECT_NEAR(p.y, kRestHeight, 0.05f);
-    EXPECT_GT(wheels[VehicleController::kRearLeft]->motor_torque, 0) << "rear-wheel drive";
-    EXPECT_EQ(wheels[VehicleController::kFrontLeft]->motor_torque, 0);
+    EXPECT_GT(wheels[VehicleController::kRearLeft]->drive->motor_torque, 0) << "rear-wheel drive";
+    EXPECT_EQ(wheels[VehicleController::kFrontLeft]->drive->motor_torque, 0);
     EXPECT_GT(wheels[VehicleController::kRearLeft]->rpm(), 100);
 }
 
@@ -172,9 +172,9 @@ TEST_F(Vehicle, SteeringRightTurnsRightAndNarrowsWithSpeed) {
     controller->input.steer = 1;
     test::fixed_steps(world, 1);
     EXPECT_NEAR(controller->current_steer_angle(), controller->max_steer_angle, 0.5f);
-    EXPECT_EQ(wheels[VehicleController::kFrontRight]->steer_angle,
+    EXPECT_EQ(wheels[VehicleController::kFrontRight]->drive->steer_angle,
               controller->current_steer_angle());
-    EXPECT_EQ(wheels[VehicleController::kRearRight]->steer_angle, 0);
+    EXPECT_EQ(wheels[VehicleController::kRearRight]->drive->steer_angle, 0);
     test::fixed_steps(world, 150);
     Vec3 p = car.root->transform().position();
     float yaw = car.root->transform().euler_angles().y;
@@ -214,10 +214,13 @@ TEST_F(Vehicle, BrakesStopItAndHoldingBrakeAtAStandstillReverses) {
 TEST_F(Vehicle, HandbrakeLocksTheRearWheelsOnly) {
     controller->input.handbrake = true;
     test::fixed_steps(world, 1);
-    EXPECT_EQ(wheels[VehicleController::kRearLeft]->brake_torque, controller->handbrake_torque);
-    EXPECT_EQ(wheels[VehicleController::kRearLeft]->grip_multiplier, controller->handbrake_grip);
-    EXPECT_LT(wheels[VehicleController::kFrontLeft]->brake_torque, controller->handbrake_torque);
-    EXPECT_EQ(wheels[VehicleController::kFrontLeft]->grip_multiplier, 1);
+    EXPECT_EQ(wheels[VehicleController::kRearLeft]->drive->brake_torque,
+              controller->handbrake_torque);
+    EXPECT_EQ(wheels[VehicleController::kRearLeft]->drive->grip_multiplier,
+              controller->handbrake_grip);
+    EXPECT_LT(wheels[VehicleController::kFrontLeft]->drive->brake_torque,
+              controller->handbrake_torque);
+    EXPECT_EQ(wheels[VehicleController::kFrontLeft]->drive->grip_multiplier, 1);
 }
 
 TEST_F(Vehicle, WithTheEngineOffThrottleDoesNothing) {
@@ -284,7 +287,7 @@ TEST_F(Vehicle, GroundMaterialIndexComesFromTheColliderMaterial) {
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(controller->ground_material_index(i), 2);
         EXPECT_EQ(wheels[i]->ground_index, 2) << "the hook sees this step's index";
-        EXPECT_NEAR(wheels[i]->grip_multiplier, 0.1f, 1e-6f);
+        EXPECT_NEAR(wheels[i]->drive->grip_multiplier, 0.1f, 1e-6f);
     }
     car.root->transform().set_position({0, 30, 0});
     test::fixed_steps(world, 2);
@@ -335,7 +338,7 @@ TEST_F(Vehicle, DisablingTheControllerTakesTheEngineOffTheWheels) {
     controller->input.throttle = 1;
     test::fixed_steps(world, 10);
     controller->set_enabled(false);
-    for (LandingWheel* w : wheels) EXPECT_EQ(w->motor_torque, 0);
+    for (LandingWheel* w : wheels) EXPECT_EQ(w->drive->motor_torque, 0);
 }
 
 TEST_F(Vehicle, ClonesOfDerivedVehiclesCarryTheirSettingsAndStartFresh) {
@@ -361,7 +364,7 @@ TEST_F(Vehicle, ClonesOfDerivedVehiclesCarryTheirSettingsAndStartFresh) {
     EXPECT_NE(w0, wheels[0]) << "the clone's wheels are its own";
     EXPECT_TRUE(w0->game_object().transform().is_child_of(copy.transform()));
     EXPECT_EQ(w0->spring, 41000);
-    EXPECT_EQ(w0->motor_torque, 0);
+    EXPECT_EQ(w0->drive->motor_torque, 0);
     EXPECT_FALSE(w0->is_grounded());
 
     c->input = {};

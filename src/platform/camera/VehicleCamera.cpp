@@ -15,19 +15,6 @@ float follow(float rate, float dt) {
 }
 }  // namespace
 
-VehicleCamera::VehicleCamera(const VehicleCamera& o)
-    : Component(o),
-      target(o.target),
-      distance(o.distance),
-      height(o.height),
-      look_height(o.look_height),
-      position_damping(o.position_damping),
-      rotation_damping(o.rotation_damping),
-      orbit_radius(o.orbit_radius),
-      orbit_height(o.orbit_height),
-      orbit_speed(o.orbit_speed),
-      cinematic_(o.cinematic_) {}
-
 void VehicleCamera::set_cinematic(bool on) {
     if (on == cinematic_) return;
     cinematic_ = on;
@@ -35,13 +22,13 @@ void VehicleCamera::set_cinematic(bool on) {
         // Start the orbit from where the camera stands.
         if (Transform* t = target.get()) {
             Vec3 off = transform().position() - t->position();
-            orbit_angle_ = std::atan2(-off.x, -off.z) * kRad2Deg;
+            run_->orbit_angle = std::atan2(-off.x, -off.z) * kRad2Deg;
         }
     }
 }
 
 void VehicleCamera::snap() {
-    placed_ = false;
+    run_->placed = false;
 }
 
 void VehicleCamera::late_update() {
@@ -67,10 +54,10 @@ void VehicleCamera::chase(float dt) {
     Vec3 desired = tp - ahead * distance + Vec3::up() * height;
     Vec3 look = tp + Vec3::up() * look_height;
     Transform& me = transform();
-    if (!placed_) {
+    if (!run_->placed) {
         me.set_position(desired);
         me.look_at(look);
-        placed_ = true;
+        run_->placed = true;
         return;
     }
     Vec3 pos = lerp(me.position(), desired, follow(position_damping, dt));
@@ -81,13 +68,13 @@ void VehicleCamera::chase(float dt) {
 
 void VehicleCamera::orbit(float dt) {
     Transform& t = *target;
-    orbit_angle_ = repeat_degrees(orbit_angle_ + orbit_speed * dt);
-    Vec3 offset = Quat::angle_axis(orbit_angle_, Vec3::up()) * Vec3{0, 0, -orbit_radius};
+    run_->orbit_angle = repeat_degrees(run_->orbit_angle + orbit_speed * dt);
+    Vec3 offset = Quat::angle_axis(run_->orbit_angle, Vec3::up()) * Vec3{0, 0, -orbit_radius};
     Vec3 tp = t.position();
     Vec3 desired = tp + offset + Vec3::up() * orbit_height;
     Transform& me = transform();
-    Vec3 pos = placed_ ? lerp(me.position(), desired, follow(position_damping, dt)) : desired;
-    placed_ = true;
+    Vec3 pos = run_->placed ? lerp(me.position(), desired, follow(position_damping, dt)) : desired;
+    run_->placed = true;
     Vec3 dir = tp + Vec3::up() * look_height - pos;
     me.set_position_and_rotation(
         pos, dir.sqr_length() > 1e-8f ? Quat::look_rotation(dir) : me.rotation());

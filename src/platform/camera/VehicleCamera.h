@@ -4,6 +4,7 @@
 // target. It only moves its own transform.
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -12,7 +13,6 @@ namespace sr {
 class VehicleCamera : public Component {
   public:
     VehicleCamera() = default;
-    VehicleCamera(const VehicleCamera& o);
 
     Ref<Transform> target;
     float distance = 6.5f;       // behind the target, m
@@ -36,8 +36,12 @@ class VehicleCamera : public Component {
     void orbit(float dt);
 
     bool cinematic_ = false;
-    bool placed_ = false;
-    float orbit_angle_ = 0;
+    // A copy has not placed itself yet.
+    struct Run {
+        bool placed = false;
+        float orbit_angle = 0;
+    };
+    Fresh<Run> run_;
 };
 
 }  // namespace sr

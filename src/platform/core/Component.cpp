@@ -7,32 +7,30 @@
 
 namespace sr {
 
-Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
-
 Component::~Component() = default;
 
 Transform& Component::transform() const {
-    return owner_->transform();
+    return life_->owner->transform();
 }
 
 World& Component::world() const {
-    return owner_->world();
+    return life_->owner->world();
 }
 
 const std::string& Component::name() const {
-    return owner_->name();
+    return life_->owner->name();
 }
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!owner_) return;
+    if (!life_->owner) return;
     if (enabled) {
-        if (awoken_ && !live_ && owner_->active_in_hierarchy() && !owner_->dormant_ &&
-            !destroy_pending_)
-            owner_->world().enable_component(*this);
-    } else if (live_) {
-        owner_->world().disable_component(*this);
+        if (life_->awoken && !life_->live && life_->owner->active_in_hierarchy() &&
+            !life_->owner->dormant_ && !life_->destroy_pending)
+            life_->owner->world().enable_component(*this);
+    } else if (life_->live) {
+        life_->owner->world().disable_component(*this);
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/core/ComponentType.h"
 #include "platform/core/ContentFault.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Object.h"
 #include "platform/core/Operations.h"
 #include "platform/core/Ref.h"
@@ -34,21 +35,21 @@ struct Collision;
 class Component : public Object {
   public:
     Component() = default;
-    Component(const Component& o);
+    Component(const Component&) = default;
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
-    GameObject& game_object() const { return *owner_; }
+    GameObject& game_object() const { return *life_->owner; }
     Transform& transform() const;
     World& world() const;
-    const ComponentType& type() const { return *type_; }
-    const std::string& type_name() const { return type_->name; }
+    const ComponentType& type() const { return *life_->type; }
+    const std::string& type_name() const { return life_->type->name; }
     const std::string& name() const;  // the object's name
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and woken.
-    bool is_active_and_enabled() const { return live_; }
+    bool is_active_and_enabled() const { return life_->live; }
 
     template <class T>
     T* get_component() const;
@@ -84,16 +85,21 @@ class Component : public Object {
     friend class GameObject;
     friend class RoutineScheduler;
 
-    GameObject* owner_ = nullptr;
-    const ComponentType* type_ = nullptr;
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
-    bool live_ = false;  // on_enable has run and on_disable has not
-    bool start_queued_ = false;
-    bool destroy_pending_ = false;
-    std::int32_t tick_index_[3] = {-1, -1, -1};
-    std::vector<std::uint32_t> routines_;
+    // The engine's bookkeeping for this instance: a copy is unattached until the engine
+    // attaches it to its object.
+    struct Life {
+        GameObject* owner = nullptr;
+        const ComponentType* type = nullptr;
+        bool awoken = false;
+        bool started = false;
+        bool live = false;  // on_enable has run and on_disable has not
+        bool start_queued = false;
+        bool destroy_pending = false;
+        std::int32_t tick_index[3] = {-1, -1, -1};
+        std::vector<std::uint32_t> routines;
+    };
+    Fresh<Life> life_;
 };
 
 // The engine's name for components that can be enabled; every component can here.

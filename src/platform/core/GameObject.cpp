@@ -41,13 +41,13 @@ bool GameObject::kept_across_loads() const {
 }
 
 void GameObject::attach(std::unique_ptr<Component> c, const ComponentType& type) {
-    c->owner_ = this;
-    c->type_ = &type;
+    c->life_->owner = this;
+    c->life_->type = &type;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (dying_) {
         // Kept inert (never woken, so no callbacks) and freed with the object.
-        ref.destroy_pending_ = true;
+        ref.life_->destroy_pending = true;
         log_warning("add_component<", type.name, "> on ", name_,
                     ", which is being destroyed: the component stays inert");
         return;

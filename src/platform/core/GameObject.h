@@ -59,14 +59,15 @@ class GameObject : public Object {
     template <class T>
     T* get_component() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroy_pending_) return p;
+            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->life_->destroy_pending) return p;
         return nullptr;
     }
     template <class T>
     std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroy_pending_) out.push_back(p);
+            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->life_->destroy_pending)
+                out.push_back(p);
         return out;
     }
     // This object, then its descendants depth first; inactive ones only when asked.
@@ -102,7 +103,8 @@ class GameObject : public Object {
     void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
         if (!include_inactive && !active_in_hierarchy_) return;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->destroy_pending_) out.push_back(p);
+            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->life_->destroy_pending)
+                out.push_back(p);
         for (Transform* ch : transform_.children())
             ch->game_object().collect_in_children(out, include_inactive);
     }
@@ -126,7 +128,7 @@ class GameObject : public Object {
 
 template <class T>
 T* Component::get_component() const {
-    return owner_->get_component<T>();
+    return life_->owner->get_component<T>();
 }
 
 }  // namespace sr

@@ -145,10 +145,10 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     rec.top.promise().record = &rec;
     rec.current = {};
     rec.wait = WaitKind::None;
-    owner.routines_.push_back(id);
+    owner.life_->routines.push_back(id);
     if (member_of) {
         rec.components.push_back(member_of);
-        member_of->routines_.push_back(id);
+        member_of->life_->routines.push_back(id);
     }
     ++active_;
     RoutineHandle handle(id, rec.gen, serial_);
@@ -159,7 +159,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
 
 void RoutineScheduler::enter(RoutineRecord& rec, Component& c) {
     rec.components.push_back(&c);
-    c.routines_.push_back(rec.id);
+    c.life_->routines.push_back(rec.id);
     // Awaiting a routine of a component that cannot run ends the whole routine.
     if (!can_run_in(c)) rec.stop_requested = true;
 }
@@ -171,7 +171,7 @@ void RoutineScheduler::leave(RoutineRecord& rec, Component& c) {
 }
 
 void RoutineScheduler::forget(Component& c, std::uint32_t id, bool all) {
-    auto& owned = c.routines_;
+    auto& owned = c.life_->routines;
     if (all) {
         owned.erase(std::remove(owned.begin(), owned.end(), id), owned.end());
     } else if (auto it = std::find(owned.begin(), owned.end(), id); it != owned.end()) {
@@ -193,10 +193,10 @@ void RoutineScheduler::stop(std::uint32_t id, std::uint32_t gen) {
 }
 
 void RoutineScheduler::stop_all(Component& owner) {
-    if (owner.routines_.empty()) return;
+    if (owner.life_->routines.empty()) return;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> targets;
-    targets.reserve(owner.routines_.size());
-    for (std::uint32_t id : owner.routines_) targets.emplace_back(id, records_[id]->gen);
+    targets.reserve(owner.life_->routines.size());
+    for (std::uint32_t id : owner.life_->routines) targets.emplace_back(id, records_[id]->gen);
     for (auto [id, gen] : targets) stop(id, gen);
 }
 

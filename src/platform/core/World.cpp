@@ -157,10 +157,10 @@ World::BuildScope::~BuildScope() {
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 if (!o->active_in_hierarchy_) break;
                 Component* c = o->components_[i].get();
-                if (c->destroy_pending_) continue;
-                if (!c->awoken_)
+                if (c->life_->destroy_pending) continue;
+                if (!c->life_->awoken)
                     world_.wake_component(*c);
-                else if (c->enabled_ && !c->live_)
+                else if (c->enabled_ && !c->life_->live)
                     world_.enable_component(*c);
             }
             auto& ch = o->transform_.children_;
@@ -186,7 +186,7 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
     // Refused before anything is made, so a failure leaves nothing behind.
     for (const Source& src : sources)
         for (auto& c : src.object->components_)
-            if (!c->destroy_pending_ && !c->type_->clone)
+            if (!c->life_->destroy_pending && !c->life_->type->clone)
                 throw ContentFault(c->type_name() + " on " + src.object->name_ +
                                    " cannot be copied");
 
@@ -218,14 +218,14 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
         // Pass 2: the components, noting every reference they copy.
         for (std::size_t i = 0; i < sources.size(); ++i) {
             for (auto& c : sources[i].object->components_) {
-                if (c->destroy_pending_) continue;
+                if (c->life_->destroy_pending) continue;
                 std::unique_ptr<Component> copy;
                 {
                     CloneContext::Capture capture(ctx);
-                    copy = c->type_->clone(*c);
+                    copy = c->life_->type->clone(*c);
                 }
                 ctx.map(c->handle(), copy->handle());
-                made[i]->attach(std::move(copy), *c->type_);
+                made[i]->attach(std::move(copy), *c->life_->type);
             }
         }
     } catch (...) {
@@ -265,29 +265,29 @@ void World::destroy(GameObject& object, float delay) {
 }
 
 void World::destroy(Component& component) {
-    if (component.destroy_pending_) return;
-    component.destroy_pending_ = true;
+    if (component.life_->destroy_pending) return;
+    component.life_->destroy_pending = true;
     component_destroy_queue_.emplace_back(component);
 }
 
 // --- lifecycle --------------------------------------------------------------------------
 
 void World::wake_component(Component& c) {
-    if (c.awoken_) return;
-    c.awoken_ = true;
+    if (c.life_->awoken) return;
+    c.life_->awoken = true;
     guarded(&c, "awake", [&] { c.awake(); });
-    if (c.enabled_ && !c.live_ && !c.destroy_pending_ && c.owner_->active_in_hierarchy_ &&
-        !c.owner_->dying_)
+    if (c.enabled_ && !c.life_->live && !c.life_->destroy_pending &&
+        c.life_->owner->active_in_hierarchy_ && !c.life_->owner->dying_)
         enable_component(c);
 }
 
 void World::enable_component(Component& c) {
-    c.live_ = true;
+    c.life_->live = true;
     guarded(&c, "on_enable", [&] { c.on_enable(); });
-    if (!c.live_) return;  // on_enable switched it off again
-    if (!c.started_) {
-        if (!c.start_queued_) {
-            c.start_queued_ = true;
+    if (!c.life_->live) return;  // on_enable switched it off again
+    if (!c.life_->started) {
+        if (!c.life_->start_queued) {
+            c.life_->start_queued = true;
             start_queue_.emplace_back(c);
         }
     } else {
@@ -296,24 +296,24 @@ void World::enable_component(Component& c) {
 }
 
 void World::disable_component(Component& c) {
-    c.live_ = false;
+    c.life_->live = false;
     unregister_ticks(c);
     guarded(&c, "on_disable", [&] { c.on_disable(); });
 }
 
 void World::register_ticks(Component& c) {
     for (int i = 0; i < 3; ++i) {
-        if (!(c.type_->hooks & kTickBits[i]) || c.tick_index_[i] >= 0) continue;
-        c.tick_index_[i] = static_cast<std::int32_t>(ticks_[i].size());
+        if (!(c.life_->type->hooks & kTickBits[i]) || c.life_->tick_index[i] >= 0) continue;
+        c.life_->tick_index[i] = static_cast<std::int32_t>(ticks_[i].size());
         ticks_[i].push_back(&c);
     }
 }
 
 void World::unregister_ticks(Component& c) {
     for (int i = 0; i < 3; ++i) {
-        if (c.tick_index_[i] < 0) continue;
-        ticks_[i][static_cast<std::size_t>(c.tick_index_[i])] = nullptr;
-        c.tick_index_[i] = -1;
+        if (c.life_->tick_index[i] < 0) continue;
+        ticks_[i][static_cast<std::size_t>(c.life_->tick_index[i])] = nullptr;
+        c.life_->tick_index[i] = -1;
         ticks_need_compaction_ = true;
     }
 }
@@ -325,11 +325,11 @@ void World::flush_starts() {
         for (auto& r : queue) {
             Component* c = r.get();
             if (!c) continue;
-            c->start_queued_ = false;
-            if (!c->live_ || c->started_) continue;
-            c->started_ = true;
+            c->life_->start_queued = false;
+            if (!c->life_->live || c->life_->started) continue;
+            c->life_->started = true;
             guarded(c, "start", [&] { c->start(); });
-            if (c->live_) register_ticks(*c);
+            if (c->life_->live) register_ticks(*c);
         }
     }
 }
@@ -351,10 +351,10 @@ void World::activate(GameObject& g) {
         for (std::size_t i = 0; i < g.components_.size(); ++i) {
             if (!g.active_in_hierarchy_ || g.dying_) return;  // a component switched it off
             Component* c = g.components_[i].get();
-            if (c->destroy_pending_) continue;
-            if (!c->awoken_)
+            if (c->life_->destroy_pending) continue;
+            if (!c->life_->awoken)
                 wake_component(*c);
-            else if (c->enabled_ && !c->live_)
+            else if (c->enabled_ && !c->life_->live)
                 enable_component(*c);
         }
     }
@@ -376,7 +376,7 @@ void World::deactivate(GameObject& g) {
     for (std::size_t i = g.components_.size(); i-- > 0;) {
         if (i >= g.components_.size()) continue;
         Component* c = g.components_[i].get();
-        if (c->live_) disable_component(*c);
+        if (c->life_->live) disable_component(*c);
     }
     // Routines end with their object's activity, also those of disabled components.
     for (std::size_t i = 0; i < g.components_.size(); ++i) routines_->stop_all(*g.components_[i]);
@@ -450,10 +450,10 @@ void World::teardown_one(GameObject& g) {
     for (Component* c : comps) routines_->stop_all(*c);
     if (was_active || !g.dormant_) {
         for (Component* c : comps)
-            if (c->live_) disable_component(*c);
+            if (c->life_->live) disable_component(*c);
     }
     for (Component* c : comps) {
-        if (c->awoken_) guarded(c, "on_destroy", [&] { c->on_destroy(); });
+        if (c->life_->awoken) guarded(c, "on_destroy", [&] { c->on_destroy(); });
         routines_->stop_all(*c);  // on_destroy cannot leave routines behind
     }
     g.torn_down_ = true;
@@ -525,10 +525,10 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
 }
 
 void World::teardown_component(Component& c) {
-    GameObject& g = *c.owner_;
+    GameObject& g = *c.life_->owner;
     routines_->stop_all(c);
-    if (c.live_) disable_component(c);
-    if (c.awoken_) guarded(&c, "on_destroy", [&] { c.on_destroy(); });
+    if (c.life_->live) disable_component(c);
+    if (c.life_->awoken) guarded(&c, "on_destroy", [&] { c.on_destroy(); });
     routines_->stop_all(c);
     unregister_ticks(c);
     auto& list = g.components_;
@@ -549,7 +549,7 @@ void World::process_destroys() {
         std::vector<Ref<Component>> comps;
         comps.swap(component_destroy_queue_);
         for (auto& r : comps)
-            if (Component* c = r.get(); c && !c->owner_->dying_) teardown_component(*c);
+            if (Component* c = r.get(); c && !c->life_->owner->dying_) teardown_component(*c);
         std::vector<Ref<GameObject>> queue;
         queue.swap(destroy_queue_);
         for (auto& r : queue)
@@ -771,7 +771,7 @@ void World::frame(double real_dt) {
             auto& list = ticks_[i];
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
             for (std::size_t k = 0; k < list.size(); ++k)
-                list[k]->tick_index_[i] = static_cast<std::int32_t>(k);
+                list[k]->life_->tick_index[i] = static_cast<std::int32_t>(k);
         }
         ticks_need_compaction_ = false;
     }
@@ -791,7 +791,7 @@ void World::application_pause(bool paused) {
     std::vector<Ref<Component>> targets;
     visit(false, [&](GameObject& g) {
         for (auto& c : g.components_)
-            if (c->awoken_) targets.emplace_back(*c);
+            if (c->life_->awoken) targets.emplace_back(*c);
         return true;
     });
     for (auto& r : targets)

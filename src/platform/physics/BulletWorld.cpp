@@ -62,18 +62,18 @@ BulletWorld::BulletWorld()
 BulletWorld::~BulletWorld() {
     for (auto& j : joints_) {
         drop_constraint(*j);
-        j->joint->proxy_ = nullptr;
+        j->joint->run_->proxy = nullptr;
     }
-    for (auto& w : wheels_) w->wheel->proxy_ = nullptr;
+    for (auto& w : wheels_) w->wheel->run_->proxy = nullptr;
     for (auto& b : bodies_) {
         b->vehicle.reset();
         if (b->obj.in_world) dynamics_->removeRigidBody(b->body());
-        b->rb->proxy_ = nullptr;
+        b->rb->run_->proxy = nullptr;
     }
     for (auto& [t, list] : watched_) const_cast<Transform*>(t)->watch() = {};
     for (auto& c : colliders_) {
         if (c->own && c->own->in_world) dynamics_->removeCollisionObject(c->own->object.get());
-        c->collider->proxy_ = nullptr;
+        c->collider->run_->proxy = nullptr;
     }
     joints_.clear();
     wheels_.clear();
@@ -88,26 +88,26 @@ void BulletWorld::add_collider(Collider& c) {
     cp->world = this;
     cp->collider = &c;
     cp->id = ++next_id_;
-    c.proxy_ = cp.get();
+    c.run_->proxy = cp.get();
     unplaced_.push_back(cp.get());
     colliders_.push_back(std::move(cp));
     structure_dirty_ = true;
 }
 
 void BulletWorld::remove_collider(Collider& c, bool notify) {
-    ColliderProxy* cp = c.proxy_;
+    ColliderProxy* cp = c.run_->proxy;
     if (!cp) return;
     std::vector<ContactEvent> exits;
     contacts_.drop(cp, false, exits);
     unplace(*cp);
     erase_value(unplaced_, cp);
-    c.proxy_ = nullptr;
+    c.run_->proxy = nullptr;
     erase_owned(colliders_, cp);
     if (notify) contacts_.deliver(exits);
 }
 
 void BulletWorld::collider_changed(Collider& c, bool trigger_changed) {
-    ColliderProxy* cp = c.proxy_;
+    ColliderProxy* cp = c.run_->proxy;
     if (!cp) return;
     std::vector<ContactEvent> exits;
     // A collider that turns into a trigger (or back) ends its pairs on both sides.
@@ -123,14 +123,14 @@ void BulletWorld::add_body(Rigidbody& rb) {
     p->id = ++next_id_;
     p->obj.kind = ObjectKind::Body;
     p->obj.body = p.get();
-    rb.proxy_ = p.get();
+    rb.run_->proxy = p.get();
     bodies_.push_back(std::move(p));
     new_bodies_.push_back(&rb);
     structure_dirty_ = true;
 }
 
 void BulletWorld::remove_body(Rigidbody& rb) {
-    BodyProxy* p = rb.proxy_;
+    BodyProxy* p = rb.run_->proxy;
     if (!p) return;
     for (auto& j : joints_)
         if (j->a == p || j->b == p) {
@@ -150,9 +150,9 @@ void BulletWorld::remove_body(Rigidbody& rb) {
     parts.insert(parts.end(), p->triggers.begin(), p->triggers.end());
     for (ColliderProxy* cp : parts) unplace(*cp);
     remove_from_world(p->obj);
-    rb.proxy_ = nullptr;
-    rb.velocity_ = {};
-    rb.angular_velocity_ = {};
+    rb.run_->proxy = nullptr;
+    rb.run_->velocity = {};
+    rb.run_->angular_velocity = {};
     erase_owned(bodies_, p);
     structure_dirty_ = true;
 }
@@ -180,18 +180,18 @@ void BulletWorld::add_wheel(WheelCollider& w) {
     wp->world = this;
     wp->wheel = &w;
     wp->id = ++next_id_;
-    w.proxy_ = wp.get();
+    w.run_->proxy = wp.get();
     homeless_wheels_.push_back(wp.get());
     wheels_.push_back(std::move(wp));
     structure_dirty_ = true;
 }
 
 void BulletWorld::remove_wheel(WheelCollider& w) {
-    WheelProxy* wp = w.proxy_;
+    WheelProxy* wp = w.run_->proxy;
     if (!wp) return;
     detach_wheel(*wp);
     erase_value(homeless_wheels_, wp);
-    w.proxy_ = nullptr;
+    w.run_->proxy = nullptr;
     erase_owned(wheels_, wp);
 }
 
@@ -199,15 +199,15 @@ void BulletWorld::add_joint(CharacterJoint& j) {
     auto jp = std::make_unique<JointProxy>();
     jp->world = this;
     jp->joint = &j;
-    j.proxy_ = jp.get();
+    j.run_->proxy = jp.get();
     joints_.push_back(std::move(jp));
 }
 
 void BulletWorld::remove_joint(CharacterJoint& j) {
-    JointProxy* jp = j.proxy_;
+    JointProxy* jp = j.run_->proxy;
     if (!jp) return;
     drop_constraint(*jp);
-    j.proxy_ = nullptr;
+    j.run_->proxy = nullptr;
     erase_owned(joints_, jp);
 }
 
@@ -215,8 +215,8 @@ void BulletWorld::remove_joint(CharacterJoint& j) {
 
 BodyProxy* BulletWorld::home_of(const Component& c) const {
     for (const Transform* t = &c.transform(); t; t = t->parent())
-        if (Rigidbody* rb = t->game_object().get_component<Rigidbody>(); rb && rb->proxy_)
-            return rb->proxy_;
+        if (Rigidbody* rb = t->game_object().get_component<Rigidbody>(); rb && rb->run_->proxy)
+            return rb->run_->proxy;
     return nullptr;
 }
 
@@ -236,12 +236,12 @@ void BulletWorld::sync_structure() {
     // A new body takes in the colliders and wheels below it (those not under a nearer body).
     for (Rigidbody* rb : new_bodies_) {
         for (Collider* c : rb->game_object().get_components_in_children<Collider>(true))
-            if (ColliderProxy* cp = c->proxy_; cp && cp->placed && home_of(*c) != cp->home)
+            if (ColliderProxy* cp = c->run_->proxy; cp && cp->placed && home_of(*c) != cp->home)
                 unplace(*cp);
         for (WheelCollider* w : rb->game_object().get_components_in_children<WheelCollider>(true))
-            if (w->proxy_ && std::find(homeless_wheels_.begin(), homeless_wheels_.end(),
-                                       w->proxy_) == homeless_wheels_.end())
-                homeless_wheels_.push_back(w->proxy_);
+            if (w->run_->proxy && std::find(homeless_wheels_.begin(), homeless_wheels_.end(),
+                                            w->run_->proxy) == homeless_wheels_.end())
+                homeless_wheels_.push_back(w->run_->proxy);
     }
     new_bodies_.clear();
     // Built in registration order, whatever order they came loose in.
@@ -428,8 +428,8 @@ void BulletWorld::rebuild_body(BodyProxy& p) {
         p.obj.object = std::make_unique<btRigidBody>(info);
         b = p.body();
         b->setUserPointer(&p.obj);
-        b->setLinearVelocity(to_bt(rb.velocity_));
-        b->setAngularVelocity(to_bt(rb.angular_velocity_));
+        b->setLinearVelocity(to_bt(rb.run_->velocity));
+        b->setAngularVelocity(to_bt(rb.run_->angular_velocity));
     } else {
         b->setCollisionShape(compound.get());
     }

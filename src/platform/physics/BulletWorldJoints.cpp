@@ -14,9 +14,9 @@ void BulletWorld::sync_joints() {
     for (auto& jp : joints_) {
         const CharacterJoint& j = *jp->joint;
         Rigidbody* own = j.get_component<Rigidbody>();
-        BodyProxy* a = own ? own->proxy_ : nullptr;
+        BodyProxy* a = own ? own->run_->proxy : nullptr;
         Rigidbody* want = j.connected_body.get();
-        BodyProxy* b = want ? want->proxy_ : nullptr;
+        BodyProxy* b = want ? want->run_->proxy : nullptr;
         if (!jp->dirty && jp->a == a && jp->b == b && jp->wanted_b == want) continue;
         drop_constraint(*jp);
         jp->a = a;

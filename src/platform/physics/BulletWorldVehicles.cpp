@@ -22,9 +22,9 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
     wp.ground = nullptr;
     wp.ground_object = nullptr;
     WheelCollider& w = *wp.wheel;
-    w.grounded_ = false;
-    w.hit_ = WheelHit{};
-    w.rpm_ = 0;
+    w.run_->grounded = false;
+    w.run_->hit = WheelHit{};
+    w.run_->rpm = 0;
 }
 
 void BulletWorld::rebuild_vehicle(BodyProxy& p) {
@@ -59,11 +59,11 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider& w = *wp.wheel;
-        if (!std::isfinite(w.motor_torque) || !std::isfinite(w.brake_torque) ||
-            !std::isfinite(w.steer_angle) || !std::isfinite(w.grip_multiplier)) {
+        if (!std::isfinite(w.drive->motor_torque) || !std::isfinite(w.drive->brake_torque) ||
+            !std::isfinite(w.drive->steer_angle) || !std::isfinite(w.drive->grip_multiplier)) {
             report_fault(&w, "physics step", "NaN or infinite wheel torque, angle or grip refused");
-            w.motor_torque = w.brake_torque = w.steer_angle = 0;
-            w.grip_multiplier = 1;
+            w.drive->motor_torque = w.drive->brake_torque = w.drive->steer_angle = 0;
+            w.drive->grip_multiplier = 1;
         }
         int k = static_cast<int>(i);
         btWheelInfo& wi = v->getWheelInfo(k);
@@ -83,11 +83,11 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         wi.m_wheelsDampingCompression = wi.m_wheelsDampingRelaxation =
             std::max(0.0f, w.damper) / mass;
         wi.m_maxSuspensionForce = BT_LARGE_FLOAT;
-        wi.m_steering = w.steer_angle * kDeg2Rad;
+        wi.m_steering = w.drive->steer_angle * kDeg2Rad;
         wp.layer_mask = w.layer_mask;
-        wp.grip = std::max(0.0f, w.friction * w.grip_multiplier);
-        wp.brake_force = std::max(0.0f, w.brake_torque) / radius;
-        wp.drive_force = w.motor_torque / radius;
+        wp.grip = std::max(0.0f, w.friction * w.drive->grip_multiplier);
+        wp.brake_force = std::max(0.0f, w.drive->brake_torque) / radius;
+        wp.drive_force = w.drive->motor_torque / radius;
     }
     if (!rb.kinematic_) {
         v->updateVehicle(dt);
@@ -117,7 +117,7 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
         WheelCollider& w = *wp.wheel;
         int k = static_cast<int>(i);
         const btWheelInfo& wi = v->getWheelInfo(k);
-        w.pose_chassis_ = chassis;
+        w.run_->pose_chassis = chassis;
         bool contact = wi.m_raycastInfo.m_isInContact && wp.ground;
         btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
         btVector3 side = right * c - ahead * s;
@@ -135,16 +135,16 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
                             object_point_velocity(*wp.ground_object, at);
             hit.sideways_slip = rel.dot(side);
         }
-        w.grounded_ = contact;
-        w.hit_ = hit;
-        w.rpm_ = dt > 0 ? wi.m_deltaRotation / dt * 60.0f / (2 * kPi) : 0;
+        w.run_->grounded = contact;
+        w.run_->hit = hit;
+        w.run_->rpm = dt > 0 ? wi.m_deltaRotation / dt * 60.0f / (2 * kPi) : 0;
         // The visual pose is put together only when asked for (get_world_pose).
         const btWheelInfo::RaycastInfo& ray = wi.m_raycastInfo;
-        w.pose_position_ =
+        w.run_->pose_position =
             from_bt(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
-        w.pose_steer_ = w.steer_angle;
-        w.pose_spin_ = wi.m_rotation;
-        w.has_pose_ = true;
+        w.run_->pose_steer = w.drive->steer_angle;
+        w.run_->pose_spin = wi.m_rotation;
+        w.run_->has_pose = true;
     }
 }
 

@@ -6,6 +6,7 @@
 // disabling or destroying the component removes it.
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -17,7 +18,6 @@ struct JointProxy;
 class CharacterJoint : public Component {
   public:
     CharacterJoint() = default;
-    CharacterJoint(const CharacterJoint& o);
     ~CharacterJoint() override;
 
     Ref<Rigidbody> connected_body;
@@ -35,11 +35,15 @@ class CharacterJoint : public Component {
     void on_enable() override;
     void on_disable() override;
 
-    JointProxy* proxy() const { return proxy_; }
+    JointProxy* proxy() const { return run_->proxy; }
 
   private:
     friend class BulletWorld;
-    JointProxy* proxy_ = nullptr;
+    // A copy is not joined until it is enabled.
+    struct Run {
+        JointProxy* proxy = nullptr;
+    };
+    Fresh<Run> run_;
 };
 
 }  // namespace sr

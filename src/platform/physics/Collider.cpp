@@ -8,16 +8,8 @@
 
 namespace sr {
 
-Collider::Collider(const Collider& o)
-    : Component(o),
-      is_trigger_(o.is_trigger_),
-      center_(o.center_),
-      friction_(o.friction_),
-      bounciness_(o.bounciness_),
-      material_(o.material_) {}
-
 Collider::~Collider() {
-    if (proxy_) proxy_->world->remove_collider(*this, false);
+    if (run_->proxy) run_->proxy->world->remove_collider(*this, false);
 }
 
 void Collider::on_enable() {
@@ -25,13 +17,13 @@ void Collider::on_enable() {
 }
 
 void Collider::on_disable() {
-    if (proxy_) proxy_->world->remove_collider(*this);
+    if (run_->proxy) run_->proxy->world->remove_collider(*this);
 }
 
 void Collider::set_trigger(bool trigger) {
     if (trigger == is_trigger_) return;
     is_trigger_ = trigger;
-    if (proxy_) proxy_->world->collider_changed(*this, true);
+    if (run_->proxy) run_->proxy->world->collider_changed(*this, true);
 }
 
 void Collider::set_center(Vec3 center) {
@@ -50,13 +42,13 @@ void Collider::set_bounciness(float bounciness) {
 }
 
 void Collider::shape_changed() {
-    if (proxy_) proxy_->world->collider_changed(*this, false);
+    if (run_->proxy) run_->proxy->world->collider_changed(*this, false);
 }
 
 Rigidbody* Collider::attached_rigidbody() const {
-    if (!proxy_) return game_object().get_component_in_parent<Rigidbody>();
-    proxy_->world->sync_structure();
-    return proxy_->home ? proxy_->home->rb : nullptr;
+    if (!run_->proxy) return game_object().get_component_in_parent<Rigidbody>();
+    run_->proxy->world->sync_structure();
+    return run_->proxy->home ? run_->proxy->home->rb : nullptr;
 }
 
 }  // namespace sr

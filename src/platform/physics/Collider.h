@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {
@@ -27,8 +28,6 @@ struct ColliderShape {
 class Collider : public Component {
   public:
     Collider() = default;
-    // Settings only: the copy is not in any world until it is enabled.
-    Collider(const Collider& o);
     ~Collider() override;
 
     bool is_trigger() const { return is_trigger_; }
@@ -51,7 +50,7 @@ class Collider : public Component {
     void on_enable() override;
     void on_disable() override;
 
-    ColliderProxy* proxy() const { return proxy_; }
+    ColliderProxy* proxy() const { return run_->proxy; }
 
   protected:
     // Subclasses call this when a shape setting changes.
@@ -65,7 +64,11 @@ class Collider : public Component {
     float friction_ = 0.6f;
     float bounciness_ = 0;
     std::string material_;
-    ColliderProxy* proxy_ = nullptr;
+    // A copy is not in any world until it is enabled.
+    struct Run {
+        ColliderProxy* proxy = nullptr;
+    };
+    Fresh<Run> run_;
 };
 
 }  // namespace sr

@@ -40,19 +40,8 @@ Vec3 safe_divide(Vec3 a, Vec3 b) {
 
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Component(o),
-      mass_(o.mass_),
-      drag_(o.drag_),
-      angular_drag_(o.angular_drag_),
-      use_gravity_(o.use_gravity_),
-      kinematic_(o.kinematic_),
-      constraints_(o.constraints_),
-      auto_center_of_mass_(o.auto_center_of_mass_),
-      center_of_mass_(o.center_of_mass_) {}
-
 Rigidbody::~Rigidbody() {
-    if (proxy_) proxy_->world->remove_body(*this);
+    if (run_->proxy) run_->proxy->world->remove_body(*this);
 }
 
 void Rigidbody::on_enable() {
@@ -60,13 +49,13 @@ void Rigidbody::on_enable() {
 }
 
 void Rigidbody::on_disable() {
-    if (proxy_) proxy_->world->remove_body(*this);
+    if (run_->proxy) run_->proxy->world->remove_body(*this);
 }
 
 void Rigidbody::set_mass(float mass) {
     require_finite(mass, "mass");
     mass_ = mass;
-    if (proxy_) proxy_->world->body_settings_changed(*proxy_);
+    if (run_->proxy) run_->proxy->world->body_settings_changed(*run_->proxy);
 }
 
 void Rigidbody::set_drag(float drag) {
@@ -82,24 +71,24 @@ void Rigidbody::set_angular_drag(float drag) {
 void Rigidbody::set_use_gravity(bool use) {
     if (use == use_gravity_) return;
     use_gravity_ = use;
-    if (proxy_) proxy_->world->body_settings_changed(*proxy_);
+    if (run_->proxy) run_->proxy->world->body_settings_changed(*run_->proxy);
 }
 
 void Rigidbody::set_kinematic(bool kinematic) {
     if (kinematic == kinematic_) return;
     kinematic_ = kinematic;
-    if (kinematic) velocity_ = angular_velocity_ = {};
-    if (proxy_) proxy_->world->body_settings_changed(*proxy_);
+    if (kinematic) run_->velocity = run_->angular_velocity = {};
+    if (run_->proxy) run_->proxy->world->body_settings_changed(*run_->proxy);
 }
 
 void Rigidbody::set_constraints(RigidbodyConstraints constraints) {
     constraints_ = constraints;
-    if (proxy_) proxy_->world->body_settings_changed(*proxy_);
+    if (run_->proxy) run_->proxy->world->body_settings_changed(*run_->proxy);
 }
 
 Vec3 Rigidbody::center_of_mass() const {
     if (auto_center_of_mass_ && live(*this))
-        return safe_divide(proxy_->com, transform().lossy_scale());
+        return safe_divide(run_->proxy->com, transform().lossy_scale());
     return center_of_mass_;
 }
 
@@ -107,13 +96,13 @@ void Rigidbody::set_center_of_mass(Vec3 local) {
     require_finite(local, "centre of mass");
     auto_center_of_mass_ = false;
     center_of_mass_ = local;
-    if (proxy_) proxy_->world->body_shape_changed(*proxy_);
+    if (run_->proxy) run_->proxy->world->body_shape_changed(*run_->proxy);
 }
 
 void Rigidbody::reset_center_of_mass() {
     auto_center_of_mass_ = true;
     center_of_mass_ = {};
-    if (proxy_) proxy_->world->body_shape_changed(*proxy_);
+    if (run_->proxy) run_->proxy->world->body_shape_changed(*run_->proxy);
 }
 
 Vec3 Rigidbody::world_center_of_mass() const {
@@ -123,7 +112,7 @@ Vec3 Rigidbody::world_center_of_mass() const {
 
 Vec3 Rigidbody::velocity() const {
     if (btRigidBody* b = live(*this)) return from_bt(b->getLinearVelocity());
-    return velocity_;
+    return run_->velocity;
 }
 
 void Rigidbody::set_velocity(Vec3 v) {
@@ -133,13 +122,13 @@ void Rigidbody::set_velocity(Vec3 v) {
         b->setLinearVelocity(to_bt(v) * b->getLinearFactor());
         b->activate(true);
     } else {
-        velocity_ = v;
+        run_->velocity = v;
     }
 }
 
 Vec3 Rigidbody::angular_velocity() const {
     if (btRigidBody* b = live(*this)) return from_bt(b->getAngularVelocity());
-    return angular_velocity_;
+    return run_->angular_velocity;
 }
 
 void Rigidbody::set_angular_velocity(Vec3 w) {
@@ -149,7 +138,7 @@ void Rigidbody::set_angular_velocity(Vec3 w) {
         b->setAngularVelocity(to_bt(w) * b->getAngularFactor());
         b->activate(true);
     } else {
-        angular_velocity_ = w;
+        run_->angular_velocity = w;
     }
 }
 
@@ -157,7 +146,7 @@ Vec3 Rigidbody::get_point_velocity(Vec3 world_point) const {
     if (btRigidBody* b = live(*this))
         return from_bt(
             b->getVelocityInLocalPoint(to_bt(world_point) - b->getCenterOfMassPosition()));
-    return velocity_;
+    return run_->velocity;
 }
 
 void Rigidbody::add_force(Vec3 force, ForceMode mode) {
@@ -221,7 +210,7 @@ void Rigidbody::add_torque(Vec3 torque, ForceMode mode) {
             b->applyTorque(t);
             break;
         case ForceMode::Acceleration:
-            proxy_->pending_spin += t;
+            run_->proxy->pending_spin += t;
             break;
         case ForceMode::Impulse:
             b->applyTorqueImpulse(t);

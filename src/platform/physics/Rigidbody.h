@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {
@@ -49,8 +50,6 @@ inline bool has(RigidbodyConstraints set, RigidbodyConstraints flag) {
 class Rigidbody : public Component {
   public:
     Rigidbody() = default;
-    // Settings only; the copy starts at rest.
-    Rigidbody(const Rigidbody& o);
     ~Rigidbody() override;
 
     float mass() const { return mass_; }
@@ -97,7 +96,7 @@ class Rigidbody : public Component {
     void on_enable() override;
     void on_disable() override;
 
-    BodyProxy* proxy() const { return proxy_; }
+    BodyProxy* proxy() const { return run_->proxy; }
 
   private:
     friend class BulletWorld;
@@ -110,10 +109,14 @@ class Rigidbody : public Component {
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
     bool auto_center_of_mass_ = true;
     Vec3 center_of_mass_;
-    // Held while the body is not in a world yet.
-    Vec3 velocity_;
-    Vec3 angular_velocity_;
-    BodyProxy* proxy_ = nullptr;
+    // A copy starts at rest, outside any world.
+    struct Run {
+        // Held while the body is not in a world yet.
+        Vec3 velocity;
+        Vec3 angular_velocity;
+        BodyProxy* proxy = nullptr;
+    };
+    Fresh<Run> run_;
 };
 
 }  // namespace sr

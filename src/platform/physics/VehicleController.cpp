@@ -15,9 +15,9 @@
 namespace sr {
 
 Rigidbody* VehicleController::rigidbody() const {
-    if (Rigidbody* rb = state_.body.get()) return rb;
+    if (Rigidbody* rb = state_->body.get()) return rb;
     Rigidbody* rb = get_component<Rigidbody>();
-    const_cast<State&>(state_).body = rb;
+    const_cast<State&>(*state_).body = rb;
     return rb;
 }
 
@@ -26,11 +26,11 @@ WheelCollider* VehicleController::wheel(int place) const {
 }
 
 int VehicleController::ground_material_index(int place) const {
-    return place >= 0 && place < 4 ? state_.ground[static_cast<std::size_t>(place)] : 0;
+    return place >= 0 && place < 4 ? state_->ground[static_cast<std::size_t>(place)] : 0;
 }
 
 void VehicleController::awake() {
-    state_.body = get_component<Rigidbody>();
+    state_->body = get_component<Rigidbody>();
     if (std::none_of(wheels.begin(), wheels.end(),
                      [](const Ref<WheelCollider>& w) { return bool(w); }))
         assign_wheels();
@@ -67,7 +67,7 @@ void VehicleController::fixed_update() {
     }
     Vec3 v = rb->velocity();
     speed = v.length() * 3.6f;
-    state_.forward_speed = v.dot(transform().forward()) * 3.6f;
+    state_->forward_speed = v.dot(transform().forward()) * 3.6f;
     drive_wheels();
 }
 
@@ -84,7 +84,7 @@ void VehicleController::drive_wheels() {
     float throttle = clamp01(input.throttle);
     float brake = clamp01(input.brake);
     float steer = clamp(input.steer, -1, 1);
-    float fwd = state_.forward_speed;
+    float fwd = state_->forward_speed;
 
     // Holding the brake at a standstill (or while already rolling back) reverses.
     bool reversing = brake > 0 && throttle == 0 && fwd < 1.0f;
@@ -101,9 +101,9 @@ void VehicleController::drive_wheels() {
     bool coasting = throttle == 0 && brake == 0;
 
     float narrowing = high_speed_steer_at > 0 ? clamp01(speed / high_speed_steer_at) : 1;
-    state_.steer_angle = steer * lerp(max_steer_angle, high_speed_steer_angle, narrowing);
+    state_->steer_angle = steer * lerp(max_steer_angle, high_speed_steer_angle, narrowing);
     float spin = top_speed > 0 ? clamp01(std::fabs(fwd) / top_speed) : 0;
-    state_.rpm = engineRunning ? idle_rpm + (max_rpm - idle_rpm) * spin : 0;
+    state_->rpm = engineRunning ? idle_rpm + (max_rpm - idle_rpm) * spin : 0;
 
     auto driven = [&](int place) {
         bool front = place < 2;
@@ -118,12 +118,12 @@ void VehicleController::drive_wheels() {
         WheelCollider* w = wheel(i);
         auto place = static_cast<std::size_t>(i);
         if (!w) {
-            state_.ground[place] = 0;
+            state_->ground[place] = 0;
             continue;
         }
         bool front = i < 2;
         int g = find_ground_material(*w);
-        state_.ground[place] = g;
+        state_->ground[place] = g;
         const GroundMaterial& ground =
             ground_materials.empty() ? kPlain : ground_materials[static_cast<std::size_t>(g)];
 
@@ -133,10 +133,10 @@ void VehicleController::drive_wheels() {
             wheel_brake = std::max(wheel_brake, handbrake_torque);
             grip *= handbrake_grip;
         }
-        w->motor_torque = driven(i) && driven_count > 0 ? torque / driven_count : 0;
-        w->brake_torque = wheel_brake + ground.rolling_resistance;
-        w->grip_multiplier = grip;
-        if (front) w->steer_angle = state_.steer_angle;
+        w->drive->motor_torque = driven(i) && driven_count > 0 ? torque / driven_count : 0;
+        w->drive->brake_torque = wheel_brake + ground.rolling_resistance;
+        w->drive->grip_multiplier = grip;
+        if (front) w->drive->steer_angle = state_->steer_angle;
         guarded(w, "wheel_step", [&] { w->wheel_step(*this, i); });
     }
 }
@@ -157,8 +157,8 @@ void VehicleController::on_disable() {
     // A switched-off controller drives no more; the wheels roll free.
     for (int i = 0; i < 4; ++i)
         if (WheelCollider* w = wheel(i)) {
-            w->motor_torque = 0;
-            w->brake_torque = 0;
+            w->drive->motor_torque = 0;
+            w->drive->brake_torque = 0;
         }
 }
 
@@ -166,7 +166,7 @@ void VehicleController::on_collision_enter(const Collision& collision) {
     if (collision.contacts.empty()) return;
     if (collision.relative_velocity.length() < minimum_collision_force) return;
     guarded(this, "on_impact", [&] { on_impact(collision); });
-    ++state_.impacts;
+    ++state_->impacts;
     impact_effects.invoke();
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 #include "platform/core/Operations.h"
 #include "platform/core/Ref.h"
@@ -115,10 +116,10 @@ class VehicleController : public Component {
     WheelCollider* rear_right() const { return wheel(kRearRight); }
     // Index into ground_materials of what the wheel stands on (0 when airborne or unknown).
     int ground_material_index(int place) const;
-    float forward_speed() const { return state_.forward_speed; }  // km/h, negative backwards
-    float engine_rpm() const { return state_.rpm; }
-    float current_steer_angle() const { return state_.steer_angle; }
-    int impact_count() const { return state_.impacts; }
+    float forward_speed() const { return state_->forward_speed; }  // km/h, negative backwards
+    float engine_rpm() const { return state_->rpm; }
+    float current_steer_angle() const { return state_->steer_angle; }
+    int impact_count() const { return state_->impacts; }
 
     void start_engine() { engineRunning = true; }
     void kill_engine() { engineRunning = false; }
@@ -147,9 +148,6 @@ class VehicleController : public Component {
 
     // Run-time state: copies start from scratch.
     struct State {
-        State() = default;
-        State(const State&) {}
-        State& operator=(const State&) { return *this; }
         Ref<Rigidbody> body;
         std::array<int, 4> ground{0, 0, 0, 0};
         float forward_speed = 0;
@@ -157,7 +155,7 @@ class VehicleController : public Component {
         float steer_angle = 0;
         int impacts = 0;
     };
-    State state_;
+    Fresh<State> state_;
 };
 
 }  // namespace sr

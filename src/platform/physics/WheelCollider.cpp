@@ -8,19 +8,8 @@
 
 namespace sr {
 
-WheelCollider::WheelCollider(const WheelCollider& o)
-    : Component(o),
-      center(o.center),
-      radius(o.radius),
-      suspension_distance(o.suspension_distance),
-      spring(o.spring),
-      damper(o.damper),
-      mass(o.mass),
-      friction(o.friction),
-      layer_mask(o.layer_mask) {}
-
 WheelCollider::~WheelCollider() {
-    if (proxy_) proxy_->world->remove_wheel(*this);
+    if (run_->proxy) run_->proxy->world->remove_wheel(*this);
 }
 
 void WheelCollider::on_enable() {
@@ -28,31 +17,31 @@ void WheelCollider::on_enable() {
 }
 
 void WheelCollider::on_disable() {
-    if (proxy_) proxy_->world->remove_wheel(*this);
+    if (run_->proxy) run_->proxy->world->remove_wheel(*this);
 }
 
 bool WheelCollider::get_ground_hit(WheelHit& hit) const {
-    hit = hit_;
-    return grounded_;
+    hit = run_->hit;
+    return run_->grounded;
 }
 
 void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
-    if (has_pose_) {
-        position = pose_position_;
-        rotation = (pose_chassis_ * Quat::angle_axis(pose_steer_, Vec3::up()) *
-                    Quat::angle_axis(pose_spin_ / kDeg2Rad, Vec3::right()))
+    if (run_->has_pose) {
+        position = run_->pose_position;
+        rotation = (run_->pose_chassis * Quat::angle_axis(run_->pose_steer, Vec3::up()) *
+                    Quat::angle_axis(run_->pose_spin / kDeg2Rad, Vec3::right()))
                        .normalized();
         return;
     }
     // Not stepped yet: hanging at full travel below its anchor.
     position = transform().transform_point(center) - transform().up() * suspension_distance;
-    rotation = transform().rotation() * Quat::angle_axis(steer_angle, Vec3::up());
+    rotation = transform().rotation() * Quat::angle_axis(drive->steer_angle, Vec3::up());
 }
 
 Rigidbody* WheelCollider::attached_rigidbody() const {
-    if (proxy_) {
-        proxy_->world->sync_structure();
-        if (proxy_->home) return proxy_->home->rb;
+    if (run_->proxy) {
+        run_->proxy->world->sync_structure();
+        if (run_->proxy->home) return run_->proxy->home->rb;
     }
     return game_object().get_component_in_parent<Rigidbody>();
 }

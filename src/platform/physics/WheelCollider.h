@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 #include "platform/physics/WheelHit.h"
 
@@ -31,8 +32,6 @@ struct WheelProxy;
 class WheelCollider : public Component {
   public:
     WheelCollider() = default;
-    // Settings only; the copy has no contact and no torques.
-    WheelCollider(const WheelCollider& o);
     ~WheelCollider() override;
 
     Vec3 center;                       // offset of the wheel from its object, local
@@ -45,19 +44,22 @@ class WheelCollider : public Component {
     // Layers the wheel's ray stands on (it always looks through its own body and triggers).
     std::uint32_t layer_mask = 0xffffffffu;
 
-    // Driving, set each step by a controller (or by code).
-    float motor_torque = 0;     // N·m, positive forward
-    float brake_torque = 0;     // N·m
-    float steer_angle = 0;      // degrees, positive to the right
-    float grip_multiplier = 1;  // ground and handbrake scaling of `friction`
+    // Driving, set each step by a controller (or by code); a copy starts with none.
+    struct Drive {
+        float motor_torque = 0;     // N·m, positive forward
+        float brake_torque = 0;     // N·m
+        float steer_angle = 0;      // degrees, positive to the right
+        float grip_multiplier = 1;  // ground and handbrake scaling of `friction`
+    };
+    Fresh<Drive> drive;
 
-    bool is_grounded() const { return grounded_; }
+    bool is_grounded() const { return run_->grounded; }
     // Copies the last contact into `hit`; false while airborne, when the copy says force 0
     // and no collider.
     bool get_ground_hit(WheelHit& hit) const;
     // The last contact; force 0 and no collider while airborne.
-    const WheelHit& ground_hit() const { return hit_; }
-    float rpm() const { return rpm_; }
+    const WheelHit& ground_hit() const { return run_->hit; }
+    float rpm() const { return run_->rpm; }
     // Centre and orientation of the wheel (steering and spin included), for visuals.
     void get_world_pose(Vec3& position, Quat& rotation) const;
     Rigidbody* attached_rigidbody() const;
@@ -69,20 +71,24 @@ class WheelCollider : public Component {
     void on_enable() override;
     void on_disable() override;
 
-    WheelProxy* proxy() const { return proxy_; }
+    WheelProxy* proxy() const { return run_->proxy; }
 
   private:
     friend class BulletWorld;
 
-    bool grounded_ = false;
-    WheelHit hit_;
-    float rpm_ = 0;
-    bool has_pose_ = false;
-    Vec3 pose_position_;
-    Quat pose_chassis_;
-    float pose_steer_ = 0;  // degrees
-    float pose_spin_ = 0;   // radians rolled
-    WheelProxy* proxy_ = nullptr;
+    // A copy has no contact and is in no world until it is enabled.
+    struct Run {
+        bool grounded = false;
+        WheelHit hit;
+        float rpm = 0;
+        bool has_pose = false;
+        Vec3 pose_position;
+        Quat pose_chassis;
+        float pose_steer = 0;  // degrees
+        float pose_spin = 0;   // radians rolled
+        WheelProxy* proxy = nullptr;
+    };
+    Fresh<Run> run_;
 };
 
 }  // namespace sr
