@@ -1,11 +1,9 @@
 #include "garage/Carselection.h"
 
-#include "menu/MMController.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "state/Analytics.h"
 #include "state/PrefsStore.h"
 
 namespace sr {
@@ -93,17 +91,7 @@ Routine Carselection::previous_transition() {
 }
 
 void Carselection::BuyCharacter() {
-    EarnedCoins = PrefsStore::GetInt(keys::Coins);
-    int cost = price_of(CharSelected);
-    if (EarnedCoins < cost) {
-        if (NotEnoughCoins) NotEnoughCoins->set_active(true);
-        return;
-    }
-    unlock_and_pay(keys::Coins, EarnedCoins - cost);
-    DisplaySelectedCharacter();
-    if (auto* menu = world().find_object_of_type<MMController>(true)) menu->UpdateCoins();
-    Analytics::LogEvent("PurchaseEvents", "PurchaseSuccessful",
-                        "UnlockCar-" + std::to_string(CharSelected));
+    buy_with_coins("UnlockCar-");
 }
 
 void Carselection::bind(OperationTable<Carselection>& ops) {

@@ -1,10 +1,8 @@
 #include "garage/Charsel.h"
 
-#include "menu/MMController.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
-#include "state/Analytics.h"
 #include "state/PrefsStore.h"
 
 namespace sr {
@@ -84,17 +82,7 @@ Routine Charsel::previous_transition() {
 }
 
 void Charsel::BuyCharacter() {
-    EarnedCoins = PrefsStore::GetInt(keys::Coins);
-    int cost = price_of(CharSelected);
-    if (EarnedCoins < cost) {
-        if (NotEnoughCoins) NotEnoughCoins->set_active(true);
-        return;
-    }
-    unlock_and_pay(keys::Coins, EarnedCoins - cost);
-    DisplaySelectedCharacter();
-    if (auto* menu = world().find_object_of_type<MMController>(true)) menu->UpdateCoins();
-    Analytics::LogEvent("PurchaseEvents", "PurchaseSuccessful",
-                        "UnlockCharacter-" + std::to_string(CharSelected));
+    buy_with_coins("UnlockCharacter-");
 }
 
 void Charsel::bind(OperationTable<Charsel>& ops) {

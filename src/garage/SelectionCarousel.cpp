@@ -1,8 +1,11 @@
 #include "garage/SelectionCarousel.h"
 
+#include "menu/MMController.h"
+#include "platform/core/World.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenPosition.h"
+#include "state/Analytics.h"
 #include "state/PrefsStore.h"
 
 namespace sr {
@@ -106,6 +109,20 @@ void SelectionCarousel::tween_joker(Vec3 from, Vec3 to) {
     tween->to = to;
     tween->reset_to_beginning();
     tween->play_forward();
+}
+
+void SelectionCarousel::buy_with_coins(const std::string& event_prefix) {
+    EarnedCoins = PrefsStore::GetInt(keys::Coins);
+    int cost = price_of(CharSelected);
+    if (EarnedCoins < cost) {
+        if (NotEnoughCoins) NotEnoughCoins->set_active(true);
+        return;
+    }
+    unlock_and_pay(keys::Coins, EarnedCoins - cost);
+    DisplaySelectedCharacter();
+    if (auto* menu = world().find_object_of_type<MMController>(true)) menu->UpdateCoins();
+    Analytics::LogEvent("PurchaseEvents", "PurchaseSuccessful",
+                        event_prefix + std::to_string(CharSelected));
 }
 
 void SelectionCarousel::unlock_and_pay(const IntKey& balance, int remaining) {

@@ -4,6 +4,7 @@
 // one, and the choice key written when an owned item is shown. Each member fills in its
 // counts, keys and labels (CarouselRules) and its own transitions and bars.
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -61,6 +62,10 @@ class SelectionCarousel : public Component {
     void step_previous();
     // Plays joker's position tween once from `from` to `to`.
     void tween_joker(Vec3 from, Vec3 to);
+    // Buys the shown item with "Coins": refused (the not-enough notice) below the price;
+    // otherwise paid, redrawn, the menu's coin labels refreshed and the purchase logged as
+    // `event_prefix` + item number.
+    void buy_with_coins(const std::string& event_prefix);
     // Unlocks item n and pays for it in one store transaction.
     void unlock_and_pay(const IntKey& balance, int remaining);
     void force_first_unlocked();

@@ -1,8 +1,6 @@
 #include "garage/WeaponselectionController.h"
 
-#include "menu/MMController.h"
 #include "platform/core/World.h"
-#include "state/Analytics.h"
 #include "state/PrefsStore.h"
 
 namespace sr {
@@ -45,17 +43,7 @@ Routine WeaponselectionController::previous_transition() {
 }
 
 void WeaponselectionController::BuyCharacter() {
-    EarnedCoins = PrefsStore::GetInt(keys::Coins);
-    int cost = price_of(CharSelected);
-    if (EarnedCoins < cost) {
-        if (NotEnoughCoins) NotEnoughCoins->set_active(true);
-        return;
-    }
-    unlock_and_pay(keys::Coins, EarnedCoins - cost);
-    DisplaySelectedCharacter();
-    if (auto* menu = world().find_object_of_type<MMController>(true)) menu->UpdateCoins();
-    Analytics::LogEvent("PurchaseEvents", "PurchaseSuccessful",
-                        "UnlockCharacter-" + std::to_string(CharSelected));
+    buy_with_coins("UnlockCharacter-");
 }
 
 void WeaponselectionController::bind(OperationTable<WeaponselectionController>& ops) {
