@@ -201,16 +201,16 @@ void build_gameplay_scene(World& w, Scene&) {
     // Every vehicle stands at rest on the start piece, facing down the track.
     GameObject& vehicles = w.create_object("Vehicles");
     for (int i = 0; i < kVehicleCount; ++i) {
-        const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(i)];
+        const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(i)];
         GameObject& car =
-            make_vehicle(w, &vehicles.transform(), spec, i,
-                         {0, vehicle_rest_height(spec), kStartSpawnZ}, Quat::identity());
+            make_vehicle(w, &vehicles.transform(), tuning, i,
+                         {0, vehicle_rest_height(tuning), kStartSpawnZ}, Quat::identity());
         gm.Vehicles.emplace_back(car);
         if (auto* player = car.get_component<PlayerScript>()) {
             player->gm = gm;
             player->uic = ui;
         }
-        GameObject& lights = make_car_lights(w, car, spec);
+        GameObject& lights = make_car_lights(w, car, tuning);
         lights.set_active(false);
         gm.car_lights.emplace_back(lights);
     }

@@ -2,7 +2,6 @@
 // floor and a quarter-pipe, no clock.
 #include <cmath>
 
-#include "state/GameLayers.h"
 #include "actors/CoinsGenerator.h"
 #include "actors/PlayerWheel.h"
 #include "content/SceneBuilders.h"
@@ -12,11 +11,12 @@
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/VehicleCamera.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/camera/VehicleCamera.h"
 #include "platform/render/Light.h"
+#include "state/GameLayers.h"
 #include "state/PrefsStore.h"
 #include "track/TrackGenerator.h"
 
@@ -91,10 +91,10 @@ void build_stunt_scene(World& w, Scene&) {
     auto& chase = cam.add_component<VehicleCamera>();
 
     const int selected = PrefsStore::GetInt(keys::SelectedCar);
-    const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(
+    const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(
         selected >= 0 && selected < kVehicleCount ? selected : 0)];
-    GameObject& car = make_vehicle(w, nullptr, spec, selected, {0, vehicle_rest_height(spec), -20},
-                                   Quat::identity());
+    GameObject& car = make_vehicle(w, nullptr, tuning, selected,
+                                   {0, vehicle_rest_height(tuning), -20}, Quat::identity());
     // No level manager here to shake cameras for: the wheels keep their landings to themselves.
     for (PlayerWheel* wheel : car.get_components_in_children<PlayerWheel>(true))
         wheel->playerScript = {};

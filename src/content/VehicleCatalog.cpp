@@ -30,7 +30,7 @@ constexpr float kDamperPerKg = 4500.0f / 800.0f;
 }  // namespace
 
 const std::array<VehicleSpec, kVehicleCount>& vehicle_specs() {
-    static const std::array<VehicleSpec, kVehicleCount> specs = {{
+    static const std::array<VehicleSpec, kVehicleCount> tunings = {{
         {"Rookie",
          800,
          2400,
@@ -104,7 +104,7 @@ const std::array<VehicleSpec, kVehicleCount>& vehicle_specs() {
          Color::from_rgba8(250, 120, 0),
          15000},
     }};
-    return specs;
+    return tunings;
 }
 
 VehicleStats vehicle_stats(const VehicleSpec& s) {
@@ -118,30 +118,31 @@ float vehicle_rest_height(const VehicleSpec&) {
     return -kAnchorY + kTravel - sag + kWheelRadius;
 }
 
-GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, int index,
+GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning, int index,
                          Vec3 position, Quat rotation) {
-    GameObject& car = w.create_object("Car" + std::to_string(index) + " " + spec.name, parent);
+    GameObject& car = w.create_object("Car" + std::to_string(index) + " " + tuning.name, parent);
     car.transform().set_position_and_rotation(position, rotation);
     auto& body = car.add_component<Rigidbody>();
-    body.set_mass(spec.mass);
+    body.set_mass(tuning.mass);
     // Low, at the wheels' anchors: higher up, full braking stands the car on its nose.
     body.set_center_of_mass({0, kAnchorY, 0});
     GameObject& shell = make_child(w, car.transform(), "Body");
-    add_box(shell, spec.body);
+    add_box(shell, tuning.body);
     // What the respawn blinks: the look of the car, not its collider.
     GameObject& look = make_child(w, car.transform(), "NotDestroyedObjects");
-    add_mesh(look, MeshShape::Box, spec.body, spec.color);
-    GameObject& cabin = make_child(w, look.transform(), "Cabin", {0, spec.body.y * 0.75f, -0.3f});
-    add_mesh(cabin, MeshShape::Box, {spec.body.x * 0.8f, spec.body.y * 0.7f, spec.body.z * 0.45f},
+    add_mesh(look, MeshShape::Box, tuning.body, tuning.color);
+    GameObject& cabin = make_child(w, look.transform(), "Cabin", {0, tuning.body.y * 0.75f, -0.3f});
+    add_mesh(cabin, MeshShape::Box,
+             {tuning.body.x * 0.8f, tuning.body.y * 0.7f, tuning.body.z * 0.45f},
              Color::from_rgba8(140, 190, 230));
 
     auto& controller = car.add_component<CarController>();
     controller.NotDestroyedObjects = look;
     controller.player_input = true;
-    controller.engine_torque = spec.torque;
-    controller.torque_curve = spec.curve;
-    controller.top_speed = spec.top_speed;
-    controller.brake_torque = 3000 * spec.mass / 800;
+    controller.engine_torque = tuning.torque;
+    controller.torque_curve = tuning.curve;
+    controller.top_speed = tuning.top_speed;
+    controller.brake_torque = 3000 * tuning.mass / 800;
     // Landing feedback: the wheels report hard landings (ten times a wheel's load at rest,
     // about a 1.5 m drop) to it.
     auto& player = car.add_component<PlayerScript>();
@@ -149,7 +150,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     player.rb = body;
     // The bump is applied at the landing wheel, off the centre of mass: sized to the car's
     // mass, it jolts the car without flipping it (a fixed 2000-5000 N·s rolls a light car over).
-    player.carBumpinessMinMax = {0.05f * spec.mass, 0.2f * spec.mass};
+    player.carBumpinessMinMax = {0.05f * tuning.mass, 0.2f * tuning.mass};
     auto& thump = car.add_component<AudioSource>();
     thump.clip = AudioClip::tone("thump", 110, 0.3f);
     player.jumP_sound = thump;
@@ -162,7 +163,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
     health.NotDestroyedObjects = look;
     const WheelPosition places[4] = {WheelPosition::FL, WheelPosition::FR, WheelPosition::RL,
                                      WheelPosition::RR};
-    const float x = spec.body.x / 2 - 0.1f, z = spec.body.z / 2 - 0.6f;
+    const float x = tuning.body.x / 2 - 0.1f, z = tuning.body.z / 2 - 0.6f;
     const Vec3 corners[4] = {
         {-x, kAnchorY, z}, {x, kAnchorY, z}, {-x, kAnchorY, -z}, {x, kAnchorY, -z}};
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
@@ -172,12 +173,12 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
         wc.wheelPosition = places[i];
         wc.playerScript = player;
         wc.sendHardLandingMessage = true;
-        wc.hardLandingThreshold = static_cast<std::int32_t>(10 * spec.mass * 9.81f / 4);
+        wc.hardLandingThreshold = static_cast<std::int32_t>(10 * tuning.mass * 9.81f / 4);
         wc.radius = kWheelRadius;
         wc.suspension_distance = kTravel;
-        wc.spring = kSpringPerKg * spec.mass;
-        wc.damper = kDamperPerKg * spec.mass;
-        wc.friction = spec.grip;
+        wc.spring = kSpringPerKg * tuning.mass;
+        wc.damper = kDamperPerKg * tuning.mass;
+        wc.friction = tuning.grip;
         controller.wheels[static_cast<std::size_t>(i)] = wc;
         GameObject& model = make_child(w, car.transform(), std::string(names[i]) + "Model",
                                        corners[i] - Vec3{0, kTravel, 0});
@@ -193,11 +194,11 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, i
 }
 
 // The per-vehicle lights the level manager switches (headlights for the night levels).
-GameObject& make_car_lights(World& w, GameObject& car, const VehicleSpec& spec) {
-    GameObject& lights = make_child(w, car.transform(), "Lights", {0, 0, spec.body.z / 2});
+GameObject& make_car_lights(World& w, GameObject& car, const VehicleSpec& tuning) {
+    GameObject& lights = make_child(w, car.transform(), "Lights", {0, 0, tuning.body.z / 2});
     for (float side : {-1.0f, 1.0f}) {
         GameObject& lamp = make_child(w, lights.transform(), side < 0 ? "HeadL" : "HeadR",
-                                      {side * spec.body.x * 0.35f, 0, 0});
+                                      {side * tuning.body.x * 0.35f, 0, 0});
         auto& l = lamp.add_component<Light>();
         l.type = LightType::Spot;
         l.range = 60;

@@ -37,19 +37,19 @@ inline constexpr int kVehicleCount = 8;
 inline constexpr int kDriverCount = 5;
 
 const std::array<VehicleSpec, kVehicleCount>& vehicle_specs();
-VehicleStats vehicle_stats(const VehicleSpec& spec);
+VehicleStats vehicle_stats(const VehicleSpec& tuning);
 
 // Height of a vehicle's origin over the road when it stands at rest on its springs: spawning
 // it there sets it down without a drop.
-float vehicle_rest_height(const VehicleSpec& spec);
+float vehicle_rest_height(const VehicleSpec& tuning);
 
 // The player vehicle (inactive, as the level manager expects), driven by the driving axes,
 // with its wheels, in-air tilt control, lights and the game's vehicle components.
-GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& spec, int index,
+GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning, int index,
                          Vec3 position, Quat rotation);
 
 // The vehicle's headlights, switched by the level manager (on for the night levels).
-GameObject& make_car_lights(World& w, GameObject& car, const VehicleSpec& spec);
+GameObject& make_car_lights(World& w, GameObject& car, const VehicleSpec& tuning);
 
 // A driver figure for the garage and the vehicle's seat.
 GameObject& make_driver(World& w, Transform* parent, int index);
