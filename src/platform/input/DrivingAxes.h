@@ -28,7 +28,7 @@ class DrivingAxes : public Service {
     float throttle = 0;  // 0..1
     float brake = 0;     // 0..1
     float steer = 0;     // -1 (left) .. 1 (right)
-    float tilt = 0;      // -1 (nose down) .. 1 (nose up), the in-air pitch input
+    float tilt = 0;      // -1 (nose up) .. 1 (nose down), the in-air pitch input (Q is +1)
     bool handbrake = false;
     bool code_driven = false;  // scripts or the autopilot own the axes
 
