@@ -8,15 +8,6 @@
 
 namespace sr {
 
-namespace {
-
-void set_fill(const Ref<GameObject>& bar, float fill) {
-    if (bar)
-        if (auto* img = bar->get_component<Image>()) img->set_fill_amount(fill);
-}
-
-}  // namespace
-
 Carselection::Carselection()
     : SelectionCarousel({.items = 8,
                          .lock = keys::Car,

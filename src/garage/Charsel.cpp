@@ -7,15 +7,6 @@
 
 namespace sr {
 
-namespace {
-
-void set_fill(const Ref<GameObject>& bar, float fill) {
-    if (bar)
-        if (auto* img = bar->get_component<Image>()) img->set_fill_amount(fill);
-}
-
-}  // namespace
-
 Charsel::Charsel()
     : SelectionCarousel({.items = 5,
                          .lock = keys::Character,

@@ -3,6 +3,7 @@
 #include "menu/MMController.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenPosition.h"
 #include "state/Analytics.h"
@@ -109,6 +110,11 @@ void SelectionCarousel::tween_joker(Vec3 from, Vec3 to) {
     tween->to = to;
     tween->reset_to_beginning();
     tween->play_forward();
+}
+
+void SelectionCarousel::set_fill(const Ref<GameObject>& bar, float fill) {
+    if (bar)
+        if (auto* img = bar->get_component<Image>()) img->set_fill_amount(fill);
 }
 
 void SelectionCarousel::buy_with_coins(const std::string& event_prefix) {

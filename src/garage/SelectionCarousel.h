@@ -60,6 +60,8 @@ class SelectionCarousel : public Component {
     // The transitions' step: every item hidden, labels reset, then one item on.
     void step_next();
     void step_previous();
+    // The fill of a statistics bar (the Image on `bar`); a missing bar is skipped.
+    static void set_fill(const Ref<GameObject>& bar, float fill);
     // Plays joker's position tween once from `from` to `to`.
     void tween_joker(Vec3 from, Vec3 to);
     // Buys the shown item with "Coins": refused (the not-enough notice) below the price;
