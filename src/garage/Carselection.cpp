@@ -3,7 +3,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "state/PrefsStore.h"
 
 namespace sr {

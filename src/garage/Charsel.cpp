@@ -2,7 +2,6 @@
 
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
-#include "platform/ui/Image.h"
 #include "state/PrefsStore.h"
 
 namespace sr {
