@@ -10,24 +10,6 @@ using namespace bw;
 
 namespace {
 
-// Bullet's world, minus the work it does for sleeping bodies: it predicts the motion of
-// every body, asleep or not; a sleeping body stands still (its predicted pose is the one it
-// has), so skipping it changes nothing.
-class DynamicsWorld : public btDiscreteDynamicsWorld {
-  public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  protected:
-    void predictUnconstraintMotion(btScalar dt) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
-            body->applyDamping(dt);
-            body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
-        }
-    }
-};
-
 // Who may meet whom, asked when two bounding boxes first overlap. Solid contacts need a
 // moving body on one side; trigger contacts need a body (of any kind) on one side.
 class PairFilter : public btOverlapFilterCallback {

@@ -14,6 +14,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/physics/ContactTracker.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsProxies.h"
 
 namespace sr {
@@ -100,7 +101,7 @@ class BulletWorld {
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+    std::unique_ptr<DynamicsWorld> dynamics_;
 
     // In registration order, which is the order everything is built and stepped in.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;

@@ -71,6 +71,7 @@ void BulletWorld::push_loose(ColliderProxy& cp) {
         co->setCollisionFlags((flags & ~btCollisionObject::CF_STATIC_OBJECT) |
                               btCollisionObject::CF_KINEMATIC_OBJECT);
         co->forceActivationState(ACTIVE_TAG);
+        dynamics_->note_moving(co);
     }
     dynamics_->updateSingleAabb(co);
     wake_touching(co);

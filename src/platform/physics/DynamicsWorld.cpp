@@ -1,0 +1,134 @@
+#include "platform/physics/DynamicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
+
+namespace sr {
+
+namespace {
+
+// What Bullet's island pass leaves on an object it does not simulate.
+void mark_unsimulated(btCollisionObject* o) {
+    o->setIslandTag(-1);
+    o->setCompanionId(-2);
+    o->setHitFraction(1);
+}
+
+}  // namespace
+
+void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+    if (btRigidBody::upcast(o) || !o->isStaticObject()) {
+        lively_.push_back(o);
+    } else {
+        mark_unsimulated(o);
+    }
+    order_dirty_ = true;
+}
+
+void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
+    forget(o);
+    btDiscreteDynamicsWorld::removeCollisionObject(o);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+    forget(body);
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::forget(btCollisionObject* o) {
+    auto it = std::find(lively_.begin(), lively_.end(), o);
+    if (it != lively_.end()) lively_.erase(it);
+    // Bullet fills the hole with its last object: indices change.
+    order_dirty_ = true;
+}
+
+void DynamicsWorld::note_moving(btCollisionObject* o) {
+    if (std::find(lively_.begin(), lively_.end(), o) != lively_.end()) return;
+    lively_.push_back(o);
+    order_dirty_ = true;
+}
+
+const std::vector<btCollisionObject*>& DynamicsWorld::lively() {
+    if (order_dirty_) {
+        std::sort(lively_.begin(), lively_.end(),
+                  [](const btCollisionObject* a, const btCollisionObject* b) {
+                      return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+                  });
+        order_dirty_ = false;
+    }
+    return lively_;
+}
+
+void DynamicsWorld::updateAabbs() {
+    if (m_forceUpdateAllAabbs) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
+    for (btCollisionObject* o : lively())
+        if (o->isActive()) updateSingleAabb(o);
+}
+
+// A sleeping body stands still (its predicted pose is the one it has), so it is skipped.
+void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+        body->applyDamping(dt);
+        body->predictIntegratedTransform(dt, body->getInterpolationWorldTransform());
+    }
+}
+
+// Only rigid bodies have a kinematic state, and every one in the world is a non-static one.
+void DynamicsWorld::saveKinematicState(btScalar dt) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(dt);
+    }
+}
+
+// Bullet's island pass (tags, union of touching pairs, joints, then each island's id),
+// over the objects that can take part in it.
+void DynamicsWorld::calculateSimulationIslands() {
+    const std::vector<btCollisionObject*>& objects = lively();
+    btSimulationIslandManager& islands = *getSimulationIslandManager();
+    int index = 0;
+    for (btCollisionObject* o : objects) {
+        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        o->setCompanionId(-1);
+        o->setHitFraction(1);
+    }
+    islands.initUnionFind(index);
+    islands.findUnions(getDispatcher(), this);
+    btUnionFind& uf = islands.getUnionFind();
+    auto simulated = [](const btCollisionObject* o) {
+        return o && !o->isStaticOrKinematicObject();
+    };
+    for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+        const btPersistentManifold* m = m_predictiveManifolds[i];
+        if (simulated(m->getBody0()) && simulated(m->getBody1()))
+            uf.unite(m->getBody0()->getIslandTag(), m->getBody1()->getIslandTag());
+    }
+    for (int i = 0; i < m_constraints.size(); ++i) {
+        const btTypedConstraint* c = m_constraints[i];
+        if (!c->isEnabled()) continue;
+        if (simulated(&c->getRigidBodyA()) && simulated(&c->getRigidBodyB()))
+            uf.unite(c->getRigidBodyA().getIslandTag(), c->getRigidBodyB().getIslandTag());
+    }
+    index = 0;
+    for (btCollisionObject* o : objects) {
+        if (!o->isStaticOrKinematicObject()) {
+            o->setIslandTag(uf.find(index));
+            uf.getElement(index).m_sz = o->getWorldArrayIndex();
+            o->setCompanionId(-1);
+            ++index;
+        } else {
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+        }
+    }
+}
+
+}  // namespace sr

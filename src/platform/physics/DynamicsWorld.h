@@ -1,0 +1,44 @@
+#pragma once
+// Bullet's dynamics world, minus the work it does per step for objects that cannot change:
+// static colliders that sleep for good (a level's track and its triggers) and sleeping
+// bodies. Bullet walks every collision object four times per step (bounds, kinematic state,
+// island tags twice); this one walks only the objects that can move, in the same order, so
+// every step comes out bit for bit as Bullet's own. Internal to platform/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace sr {
+
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addCollisionObject(btCollisionObject* o, int group = btBroadphaseProxy::StaticFilter,
+                            int mask = btBroadphaseProxy::AllFilter ^
+                                       btBroadphaseProxy::StaticFilter) override;
+    void removeCollisionObject(btCollisionObject* o) override;
+    void removeRigidBody(btRigidBody* body) override;
+    void updateAabbs() override;
+
+    // A static object that the game moves from now on (its flags turned kinematic).
+    void note_moving(btCollisionObject* o);
+
+  protected:
+    void predictUnconstraintMotion(btScalar dt) override;
+    void saveKinematicState(btScalar dt) override;
+    void calculateSimulationIslands() override;
+
+  private:
+    // In the collision-object array's order, which is the order Bullet visits them in.
+    const std::vector<btCollisionObject*>& lively();
+    void forget(btCollisionObject* o);
+
+    // Every object that is not static and asleep for good: bodies, carried triggers and
+    // static colliders the game has moved.
+    std::vector<btCollisionObject*> lively_;
+    bool order_dirty_ = false;
+};
+
+}  // namespace sr
