@@ -2,8 +2,11 @@
 // on plain Bullet (no game code), so that scripts/bench can tell what our layer adds. Same
 // shapes, poses and flags, Bullet's raycast vehicle with the same wheel settings, exact box
 // hits for the wheel rays, trigger overlaps diffed from the contact manifolds each step, and
-// the static tree rebuilt balanced once the track is in.
+// the static tree rebuilt balanced once the track is in. The world skips, as ours does, the
+// per-step walks over objects that cannot move (sleeping statics, sleeping bodies); the
+// steps come out the same as stock Bullet's. Also the yard of sleeping crates.
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -24,6 +27,111 @@ constexpr float kMass = 800;
 constexpr float kDt = 0.02f;
 
 enum Kind { kSolid = 1, kTrigger = 2, kChassis = 3 };
+
+// btDiscreteDynamicsWorld that visits, in its own order, only the objects that can move:
+// rigid bodies and non-static objects.
+class LeanWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addCollisionObject(btCollisionObject* o, int group = btBroadphaseProxy::StaticFilter,
+                            int mask = btBroadphaseProxy::AllFilter ^
+                                       btBroadphaseProxy::StaticFilter) override {
+        btDiscreteDynamicsWorld::addCollisionObject(o, group, mask);
+        if (btRigidBody::upcast(o) || !o->isStaticObject()) {
+            lively_.push_back(o);
+        } else {
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            o->setHitFraction(1);
+        }
+        dirty_ = true;
+    }
+    void removeCollisionObject(btCollisionObject* o) override {
+        forget(o);
+        btDiscreteDynamicsWorld::removeCollisionObject(o);
+    }
+    void removeRigidBody(btRigidBody* b) override {
+        forget(b);
+        btDiscreteDynamicsWorld::removeRigidBody(b);
+    }
+    void updateAabbs() override {
+        if (m_forceUpdateAllAabbs) return btDiscreteDynamicsWorld::updateAabbs();
+        for (btCollisionObject* o : lively())
+            if (o->isActive()) updateSingleAabb(o);
+    }
+
+  protected:
+    void predictUnconstraintMotion(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            if (b->isStaticOrKinematicObject() || !b->isActive()) continue;
+            b->applyDamping(dt);
+            b->predictIntegratedTransform(dt, b->getInterpolationWorldTransform());
+        }
+    }
+    void saveKinematicState(btScalar dt) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            if (b->getActivationState() != ISLAND_SLEEPING && b->isKinematicObject())
+                b->saveKinematicState(dt);
+        }
+    }
+    void calculateSimulationIslands() override {
+        const std::vector<btCollisionObject*>& objects = lively();
+        btSimulationIslandManager& islands = *getSimulationIslandManager();
+        int index = 0;
+        for (btCollisionObject* o : objects) {
+            if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1);
+        }
+        islands.initUnionFind(index);
+        islands.findUnions(getDispatcher(), this);
+        btUnionFind& uf = islands.getUnionFind();
+        auto simulated = [](const btCollisionObject* o) {
+            return o && !o->isStaticOrKinematicObject();
+        };
+        for (int i = 0; i < m_predictiveManifolds.size(); ++i) {
+            const btPersistentManifold* m = m_predictiveManifolds[i];
+            if (simulated(m->getBody0()) && simulated(m->getBody1()))
+                uf.unite(m->getBody0()->getIslandTag(), m->getBody1()->getIslandTag());
+        }
+        for (int i = 0; i < m_constraints.size(); ++i) {
+            const btTypedConstraint* c = m_constraints[i];
+            if (c->isEnabled() && simulated(&c->getRigidBodyA()) && simulated(&c->getRigidBodyB()))
+                uf.unite(c->getRigidBodyA().getIslandTag(), c->getRigidBodyB().getIslandTag());
+        }
+        index = 0;
+        for (btCollisionObject* o : objects) {
+            if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(uf.find(index));
+                uf.getElement(index).m_sz = o->getWorldArrayIndex();
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+
+  private:
+    const std::vector<btCollisionObject*>& lively() {
+        if (dirty_)
+            std::sort(lively_.begin(), lively_.end(), [](auto* a, auto* b) {
+                return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+            });
+        dirty_ = false;
+        return lively_;
+    }
+    void forget(btCollisionObject* o) {
+        lively_.erase(std::remove(lively_.begin(), lively_.end(), o), lively_.end());
+        dirty_ = true;
+    }
+    std::vector<btCollisionObject*> lively_;
+    bool dirty_ = false;
+};
 
 // Closest box hit along a segment, looking through triggers and one chassis.
 struct WheelRay : btBroadphaseRayCallback {
@@ -102,7 +210,7 @@ struct BareTrack {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    LeanWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<Car> cars;
@@ -259,5 +367,65 @@ BENCHMARK(BM_BareStep)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(1.0);
+
+// The yard of 400 crates asleep on the ground, as bench_physics builds it: each crate a
+// compound of one box, swept when it moves more than its half.
+void BM_BareSleepingCrates(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    LeanWorld world{&dispatcher, &broadphase, &solver, &config};
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+    btBoxShape ground_shape(btVector3(100, 0.5f, 100));
+    btCollisionObject ground;
+    ground.setCollisionShape(&ground_shape);
+    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    ground.setFriction(0.6f);
+    world.addCollisionObject(&ground);
+    ground.forceActivationState(ISLAND_SLEEPING);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    std::vector<std::unique_ptr<btCompoundShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> crates;
+    for (int i = 0; i < 400; ++i) {
+        auto shape = std::make_unique<btCompoundShape>(true, 1);
+        shape->addChildShape(btTransform::getIdentity(), &box);
+        btVector3 inertia;
+        shape->calculateLocalInertia(20, inertia);
+        auto b = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(20, nullptr, shape.get(), inertia));
+        b->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(),
+                        btVector3((i % 20) * 2.0f - 19, 0.5f, (i / 20) * 2.0f - 19)));
+        b->setFriction(0.6f);
+        b->setDamping(0, 0);
+        b->setCcdMotionThreshold(0.5f);
+        b->setCcdSweptSphereRadius(0.4f);
+        b->setSleepingThresholds(0.1f, 0.1f);
+        world.addRigidBody(b.get());
+        shapes.push_back(std::move(shape));
+        crates.push_back(std::move(b));
+    }
+    for (int i = 0; i < 300; ++i) world.stepSimulation(kDt, 1, kDt);
+    std::vector<double> samples;
+    samples.reserve(1 << 16);
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        world.stepSimulation(kDt, 1, kDt);
+        auto t1 = std::chrono::steady_clock::now();
+        double s = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(s);
+        samples.push_back(s);
+    }
+    int awake = 0;
+    for (auto& b : crates) awake += b->isActive();
+    state.counters["median_us"] = median(samples) * 1e6;
+    state.counters["awake"] = awake;
+    for (auto& b : crates) world.removeRigidBody(b.get());
+    world.removeCollisionObject(&ground);
+}
+BENCHMARK(BM_BareSleepingCrates)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
