@@ -69,6 +69,7 @@ void BulletWorld::add_collider(Collider& c) {
     auto cp = std::make_unique<ColliderProxy>();
     cp->world = this;
     cp->collider = &c;
+    cp->transform = &c.transform();
     cp->id = ++next_id_;
     c.run_->proxy = cp.get();
     unplaced_.push_back(cp.get());
@@ -102,6 +103,7 @@ void BulletWorld::add_body(Rigidbody& rb) {
     auto p = std::make_unique<BodyProxy>();
     p->world = this;
     p->rb = &rb;
+    p->transform = &rb.transform();
     p->id = ++next_id_;
     p->obj.kind = ObjectKind::Body;
     p->obj.body = p.get();
@@ -442,6 +444,7 @@ void BulletWorld::apply_body_settings(BodyProxy& p) {
     btRigidBody* b = p.body();
     const Rigidbody& rb = *p.rb;
     bool kinematic = rb.kinematic_;
+    p.kinematic = kinematic;
     if (kinematic) {
         b->setMassProps(0, btVector3(0, 0, 0));
         b->setLinearVelocity(btVector3(0, 0, 0));

@@ -13,7 +13,7 @@ using namespace bw;
 void BulletWorld::push_poses() {
     for (auto& bp : bodies_) {
         if (!bp->body()) continue;
-        const Transform& t = bp->rb->transform();
+        const Transform& t = *bp->transform;
         if (t.world_version() != bp->synced_version) {
             if (pose_refused(*bp->rb, t)) {
                 bp->synced_version = t.world_version();
@@ -118,7 +118,7 @@ void BulletWorld::measure_motion(float dt) {
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();
         if (!b || !bp->obj.in_world) continue;
-        if (!bp->rb->kinematic_) {
+        if (!bp->kinematic) {
             bp->has_kinematic_from = false;
             continue;
         }
@@ -151,12 +151,12 @@ void BulletWorld::reshape_loose(ColliderProxy& cp) {
 // A part the game moved within its body (a child object) is re-placed in the compound.
 void BulletWorld::follow_moved_parts(BodyProxy& p) {
     auto* compound = static_cast<btCompoundShape*>(p.obj.shape.get());
-    const Transform& body = p.rb->transform();
+    const Transform& body = *p.transform;
     bool moved = false;
     for (std::size_t i = 0; i < p.obj.colliders.size(); ++i) {
         ColliderProxy* cp = p.obj.colliders[i];
         if (!cp) continue;
-        std::uint64_t version = cp->collider->transform().world_version();
+        std::uint64_t version = cp->transform->world_version();
         if (version == cp->part_version) continue;
         cp->part_version = version;
         Vec3 pos;
@@ -212,7 +212,7 @@ void BulletWorld::move_carried_triggers(BodyProxy& p) {
 void BulletWorld::write_back() {
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();
-        if (!b || !bp->obj.in_world || bp->rb->kinematic_) continue;
+        if (!b || !bp->obj.in_world || bp->kinematic) continue;
         // A body that fell asleep in this step still moved in it.
         if (!bp->was_active && !b->isActive()) continue;
         const btTransform& frame = b->getWorldTransform();
@@ -232,9 +232,9 @@ void BulletWorld::step(float dt) {
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();
         if (!b || !bp->obj.in_world) continue;
-        const Rigidbody& rb = *bp->rb;
         bp->was_active = b->isActive();
-        if (!rb.kinematic_ && b->isActive()) {
+        if (bp->was_active && !bp->kinematic) {
+            const Rigidbody& rb = *bp->rb;
             float keep = std::max(0.0f, 1 - rb.drag_ * dt);
             float keep_spin = std::max(0.0f, 1 - rb.angular_drag_ * dt);
             if (keep != 1) b->setLinearVelocity(b->getLinearVelocity() * keep);
@@ -327,9 +327,9 @@ void BulletWorld::keep_broadphase_balanced() {
 void BulletWorld::sweep_small_bodies() {
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();
-        if (!b || !bp->obj.in_world || bp->rb->kinematic_) continue;
+        if (!bp->was_active || !b || !bp->obj.in_world || bp->kinematic) continue;
         btScalar threshold = b->getCcdMotionThreshold();
-        if (threshold <= 0 || !bp->was_active) continue;
+        if (threshold <= 0) continue;
         const btVector3 from = bp->step_com;
         btTransform frame = b->getWorldTransform();
         const btVector3 to = frame.getOrigin();

@@ -16,6 +16,7 @@ namespace sr {
 class CharacterJoint;
 class Collider;
 class Rigidbody;
+class Transform;
 class WheelCollider;
 class TyreVehicle;
 struct BodyProxy;
@@ -47,6 +48,7 @@ struct PhysObject {
 struct ColliderProxy {
     BulletWorld* world = nullptr;
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, for the lifetime of the proxy
     std::uint32_t id = 0;
     BodyProxy* home = nullptr;        // the body it belongs to, null when static
     std::unique_ptr<PhysObject> own;  // static colliders and triggers
@@ -92,6 +94,7 @@ struct JointProxy {
 struct BodyProxy {
     BulletWorld* world = nullptr;
     Rigidbody* rb = nullptr;
+    Transform* transform = nullptr;  // the body's, for the lifetime of the proxy
     std::uint32_t id = 0;
     PhysObject obj;
     std::vector<ColliderProxy*> solids;    // by collider id, the compound's order
@@ -105,6 +108,7 @@ struct BodyProxy {
     std::uint64_t synced_version = 0;  // transform version after our last write
     btVector3 pending_spin{0, 0, 0};   // angular acceleration due over the next step
     bool was_active = false;           // awake when the step began
+    bool kinematic = false;            // as last applied to the built body
     // Taken just before the step, for contact speeds.
     btVector3 step_linear{0, 0, 0};
     btVector3 step_angular{0, 0, 0};
