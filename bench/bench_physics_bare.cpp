@@ -411,9 +411,22 @@ void BM_BareSleepingCrates(benchmark::State& state) {
     for (int i = 0; i < 300; ++i) world.stepSimulation(kDt, 1, kDt);
     std::vector<double> samples;
     samples.reserve(1 << 16);
+    // Contacts are read back as the track twin does: manifolds of pairs with a moving side.
+    std::vector<std::pair<const void*, const void*>> touching;
+    auto step = [&] {
+        world.stepSimulation(kDt, 1, kDt);
+        touching.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;
+            touching.push_back({m->getBody0(), m->getBody1()});
+        }
+    };
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        world.stepSimulation(kDt, 1, kDt);
+        step();
         auto t1 = std::chrono::steady_clock::now();
         double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
