@@ -4,9 +4,21 @@
 
 #include "platform/physics/BulletWorldDetail.h"
 
+#include <cstring>
+
 namespace sr {
 
 using namespace bw;
+
+namespace {
+
+// Equal to the bit (a cached result stays exactly what the inputs would give again).
+template <class T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 // --- vehicles -----------------------------------------------------------------------------
 
@@ -69,10 +81,28 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         btWheelInfo& wi = v->getWheelInfo(k);
         // Where the wheel sits on the chassis, from local transforms only (no world poses to
         // work out for wheels the step has just moved).
-        Vec3 anchor;
-        Quat unused;
-        part_pose(w.transform(), w.center, t, anchor, unused);
-        wi.m_chassisConnectionPointCS = to_bt(anchor - p.com);
+        const Transform& wt = w.transform();
+        if (wt.parent() == &t) {
+            Vec3 pos = wt.local_position(), scale = wt.local_scale(), body = t.lossy_scale();
+            Quat rot = wt.local_rotation();
+            if (!wp.anchored || !same_bits(pos, wp.anchor_position) ||
+                !same_bits(rot, wp.anchor_rotation) || !same_bits(scale, wp.anchor_scale) ||
+                !same_bits(w.center, wp.anchor_center) || !same_bits(body, wp.anchor_body_scale)) {
+                Quat unused;
+                part_pose(wt, w.center, t, wp.anchor, unused);
+                wp.anchored = true;
+                wp.anchor_position = pos;
+                wp.anchor_rotation = rot;
+                wp.anchor_scale = scale;
+                wp.anchor_center = w.center;
+                wp.anchor_body_scale = body;
+            }
+        } else {
+            Quat unused;
+            part_pose(wt, w.center, t, wp.anchor, unused);
+            wp.anchored = false;
+        }
+        wi.m_chassisConnectionPointCS = to_bt(wp.anchor - p.com);
         float travel = std::max(0.001f, w.suspension_distance);
         float radius = std::max(0.01f, w.radius);
         wi.m_suspensionRestLength1 = travel;

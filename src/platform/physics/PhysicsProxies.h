@@ -69,6 +69,12 @@ struct WheelProxy {
     int index = -1;                   // in the home's vehicle
     ColliderProxy* ground = nullptr;  // what the wheel's ray hit in the last step
     PhysObject* ground_object = nullptr;
+    // Where the wheel sits on a chassis it is a direct child of, and what that came from:
+    // worked out again only when one of them changes.
+    bool anchored = false;
+    Vec3 anchor;
+    Vec3 anchor_position, anchor_scale, anchor_center, anchor_body_scale;
+    Quat anchor_rotation;
     // Settings as the vehicle step uses them, copied from the wheel before each step.
     std::uint32_t layer_mask = 0xffffffffu;
     float grip = 1;         // friction × grip multiplier
