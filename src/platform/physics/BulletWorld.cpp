@@ -53,6 +53,7 @@ BulletWorld::~BulletWorld() {
         b->rb->run_->proxy = nullptr;
     }
     for (auto& [t, list] : watched_) const_cast<Transform*>(t)->watch() = {};
+    for (auto& [t, list] : watched_bodies_) const_cast<Transform*>(t)->watch() = {};
     for (auto& c : colliders_) {
         if (c->own && c->own->in_world) dynamics_->removeCollisionObject(c->own->object.get());
         c->collider->run_->proxy = nullptr;
@@ -108,6 +109,7 @@ void BulletWorld::add_body(Rigidbody& rb) {
     p->obj.kind = ObjectKind::Body;
     p->obj.body = p.get();
     rb.run_->proxy = p.get();
+    watch_body(*p, rb.transform());
     bodies_.push_back(std::move(p));
     new_bodies_.push_back(&rb);
     structure_dirty_ = true;
@@ -134,6 +136,7 @@ void BulletWorld::remove_body(Rigidbody& rb) {
     parts.insert(parts.end(), p->triggers.begin(), p->triggers.end());
     for (ColliderProxy* cp : parts) unplace(*cp);
     remove_from_world(p->obj);
+    unwatch_body(*p, *p->transform);
     rb.run_->proxy = nullptr;
     rb.run_->velocity = {};
     rb.run_->angular_velocity = {};
@@ -264,6 +267,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     cp.placed = true;
     if (home && !cp.trigger) {
         insert_by_id(home->solids, &cp);
+        watch_body(*home, c.transform());
         home->shape_dirty = true;
         return;
     }
@@ -317,6 +321,7 @@ void BulletWorld::unplace(ColliderProxy& cp) {
             erase_value(cp.home->triggers, &cp);
         } else {
             erase_value(cp.home->solids, &cp);
+            unwatch_body(*cp.home, cp.collider->transform());
             for (ColliderProxy*& x : cp.home->obj.colliders)
                 if (x == &cp) x = nullptr;
             cp.home->shape_dirty = true;

@@ -83,6 +83,11 @@ class BulletWorld {
     void push_loose(ColliderProxy& cp);
     void watch(ColliderProxy& cp);
     void unwatch(ColliderProxy& cp);
+    // A body hears of changes to its own transform and to those of its solid parts.
+    void watch_body(BodyProxy& p, Transform& t);
+    void unwatch_body(BodyProxy& p, Transform& t);
+    void arm(Transform& t);
+    void disarm(Transform& t);
     // A pose the game set that Bullet must not see (NaN or infinite): logged, false.
     bool pose_refused(const Component& c, const Transform& t);
     void measure_motion(float dt);
@@ -110,6 +115,8 @@ class BulletWorld {
     // Static colliders and triggers by transform, and the transforms that moved since the
     // last push: only those are looked at.
     std::unordered_map<const Transform*, std::vector<ColliderProxy*>> watched_;
+    std::unordered_map<const Transform*, std::vector<BodyProxy*>> watched_bodies_;
+    std::vector<BodyProxy*> moved_bodies_;
     std::vector<Transform*> moved_;
     std::vector<Transform*> moved_scratch_;
     std::vector<ColliderProxy*> to_push_;

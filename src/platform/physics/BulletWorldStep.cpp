@@ -11,7 +11,25 @@ using namespace bw;
 // --- stepping -----------------------------------------------------------------------------
 
 void BulletWorld::push_poses() {
-    for (auto& bp : bodies_) {
+    // Only what moved since the last push is looked at: bodies whose transform (or a part's)
+    // changed, in registration order, then static colliders and triggers.
+    to_push_.clear();
+    moved_bodies_.clear();
+    moved_scratch_.swap(moved_);
+    for (Transform* t : moved_scratch_) {
+        t->watch().queued = false;
+        t->position();  // a fresh pose, so that the next change queues it again
+        if (auto it = watched_.find(t); it != watched_.end())
+            to_push_.insert(to_push_.end(), it->second.begin(), it->second.end());
+        if (auto it = watched_bodies_.find(t); it != watched_bodies_.end())
+            moved_bodies_.insert(moved_bodies_.end(), it->second.begin(), it->second.end());
+    }
+    moved_scratch_.clear();
+    std::sort(moved_bodies_.begin(), moved_bodies_.end(),
+              [](const BodyProxy* a, const BodyProxy* b) { return a->id < b->id; });
+    moved_bodies_.erase(std::unique(moved_bodies_.begin(), moved_bodies_.end()),
+                        moved_bodies_.end());
+    for (BodyProxy* bp : moved_bodies_) {
         if (!bp->body()) continue;
         const Transform& t = *bp->transform;
         if (t.world_version() != bp->synced_version) {
@@ -27,18 +45,8 @@ void BulletWorld::push_poses() {
         }
         follow_moved_parts(*bp);
     }
-    if (moved_.empty()) return;
+    moved_bodies_.clear();
     // In registration order, as if every one had been looked at.
-    moved_scratch_.swap(moved_);
-    to_push_.clear();
-    for (Transform* t : moved_scratch_) {
-        t->watch().queued = false;
-        t->position();  // a fresh pose, so that the next change queues it again
-        auto it = watched_.find(t);
-        if (it != watched_.end())
-            to_push_.insert(to_push_.end(), it->second.begin(), it->second.end());
-    }
-    moved_scratch_.clear();
     std::sort(to_push_.begin(), to_push_.end(),
               [](const ColliderProxy* a, const ColliderProxy* b) { return a->id < b->id; });
     for (ColliderProxy* cp : to_push_) push_loose(*cp);
@@ -80,10 +88,7 @@ void BulletWorld::push_loose(ColliderProxy& cp) {
 
 void BulletWorld::watch(ColliderProxy& cp) {
     Transform& t = cp.collider->transform();
-    Transform::Watch& w = t.watch();
-    w.list = &moved_;
-    ++w.watchers;
-    t.position();  // a fresh pose, so that the next change queues it
+    arm(t);
     watched_[&t].push_back(&cp);
 }
 
@@ -93,6 +98,32 @@ void BulletWorld::unwatch(ColliderProxy& cp) {
     if (it == watched_.end()) return;
     erase_value(it->second, &cp);
     if (it->second.empty()) watched_.erase(it);
+    disarm(t);
+}
+
+void BulletWorld::watch_body(BodyProxy& p, Transform& t) {
+    arm(t);
+    watched_bodies_[&t].push_back(&p);
+}
+
+void BulletWorld::unwatch_body(BodyProxy& p, Transform& t) {
+    auto it = watched_bodies_.find(&t);
+    if (it == watched_bodies_.end()) return;
+    auto at = std::find(it->second.begin(), it->second.end(), &p);
+    if (at == it->second.end()) return;
+    it->second.erase(at);  // one of them: a body may watch one transform twice
+    if (it->second.empty()) watched_bodies_.erase(it);
+    disarm(t);
+}
+
+void BulletWorld::arm(Transform& t) {
+    Transform::Watch& w = t.watch();
+    w.list = &moved_;
+    ++w.watchers;
+    t.position();  // a fresh pose, so that the next change queues it
+}
+
+void BulletWorld::disarm(Transform& t) {
     Transform::Watch& w = t.watch();
     if (--w.watchers > 0) return;
     w.list = nullptr;
