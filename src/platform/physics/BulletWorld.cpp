@@ -141,6 +141,7 @@ void BulletWorld::remove_body(Rigidbody& rb) {
     rb.run_->velocity = {};
     rb.run_->angular_velocity = {};
     erase_owned(bodies_, p);
+    vehicles_dirty_ = true;
     structure_dirty_ = true;
 }
 

@@ -91,6 +91,7 @@ class BulletWorld {
     // A pose the game set that Bullet must not see (NaN or infinite): logged, false.
     bool pose_refused(const Component& c, const Transform& t);
     void measure_motion(float dt);
+    void measure_kinematic(BodyProxy& p, float dt);
     void teleport(BodyProxy& p);
     void follow_moved_parts(BodyProxy& p);
     void note_part_versions(BodyProxy& p);
@@ -129,6 +130,10 @@ class BulletWorld {
     std::vector<std::pair<ColliderProxy*, ColliderProxy*>>
         swept_triggers_;  // loose ones the game has moved at least once
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    // The bodies that have a vehicle, in registration order; rebuilt when one comes or goes.
+    const std::vector<BodyProxy*>& vehicle_bodies();
+    std::vector<BodyProxy*> vehicle_bodies_;
+    bool vehicles_dirty_ = true;
     std::vector<std::unique_ptr<WheelProxy>> wheels_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
     ContactTracker contacts_;

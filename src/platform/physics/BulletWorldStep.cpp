@@ -146,26 +146,22 @@ void BulletWorld::measure_motion(float dt) {
         btTransformUtil::calculateVelocity(o.motion_from, now, dt, o.linear, o.angular);
         o.motion_from = now;
     }
-    for (auto& bp : bodies_) {
-        btRigidBody* b = bp->body();
-        if (!b || !bp->obj.in_world) continue;
-        if (!bp->kinematic) {
-            bp->has_kinematic_from = false;
-            continue;
-        }
-        // A kinematic body moves at the speed the game moved it over the last step (Bullet
-        // works out the same from the interpolation frame).
-        const btTransform now = b->getWorldTransform();
-        btVector3 linear(0, 0, 0), angular(0, 0, 0);
-        if (bp->has_kinematic_from) {
-            btTransformUtil::calculateVelocity(bp->kinematic_from, now, dt, linear, angular);
-            b->setInterpolationWorldTransform(bp->kinematic_from);
-        }
-        b->setLinearVelocity(linear);
-        b->setAngularVelocity(angular);
-        bp->kinematic_from = now;
-        bp->has_kinematic_from = true;
+}
+
+// A kinematic body moves at the speed the game moved it over the last step (Bullet works out
+// the same from the interpolation frame).
+void BulletWorld::measure_kinematic(BodyProxy& p, float dt) {
+    btRigidBody* b = p.body();
+    const btTransform now = b->getWorldTransform();
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (p.has_kinematic_from) {
+        btTransformUtil::calculateVelocity(p.kinematic_from, now, dt, linear, angular);
+        b->setInterpolationWorldTransform(p.kinematic_from);
     }
+    b->setLinearVelocity(linear);
+    b->setAngularVelocity(angular);
+    p.kinematic_from = now;
+    p.has_kinematic_from = true;
 }
 
 void BulletWorld::reshape_loose(ColliderProxy& cp) {
@@ -263,6 +259,11 @@ void BulletWorld::step(float dt) {
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();
         if (!b || !bp->obj.in_world) continue;
+        // Each body on its own: measured, then slowed by drag.
+        if (bp->kinematic)
+            measure_kinematic(*bp, dt);
+        else
+            bp->has_kinematic_from = false;
         bp->was_active = b->isActive();
         if (bp->was_active && !bp->kinematic) {
             const Rigidbody& rb = *bp->rb;
@@ -280,8 +281,8 @@ void BulletWorld::step(float dt) {
     }
     // Wheels push the chassis before the step (Bullet would do it after, as an action,
     // leaving the chassis' velocity off by a step of gravity at rest).
-    for (auto& bp : bodies_)
-        if (bp->vehicle && bp->obj.in_world) prepare_vehicle(*bp, dt);
+    for (BodyProxy* bp : vehicle_bodies())
+        if (bp->obj.in_world) prepare_vehicle(*bp, dt);
 
     dynamics_->stepSimulation(dt, 1, dt);
     ++steps_;
@@ -289,8 +290,8 @@ void BulletWorld::step(float dt) {
     keep_broadphase_balanced();
 
     write_back();
-    for (auto& bp : bodies_)
-        if (bp->vehicle && bp->obj.in_world) read_wheels(*bp, dt);
+    for (BodyProxy* bp : vehicle_bodies())
+        if (bp->obj.in_world) read_wheels(*bp, dt);
 
     events_.clear();
     scan_contacts(events_);

@@ -27,6 +27,7 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
         erase_value(wp.home->wheels, &wp);
         wp.home->vehicle.reset();
         wp.home->vehicle_dirty = true;
+        vehicles_dirty_ = true;
         structure_dirty_ = true;
     }
     wp.home = nullptr;
@@ -39,9 +40,20 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
     w.run_->rpm = 0;
 }
 
+const std::vector<BodyProxy*>& BulletWorld::vehicle_bodies() {
+    if (vehicles_dirty_) {
+        vehicle_bodies_.clear();
+        for (auto& bp : bodies_)
+            if (bp->vehicle) vehicle_bodies_.push_back(bp.get());
+        vehicles_dirty_ = false;
+    }
+    return vehicle_bodies_;
+}
+
 void BulletWorld::rebuild_vehicle(BodyProxy& p) {
     p.vehicle_dirty = false;
     p.vehicle.reset();
+    vehicles_dirty_ = true;
     btRigidBody* b = p.body();
     if (!b) return;
     if (p.wheels.empty()) {

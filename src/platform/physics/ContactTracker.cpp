@@ -22,14 +22,14 @@ ContactTracker::Pair& ContactTracker::touch(ColliderProxy* x, ColliderProxy* y, 
     auto it = by_key_.find(k);
     Pair* p;
     if (it == by_key_.end()) {
-        std::uint64_t seq = ++next_seq_;
-        by_key_.emplace(k, seq);
-        p = &pairs_[seq];
-        p->seq = seq;
+        pairs_.push_back(std::make_unique<Pair>());
+        p = pairs_.back().get();
+        p->seq = ++next_seq_;
         p->a = x->id < y->id ? x : y;
         p->b = x->id < y->id ? y : x;
+        by_key_.emplace(k, p);
     } else {
-        p = &pairs_[it->second];
+        p = it->second;
     }
     if (p->seen != scan_) {
         p->seen = scan_;
@@ -68,43 +68,56 @@ bool resting(const ColliderProxy* c) {
 
 }  // namespace
 
+ContactTracker::Pair* ContactTracker::find(std::uint64_t seq) const {
+    auto it = std::lower_bound(
+        pairs_.begin(), pairs_.end(), seq,
+        [](const std::unique_ptr<Pair>& p, std::uint64_t s) { return p->seq < s; });
+    return it != pairs_.end() && (*it)->seq == seq ? it->get() : nullptr;
+}
+
 void ContactTracker::collect(std::vector<ContactEvent>& out) {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& p = it->second;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        Pair& p = *pairs_[i];
         if (p.seen == scan_) {
             out.push_back(
                 make_event(p, p.fresh ? ContactEvent::Phase::Enter : ContactEvent::Phase::Stay));
             p.fresh = false;
-            ++it;
         } else if (!p.fresh && resting(p.a) && resting(p.b)) {
             // Not scanned because nothing there moves: it carries on, silently.
-            ++it;
         } else {
             ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
             e.to_a = p.entered_a;
             e.to_b = p.entered_b;
             if (e.to_a || e.to_b) out.push_back(std::move(e));
             by_key_.erase(key(p.a, p.b));
-            it = pairs_.erase(it);
+            pairs_[i].reset();
+            continue;
         }
+        if (kept != i) pairs_[kept] = std::move(pairs_[i]);
+        ++kept;
     }
+    pairs_.resize(kept);
 }
 
 void ContactTracker::drop(ColliderProxy* c, bool both_sides, std::vector<ContactEvent>& out) {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& p = it->second;
-        if (p.a != c && p.b != c) {
-            ++it;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        Pair& p = *pairs_[i];
+        if (p.a == c || p.b == c) {
+            // A side that never heard the enter hears no exit either.
+            ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
+            e.to_a = (both_sides || p.a != c) && p.entered_a;
+            e.to_b = (both_sides || p.b != c) && p.entered_b;
+            if (e.to_a || e.to_b) out.push_back(std::move(e));
+            by_key_.erase(key(p.a, p.b));
+            pairs_[i].reset();
             continue;
         }
-        // A side that never heard the enter hears no exit either.
-        ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
-        e.to_a = (both_sides || p.a != c) && p.entered_a;
-        e.to_b = (both_sides || p.b != c) && p.entered_b;
-        if (e.to_a || e.to_b) out.push_back(std::move(e));
-        by_key_.erase(key(p.a, p.b));
-        it = pairs_.erase(it);
+        if (kept != i) pairs_[kept] = std::move(pairs_[i]);
+        ++kept;
     }
+    pairs_.resize(kept);
 }
 
 namespace {
@@ -208,15 +221,15 @@ void ContactTracker::deliver(const std::vector<ContactEvent>& events) {
         }
         for (bool side_a : {true, false}) {
             // A callback may have ended the pair (deactivated or destroyed a side).
-            auto it = pairs_.find(e.seq);
-            if (it == pairs_.end()) break;
+            Pair* pair = find(e.seq);
+            if (!pair) break;
             if (!(side_a ? e.to_a : e.to_b)) continue;
-            bool& entered = side_a ? it->second.entered_a : it->second.entered_b;
+            bool& entered = side_a ? pair->entered_a : pair->entered_b;
             if (e.phase == P::Enter)
                 entered = true;
             else if (!entered)
                 continue;
-            deliver_side(e, &it->second, side_a);
+            deliver_side(e, pair, side_a);
         }
     }
 }

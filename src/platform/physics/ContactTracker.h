@@ -4,7 +4,6 @@
 // when they first met, which is the order their callbacks go out. Internal.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -76,8 +75,11 @@ class ContactTracker {
     void deliver_side(const ContactEvent& e, const Pair* pair, bool side_a);
     static std::uint64_t key(const ColliderProxy* x, const ColliderProxy* y);
 
-    std::map<std::uint64_t, Pair> pairs_;  // by seq
-    std::unordered_map<std::uint64_t, std::uint64_t> by_key_;
+    Pair* find(std::uint64_t seq) const;
+
+    // By seq: a new pair has the highest one, so appending keeps the order.
+    std::vector<std::unique_ptr<Pair>> pairs_;
+    std::unordered_map<std::uint64_t, Pair*> by_key_;
     std::uint64_t next_seq_ = 0;
     std::uint64_t scan_ = 0;
     // Reused for every callback (one per nesting level: a callback may end pairs, whose exits
