@@ -239,9 +239,11 @@ void BulletWorld::move_carried_triggers(BodyProxy& p) {
 void BulletWorld::write_back() {
     for (auto& bp : bodies_) {
         btRigidBody* b = bp->body();
-        if (!b || !bp->obj.in_world || bp->kinematic) continue;
+        if (!b) continue;
+        bp->awake = b->isActive();
+        if (!bp->obj.in_world || bp->kinematic) continue;
         // A body that fell asleep in this step still moved in it.
-        if (!bp->was_active && !b->isActive()) continue;
+        if (!bp->was_active && !bp->awake) continue;
         const btTransform& frame = b->getWorldTransform();
         Quat r = from_bt(frame.getRotation());
         Vec3 pos = from_bt(frame.getOrigin()) - r * bp->com;

@@ -60,9 +60,10 @@ ContactEvent ContactTracker::make_event(const Pair& p, ContactEvent::Phase phase
 
 namespace {
 
-// Asleep or static: a pair of two such sides cannot have changed.
+// Asleep or static: a pair of two such sides cannot have changed. Read after the step
+// (bodies note whether they are awake as their poses are written back).
 bool resting(const ColliderProxy* c) {
-    if (c->home) return c->home->body() && !c->home->body()->isActive();
+    if (c->home) return c->home->body() && !c->home->awake;
     return !c->own || !c->own->object->isActive();
 }
 

@@ -114,6 +114,7 @@ struct BodyProxy {
     std::uint64_t synced_version = 0;  // transform version after our last write
     btVector3 pending_spin{0, 0, 0};   // angular acceleration due over the next step
     bool was_active = false;           // awake when the step began
+    bool awake = false;                // awake when the step ended (built bodies)
     bool kinematic = false;            // as last applied to the built body
     // Taken just before the step, for contact speeds.
     btVector3 step_linear{0, 0, 0};
