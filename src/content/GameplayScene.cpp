@@ -97,8 +97,10 @@ GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
     dressing.makers = items;
     dressing.sun = sun;
     dressing.car_lights = car_lights;
-    // The radar tracks the enemies and attackers the dressing stands on the track.
-    auto& radar = level.add_component<EnemyRadar>();
+    // The radar tracks the enemies and attackers the dressing stands on the track, around
+    // a centre the dressing puts on the player's vehicle, under the radar camera.
+    GameObject& centre = w.create_object("RadarCentre", &level.transform());
+    auto& radar = centre.add_component<EnemyRadar>();
     radar.radarPrefab = radar_marker;
     radar.switchDistance = 300;
     radar.helpTransform = w.create_object("RadarHelp", &level.transform()).transform();

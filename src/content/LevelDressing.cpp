@@ -56,6 +56,7 @@ void LevelDressing::start() {
     World& w = world();
     World::BuildScope scope(w);
     mark_drop_point(pieces);
+    std::vector<Ref<GameObject>> tracked;  // shown on the radar
     for (const LevelItem& item : data.items) {
         GameObject* piece = at(pieces, item.piece, "laid pieces").get();
         GameObject* maker = at(makers, static_cast<int>(item.kind), "item makers").get();
@@ -79,11 +80,16 @@ void LevelDressing::start() {
         if (item.kind == ItemKind::Plane) lay_airfield(g, *pieces.back());
         g.set_active(true);
         placed_->emplace_back(g);
+        if (item.kind == ItemKind::Enemy || item.kind == ItemKind::Attacker)
+            tracked.emplace_back(g);
     }
-    if (auto* radar = get_component<EnemyRadar>())
-        for (std::size_t i = 0; i < data.items.size() && i < placed_->size(); ++i)
-            if (data.items[i].kind == ItemKind::Enemy || data.items[i].kind == ItemKind::Attacker)
-                radar->trackedObjects.push_back((*placed_)[i]);
+    if (auto* radar = game_object().get_component_in_children<EnemyRadar>()) {
+        radar->trackedObjects.insert(radar->trackedObjects.end(), tracked.begin(), tracked.end());
+        if (GameObject* car = player_vehicle()) {
+            radar->transform().set_parent(&car->transform(), false);
+            radar->transform().set_local_position({});
+        }
+    }
     // Night levels light the road every other piece; the camera's culler knows the lamps.
     CamLight* culler = w.find_object_of_type<CamLight>();
     if (data.sky == Sky::Night) {

@@ -27,7 +27,8 @@ class LevelDressing : public Component {
     void on_enable() override;
     void start() override;
 
-    // The objects stood along the track, in the level file's order.
+    // The objects stood along the track, in the level file's order; a flight that has no
+    // part in a revive is left out.
     const std::vector<Ref<GameObject>>& placed() const { return *placed_; }
 
   private:
