@@ -250,12 +250,13 @@ GameObject& plane(World& w, Transform& holder, const ItemContext& c) {
 
 // The helicopter that flies the player's vehicle in across the start piece and lets it go
 // over the pad; the dressing hangs the vehicle under it and lifts the whole flight to the
-// vehicle's height. Waypoint 0 lies past the pad on the same line, off the road; waypoint 1
-// is the way home.
+// vehicle's height. It comes in from the right of the road, where the first intro shot sees
+// it; waypoint 0 lies past the pad on the same line, off the road; waypoint 1 is the way
+// home.
 GameObject& helicopter(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::Helicopter);
     const float z = kStartSpawnZ;
-    GameObject& heli = make_child(w, g.transform(), "Helicopter", {-kHeliRun, 0, z});
+    GameObject& heli = make_child(w, g.transform(), "Helicopter", {kHeliRun, 0, z});
     heli.add_component<Rigidbody>().set_kinematic(true);
     GameObject& body = make_child(w, heli.transform(), "HeliBody");
     body.set_tag("helicopter");
@@ -272,16 +273,16 @@ GameObject& helicopter(World& w, Transform& holder) {
              {0.08f, kHeliHang - 1.5f, 0.08f}, Color::from_rgba8(20, 20, 20));
     auto& mover = heli.add_component<transmove>();
     mover.speed = 20;  // over the pad some 6.5 s in, before the intro ends
-    GameObject& wp0 = make_child(w, g.transform(), "Waypoint0", {90, 0, z});
-    GameObject& wp1 = make_child(w, g.transform(), "Waypoint1", {260, 140, z + 220});
+    GameObject& wp0 = make_child(w, g.transform(), "Waypoint0", {-90, 0, z});
+    GameObject& wp1 = make_child(w, g.transform(), "Waypoint1", {-260, 140, z + 220});
     mover.Target = {Ref<GameObject>(wp0), Ref<GameObject>(wp1)};
     // The pad's volume sits at flying height, its near face where the helicopter's nose is
     // when the vehicle hangs over the spawn point.
-    GameObject& pad = make_child(w, g.transform(), "HeliPad", {4.5f + 2, 0, z});
+    GameObject& pad = make_child(w, g.transform(), "HeliPad", {-(4.5f + 2), 0, z});
     add_box(pad, {4, 6, 10}, {}, true);
     pad.add_component<Animator>().add_state("land");
     pad.add_component<helcopterlanding>();
-    GameObject& mark = make_child(w, pad.transform(), "PadMark", {-6.5f, 0, 0});
+    GameObject& mark = make_child(w, pad.transform(), "PadMark", {4.5f + 2, 0, 0});
     add_mesh(mark, MeshShape::Cylinder, {6, 0.02f, 6}, Color::from_rgba8(240, 200, 30));
     return g;
 }

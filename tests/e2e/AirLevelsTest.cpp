@@ -33,7 +33,7 @@ TEST(HelicopterTest, TheVehicleRidesInAndIsLetGoAtRestOnTheStartPiece) {
         << "the vehicle hangs under the helicopter";
     EXPECT_TRUE(car(game).get_component<Rigidbody>()->is_kinematic());
     const float start_x = car(game).transform().position().x;
-    EXPECT_LT(start_x, spawn.x - 100) << "the flight starts well away from the track";
+    EXPECT_GT(std::abs(start_x - spawn.x), 100) << "the flight starts well away from the track";
 
     // Carried: it moves with the helicopter and never touches down early.
     double released_at = -1;
