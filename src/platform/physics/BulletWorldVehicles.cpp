@@ -126,6 +126,8 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
             std::max(0.0f, w.damper) / mass;
         wi.m_maxSuspensionForce = BT_LARGE_FLOAT;
         wi.m_steering = w.drive->steer_angle * kDeg2Rad;
+        wp.steer_cos = std::cos(wi.m_steering);
+        wp.steer_sin = std::sin(wi.m_steering);
         wp.layer_mask = w.layer_mask;
         wp.grip = std::max(0.0f, w.friction * w.drive->grip_multiplier);
         wp.brake_force = std::max(0.0f, w.drive->brake_torque) / radius;
@@ -161,7 +163,7 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
         const btWheelInfo& wi = v->getWheelInfo(k);
         w.run_->pose_chassis = chassis;
         bool contact = wi.m_raycastInfo.m_isInContact && wp.ground;
-        btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
+        btScalar c = wp.steer_cos, s = wp.steer_sin;
         btVector3 side = right * c - ahead * s;
         WheelHit hit;
         hit.forward_dir = from_bt(ahead * c + right * s);

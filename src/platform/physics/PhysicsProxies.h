@@ -77,9 +77,10 @@ struct WheelProxy {
     Quat anchor_rotation;
     // Settings as the vehicle step uses them, copied from the wheel before each step.
     std::uint32_t layer_mask = 0xffffffffu;
-    float grip = 1;         // friction × grip multiplier
-    float drive_force = 0;  // N at the contact patch
-    float brake_force = 0;  // N at the contact patch, at most
+    float grip = 1;                         // friction × grip multiplier
+    float drive_force = 0;                  // N at the contact patch
+    float brake_force = 0;                  // N at the contact patch, at most
+    btScalar steer_cos = 1, steer_sin = 0;  // of the steering angle
     // Results of the step.
     bool locked = false;  // braked beyond what the tyre can hold: sliding, not rolling
     btVector3 forward{0, 0, 1};

@@ -128,7 +128,7 @@ void TyreVehicle::friction(btScalar dt) {
     for (int k = 0; k < count; ++k) {
         btWheelInfo& wi = m_wheelInfo[k];
         WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
-        btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
+        btScalar c = wp.steer_cos, s = wp.steer_sin;
         wp.forward = ahead * c + right * s;
         wp.side = right * c - ahead * s;
         wp.side_slip = 0;
