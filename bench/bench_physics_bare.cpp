@@ -1,8 +1,8 @@
 // The bare twin of bench_physics' track scenes: the same pieces, triggers and cars written
 // on plain Bullet (no game code), so that scripts/bench can tell what our layer adds. Same
-// shapes, poses and flags, Bullet's raycast vehicle with the same wheel settings, exact box
-// hits for the wheel rays, trigger overlaps diffed from the contact manifolds each step, and
-// the static tree rebuilt balanced once the track is in. The world skips, as ours does, the
+// shapes, poses and flags, the same wheel settings and tyre step (a friction circle on
+// Bullet's raycast vehicle), exact box hits for the wheel rays, trigger overlaps diffed from
+// the contact manifolds each step, and the static tree rebuilt balanced once the track is in. The world skips, as ours does, the
 // per-step walks over objects that cannot move (sleeping statics, sleeping bodies); the
 // steps come out the same as stock Bullet's. Also the yard of sleeping crates.
 
@@ -196,12 +196,154 @@ struct Raycaster : btVehicleRaycaster {
     }
 };
 
+// Bullet's raycast vehicle with the tyre step our layer's cars take: each wheel casts its
+// own ray, the suspension is Bullet's, and each wheel's drive, brake and side impulses stay
+// inside a friction circle of grip (m_frictionSlip) times its load. Engine force and brake
+// are per wheel, at the contact patch. The ground here is the static track.
+class CircleVehicle : public btRaycastVehicle {
+  public:
+    CircleVehicle(btRigidBody* chassis, Raycaster* ray)
+        : btRaycastVehicle(btVehicleTuning(), chassis, ray), ray_(*ray) {}
+
+    void updateVehicle(btScalar dt) override {
+        btRigidBody* body = getRigidBody();
+        const int n = getNumWheels();
+        for (int k = 0; k < n; ++k) cast(k);
+        updateSuspension(dt);
+        for (int k = 0; k < n; ++k) {
+            btWheelInfo& wi = m_wheelInfo[k];
+            if (!wi.m_raycastInfo.m_isInContact) continue;
+            btScalar force = std::min(wi.m_wheelsSuspensionForce, wi.m_maxSuspensionForce);
+            body->applyImpulse(wi.m_raycastInfo.m_contactNormalWS * (force * dt),
+                               wi.m_raycastInfo.m_contactPointWS - body->getCenterOfMassPosition());
+        }
+        friction(dt);
+    }
+
+  private:
+    void cast(int k) {
+        btWheelInfo& wi = m_wheelInfo[k];
+        btWheelInfo::RaycastInfo& ri = wi.m_raycastInfo;
+        updateWheelTransformsWS(wi, false);
+        btScalar reach = wi.getSuspensionRestLength() + wi.m_wheelsRadius;
+        const btVector3 from = ri.m_hardPointWS;
+        const btVector3 to = from + ri.m_wheelDirectionWS * reach;
+        btVehicleRaycaster::btVehicleRaycasterResult hit;
+        ri.m_groundObject = nullptr;
+        if (!ray_.castRay(from, to, hit)) {
+            ri.m_contactPointWS = to;
+            ri.m_suspensionLength = wi.getSuspensionRestLength();
+            ri.m_contactNormalWS = -ri.m_wheelDirectionWS;
+            wi.m_suspensionRelativeVelocity = 0;
+            wi.m_clippedInvContactDotSuspension = 1;
+            return;
+        }
+        ri.m_isInContact = true;
+        ri.m_contactNormalWS = hit.m_hitNormalInWorld.normalized();
+        ri.m_contactPointWS = hit.m_hitPointInWorld;
+        btScalar rest = wi.getSuspensionRestLength();
+        btScalar travel = wi.m_maxSuspensionTravelCm * btScalar(0.01);
+        ri.m_suspensionLength = std::clamp(hit.m_distFraction * reach - wi.m_wheelsRadius,
+                                           rest - travel, rest + travel);
+        btScalar along = ri.m_contactNormalWS.dot(ri.m_wheelDirectionWS);
+        const btRigidBody* body = getRigidBody();
+        btVector3 v =
+            body->getVelocityInLocalPoint(ri.m_contactPointWS - body->getCenterOfMassPosition());
+        if (along >= btScalar(-0.1)) {
+            wi.m_suspensionRelativeVelocity = 0;
+            wi.m_clippedInvContactDotSuspension = 10;
+        } else {
+            btScalar inv = -1 / along;
+            wi.m_suspensionRelativeVelocity = ri.m_contactNormalWS.dot(v) * inv;
+            wi.m_clippedInvContactDotSuspension = inv;
+        }
+    }
+
+    void friction(btScalar dt) {
+        btRigidBody* body = getRigidBody();
+        const btMatrix3x3& basis = body->getCenterOfMassTransform().getBasis();
+        const btVector3 right = basis.getColumn(0), up = basis.getColumn(1),
+                        ahead = basis.getColumn(2);
+        const int n = std::min(getNumWheels(), 4);
+        int on_ground = 0;
+        for (int k = 0; k < n; ++k) on_ground += m_wheelInfo[k].m_raycastInfo.m_isInContact;
+        btScalar along[4] = {}, across[4] = {}, roll[4] = {};
+        btVector3 forward[4], side[4];
+        bool locked[4] = {};
+        for (int k = 0; k < n; ++k) {
+            btWheelInfo& wi = m_wheelInfo[k];
+            btScalar c = std::cos(wi.m_steering), s = std::sin(wi.m_steering);
+            forward[k] = ahead * c + right * s;
+            side[k] = right * c - ahead * s;
+            wi.m_skidInfo = 1;
+            if (!wi.m_raycastInfo.m_isInContact) continue;
+            const btVector3& normal = wi.m_raycastInfo.m_contactNormalWS;
+            const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+            btVector3 lateral = side[k] - normal * normal.dot(side[k]);
+            if (lateral.length2() < SIMD_EPSILON) continue;
+            lateral.normalize();
+            side[k] = lateral;
+            forward[k] = lateral.cross(normal);
+            btVector3 v = body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition());
+            btScalar vf = forward[k].dot(v), vs = side[k].dot(v);
+            roll[k] = vf;
+            btScalar load = std::max(btScalar(0),
+                                     std::min(wi.m_wheelsSuspensionForce, wi.m_maxSuspensionForce));
+            btScalar limit = wi.m_frictionSlip * load * dt;
+            btScalar denom_f = body->computeImpulseDenominator(at, forward[k]);
+            btScalar denom_s = body->computeImpulseDenominator(at, side[k]);
+            btScalar jf, js;
+            locked[k] = wi.m_brake > 0 && wi.m_brake > wi.m_frictionSlip * load;
+            btScalar slip = std::sqrt(vf * vf + vs * vs);
+            if (locked[k] && slip > btScalar(0.5)) {
+                jf = -vf / slip * limit;
+                js = -vs / slip * limit;
+                wi.m_skidInfo = 0;
+            } else {
+                if (wi.m_brake > 0) {
+                    btScalar most = wi.m_brake * dt;
+                    jf = std::clamp(-vf / (denom_f * btScalar(on_ground)), -most, most);
+                } else {
+                    jf = wi.m_engineForce * dt;
+                }
+                js = btScalar(-0.2) * vs / denom_s;
+                btScalar wanted = std::sqrt(jf * jf + js * js);
+                if (wanted > limit) {
+                    btScalar keep = wanted > 0 ? limit / wanted : 0;
+                    jf *= keep;
+                    js *= keep;
+                    wi.m_skidInfo = keep;
+                }
+            }
+            along[k] = jf;
+            across[k] = js;
+        }
+        for (int k = 0; k < n; ++k) {
+            btWheelInfo& wi = m_wheelInfo[k];
+            if (!wi.m_raycastInfo.m_isInContact) {
+                wi.m_deltaRotation *= btScalar(0.99);
+                wi.m_rotation += wi.m_deltaRotation;
+                continue;
+            }
+            wi.m_deltaRotation = locked[k] ? 0 : roll[k] * dt / wi.m_wheelsRadius;
+            wi.m_rotation += wi.m_deltaRotation;
+            if (along[k] == 0 && across[k] == 0) continue;
+            btVector3 rel = wi.m_raycastInfo.m_contactPointWS - body->getCenterOfMassPosition();
+            body->applyImpulse(forward[k] * along[k], rel);
+            // Side force applied nearer the centre of mass (the layer's roll influence, 0.6).
+            body->applyImpulse(side[k] * across[k], rel - up * (up.dot(rel) * btScalar(0.4)));
+        }
+    }
+
+    Raycaster& ray_;
+};
+
 struct Car {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<btBoxShape> shell;
     std::unique_ptr<btRigidBody> body;
     Raycaster raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<CircleVehicle> vehicle;
     btVector3 start;
 };
 
@@ -255,7 +397,7 @@ struct BareTrack {
         c.raycaster.world = &world;
         c.raycaster.chassis = c.body.get();
         btRaycastVehicle::btVehicleTuning tuning;
-        c.vehicle = std::make_unique<btRaycastVehicle>(tuning, c.body.get(), &c.raycaster);
+        c.vehicle = std::make_unique<CircleVehicle>(c.body.get(), &c.raycaster);
         c.vehicle->setCoordinateSystem(0, 1, 2);
         const btVector3 corners[4] = {
             {-0.8f, -0.3f, 1.4f}, {0.8f, -0.3f, 1.4f}, {-0.8f, -0.3f, -1.4f}, {0.8f, -0.3f, -1.4f}};
@@ -297,7 +439,14 @@ struct BareTrack {
         }
     }
 
+    // The layer's default angular drag (0.05 per second), applied before the step as it does.
+    void drag() {
+        for (Car& c : cars)
+            c.body->setAngularVelocity(c.body->getAngularVelocity() * (1 - 0.05f * kDt));
+    }
+
     void step() {
+        drag();
         for (Car& c : cars) c.vehicle->updateVehicle(kDt);
         world.stepSimulation(kDt, 1, kDt);
         if (++steps == 3) broadphase.optimize();
