@@ -192,6 +192,58 @@ TEST(Sleep, ARestingBodySleepsAndWakesForAnythingTheGameDoes) {
     EXPECT_LT(crate.transform().position().y, 0.3f) << "its support gone, it wakes and falls";
 }
 
+// A sleeping body is left alone by the step, but whatever the game moves that carries it or
+// that it carries must reach Bullet: its holder, one of its parts, or a frame in between.
+TEST(Sleep, ASleepingBodyFollowsWhatTheGameMovesAboveAndWithinIt) {
+    struct Case {
+        const char* what;
+        void (*move)(GameObject& holder, GameObject& frame, GameObject& lid);
+        float lid_x;  // where the lid should be found afterwards
+    };
+    const Case cases[] = {
+        {"the holder",
+         [](GameObject& h, GameObject&, GameObject&) {
+             h.transform().set_position({5, 0, 0});
+         },
+         5},
+        {"the part",
+         [](GameObject&, GameObject&, GameObject& lid) {
+             lid.transform().set_local_position({-3, 0, 0});
+         },
+         -3},
+        {"a frame between",
+         [](GameObject&, GameObject& f, GameObject&) {
+             f.transform().set_local_position({2, 0.6f, 0});
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        test::ground(world);
+        GameObject& holder = world.create_object("holder");
+        GameObject& crate = test::box(world, "crate", {0, 0.5f, 0}, {1, 1, 1}, &holder.transform());
+        auto& rb = test::body(crate, 1);
+        GameObject& frame = world.create_object("frame", &crate.transform());
+        frame.transform().set_local_position({0, 0.6f, 0});
+        GameObject& lid = test::box(world, "lid", {}, {0.8f, 0.2f, 0.8f}, &frame.transform());
+        lid.transform().set_local_position({0, 0, 0});
+        test::fixed_steps(world, 300);
+        ASSERT_TRUE(rb.is_sleeping());
+
+        c.move(holder, frame, lid);
+        test::fixed_steps(world, 1);
+        RaycastHit hit;
+        ASSERT_TRUE(test::physics(world).raycast(
+            {.origin = {c.lid_x, 10, 0}, .direction = {0, -1, 0}}, hit));
+        EXPECT_EQ(hit.collider->name(), "lid");
+        EXPECT_NEAR(hit.point.y, 1.2f, 0.05f);
+        ASSERT_TRUE(
+            test::physics(world).raycast({.origin = {0, 10, 0}, .direction = {0, -1, 0}}, hit));
+        EXPECT_NE(hit.collider->name(), "lid") << "nothing is left where it was";
+    }
+}
+
 TEST(Compound, CentreOfMassFollowsTheCollidersAndCanBeSet) {
     World world;
     GameObject& dumbbell = world.create_object("dumbbell");
