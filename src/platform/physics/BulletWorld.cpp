@@ -53,7 +53,6 @@ BulletWorld::~BulletWorld() {
         b->rb->run_->proxy = nullptr;
     }
     for (auto& [t, list] : watched_) const_cast<Transform*>(t)->watch() = {};
-    for (auto& [t, list] : watched_bodies_) const_cast<Transform*>(t)->watch() = {};
     for (auto& c : colliders_) {
         if (c->own && c->own->in_world) dynamics_->removeCollisionObject(c->own->object.get());
         c->collider->run_->proxy = nullptr;
@@ -71,6 +70,7 @@ void BulletWorld::add_collider(Collider& c) {
     cp->world = this;
     cp->collider = &c;
     cp->transform = &c.transform();
+    cp->object = &c.game_object();
     cp->id = ++next_id_;
     c.run_->proxy = cp.get();
     unplaced_.push_back(cp.get());

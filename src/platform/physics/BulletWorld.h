@@ -113,10 +113,14 @@ class BulletWorld {
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
     std::vector<ColliderProxy*> moving_;
-    // Static colliders and triggers by transform, and the transforms that moved since the
-    // last push: only those are looked at.
-    std::unordered_map<const Transform*, std::vector<ColliderProxy*>> watched_;
-    std::unordered_map<const Transform*, std::vector<BodyProxy*>> watched_bodies_;
+    // Who hears of a transform's moves (static colliders and triggers on it, bodies it
+    // carries or is part of), and the transforms that moved since the last push: only those
+    // are looked at.
+    struct Watchers {
+        std::vector<ColliderProxy*> loose;
+        std::vector<BodyProxy*> bodies;
+    };
+    std::unordered_map<const Transform*, Watchers> watched_;
     std::vector<BodyProxy*> moved_bodies_;
     std::vector<Transform*> moved_;
     std::vector<Transform*> moved_scratch_;

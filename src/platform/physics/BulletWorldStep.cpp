@@ -19,10 +19,11 @@ void BulletWorld::push_poses() {
     for (Transform* t : moved_scratch_) {
         t->watch().queued = false;
         t->position();  // a fresh pose, so that the next change queues it again
-        if (auto it = watched_.find(t); it != watched_.end())
-            to_push_.insert(to_push_.end(), it->second.begin(), it->second.end());
-        if (auto it = watched_bodies_.find(t); it != watched_bodies_.end())
-            moved_bodies_.insert(moved_bodies_.end(), it->second.begin(), it->second.end());
+        auto it = watched_.find(t);
+        if (it == watched_.end()) continue;
+        const Watchers& w = it->second;
+        to_push_.insert(to_push_.end(), w.loose.begin(), w.loose.end());
+        moved_bodies_.insert(moved_bodies_.end(), w.bodies.begin(), w.bodies.end());
     }
     moved_scratch_.clear();
     std::sort(moved_bodies_.begin(), moved_bodies_.end(),
@@ -89,30 +90,34 @@ void BulletWorld::push_loose(ColliderProxy& cp) {
 void BulletWorld::watch(ColliderProxy& cp) {
     Transform& t = cp.collider->transform();
     arm(t);
-    watched_[&t].push_back(&cp);
+    watched_[&t].loose.push_back(&cp);
 }
 
 void BulletWorld::unwatch(ColliderProxy& cp) {
     Transform& t = cp.collider->transform();
     auto it = watched_.find(&t);
     if (it == watched_.end()) return;
-    erase_value(it->second, &cp);
-    if (it->second.empty()) watched_.erase(it);
+    auto& loose = it->second.loose;
+    auto at = std::find(loose.begin(), loose.end(), &cp);
+    if (at == loose.end()) return;
+    loose.erase(at);
+    if (loose.empty() && it->second.bodies.empty()) watched_.erase(it);
     disarm(t);
 }
 
 void BulletWorld::watch_body(BodyProxy& p, Transform& t) {
     arm(t);
-    watched_bodies_[&t].push_back(&p);
+    watched_[&t].bodies.push_back(&p);
 }
 
 void BulletWorld::unwatch_body(BodyProxy& p, Transform& t) {
-    auto it = watched_bodies_.find(&t);
-    if (it == watched_bodies_.end()) return;
-    auto at = std::find(it->second.begin(), it->second.end(), &p);
-    if (at == it->second.end()) return;
-    it->second.erase(at);  // one of them: a body may watch one transform twice
-    if (it->second.empty()) watched_bodies_.erase(it);
+    auto it = watched_.find(&t);
+    if (it == watched_.end()) return;
+    auto& bodies = it->second.bodies;
+    auto at = std::find(bodies.begin(), bodies.end(), &p);
+    if (at == bodies.end()) return;
+    bodies.erase(at);  // one of them: a body may watch one transform twice
+    if (bodies.empty() && it->second.loose.empty()) watched_.erase(it);
     disarm(t);
 }
 

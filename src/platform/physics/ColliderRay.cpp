@@ -92,7 +92,7 @@ void ColliderRay::cast(btCollisionWorld& world) {
 }
 
 bool ColliderRay::wanted(const ColliderProxy* c) const {
-    return c && (layer_mask_ & (1u << c->collider->game_object().layer())) != 0;
+    return c && (layer_mask_ & (1u << c->object->layer())) != 0;
 }
 
 bool ColliderRay::process(const btBroadphaseProxy* proxy) {

@@ -16,6 +16,7 @@ namespace sr {
 class CharacterJoint;
 class Collider;
 class Rigidbody;
+class GameObject;
 class Transform;
 class WheelCollider;
 class TyreVehicle;
@@ -49,6 +50,7 @@ struct ColliderProxy {
     BulletWorld* world = nullptr;
     Collider* collider = nullptr;
     const Transform* transform = nullptr;  // the collider's, for the lifetime of the proxy
+    const GameObject* object = nullptr;    // the collider's, for the lifetime of the proxy
     std::uint32_t id = 0;
     BodyProxy* home = nullptr;        // the body it belongs to, null when static
     std::unique_ptr<PhysObject> own;  // static colliders and triggers
