@@ -1,7 +1,8 @@
 // A gameplay frame in the window on software GL (Mesa llvmpipe, SDL's offscreen driver) at
 // 1280x720, in high and low quality. Targets: median under 8 ms (high) and 4 ms (low).
-// Counters: draw calls per frame (shadow pass and UI included), UI draw calls, and the
-// share of the render time spent in the UI pass.
+// Counters: draw calls per frame (shadow pass and UI included), UI draw calls, the share of
+// the render time spent in the UI pass, and the time of each pass (3D view with its shadow
+// pass, UI, the copy to the window), waited for on the GPU.
 
 #include <benchmark/benchmark.h>
 
@@ -44,12 +45,16 @@ RenderSystem* open_window(World& world, benchmark::State& state) {
 }
 
 void run_frames(benchmark::State& state, World& world, RenderSystem& window) {
-    double ms = 0, ui_ms = 0, calls = 0, ui_calls = 0, meshes = 0;
+    double ms = 0, ui_ms = 0, view_ms = 0, shadow_ms = 0, present_ms = 0, calls = 0, ui_calls = 0,
+           meshes = 0;
     for (auto _ : state) {
         world.frame(1.0 / 60);
         const FrameStats& s = window.last_stats();
         ms += s.ms;
         ui_ms += s.ui_ms;
+        view_ms += s.view_ms;
+        shadow_ms += s.shadow_ms;
+        present_ms += s.present_ms;
         calls += s.draw_calls;
         ui_calls += s.ui_draw_calls;
         meshes += s.meshes;
@@ -59,6 +64,9 @@ void run_frames(benchmark::State& state, World& world, RenderSystem& window) {
     state.counters["ui_draw_calls"] = ui_calls / n;
     state.counters["meshes"] = meshes / n;
     state.counters["render_ms"] = ms / n;
+    state.counters["view_ms"] = view_ms / n;
+    state.counters["shadow_ms"] = shadow_ms / n;
+    state.counters["present_ms"] = present_ms / n;
     state.counters["ui_share"] = ms > 0 ? ui_ms / ms : 0;
 }
 
@@ -81,7 +89,12 @@ void BM_GameplayFrame(benchmark::State& state) {
     run_frames(state, world, *window);
     reset_statics();
 }
-BENCHMARK(BM_GameplayFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayFrame)
+    ->ArgName("high")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A stand-in track of the size a level shows (road pieces with kickers, coins, hills, a
 // car), with a HUD of texts and images, for when the scene is still sparse.
@@ -134,7 +147,12 @@ void BM_TrackFrame(benchmark::State& state) {
     world.step(2);
     run_frames(state, world, *window);
 }
-BENCHMARK(BM_TrackFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrackFrame)
+    ->ArgName("high")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace sr

@@ -125,4 +125,8 @@ std::vector<MeshVertex> build_primitive(MeshShape shape) {
     return box();
 }
 
+bool is_closed(MeshShape shape) {
+    return shape != MeshShape::Plane;
+}
+
 }  // namespace sr::render

@@ -1,7 +1,9 @@
 #pragma once
 // The primitive meshes every MeshRenderer draws from, built once on the CPU: unit size,
-// centred on the origin (the wedge's slope rises towards +z, the plane faces +y). The
-// renderer draws them without face culling, so winding does not matter; normals face out.
+// centred on the origin (the wedge's slope rises towards +z, the plane faces +y). Normals
+// face out and every triangle's corners turn the same way about its outward normal
+// ((b - a) x (c - a) points out), so the renderer can cull the back faces of the closed
+// shapes; the plane is open and drawn from both sides.
 
 #include <vector>
 
@@ -17,5 +19,7 @@ struct MeshVertex {
 };
 
 std::vector<MeshVertex> build_primitive(MeshShape shape);
+// Whether the shape encloses a volume (its back faces are never seen from outside).
+bool is_closed(MeshShape shape);
 
 }  // namespace sr::render

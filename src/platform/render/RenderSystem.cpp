@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraRegistry.h"
@@ -167,6 +168,7 @@ struct RenderSystem::Impl {
     int requested_height = 0;  // the 3D view's height asked through the Display; 0: full
     bool vsync = false;
     bool precise_timing = false;
+    std::vector<render::PixelRect> camera_rects;  // this frame's, in view pixels
 
     ~Impl() {
         for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
@@ -576,6 +578,7 @@ void RenderSystem::render() {
     render::SceneSettings ss;
     ss.shadows = high;
     ss.draw_distance = high ? 1000.0f : 300.0f;
+    ss.precise_timing = m.precise_timing;
     m.scene.set_target(target.fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     gl.Disable(GL_SCISSOR_TEST);
@@ -588,7 +591,35 @@ void RenderSystem::render() {
     gl.Clear(cameras.empty() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     const float to_view_x = static_cast<float>(vw) / static_cast<float>(display.width());
     const float to_view_y = static_cast<float>(vh) / static_cast<float>(display.height());
-    for (Camera* cam : cameras) {
+    auto view_rect = [&](const Camera& cam) {
+        const ViewportRect pr = cam.pixel_rect();
+        return render::PixelRect{static_cast<int>(std::lround(pr.x * to_view_x)),
+                                 static_cast<int>(std::lround(pr.y * to_view_y)),
+                                 static_cast<int>(std::lround(pr.width * to_view_x)),
+                                 static_cast<int>(std::lround(pr.height * to_view_y))};
+    };
+    std::vector<render::PixelRect>& rects = m.camera_rects;
+    rects.clear();
+    for (Camera* cam : cameras) rects.push_back(view_rect(*cam));
+    // A camera that paints every pixel of its viewport (sky or colour first) hides whatever
+    // the cameras before it drew there: those are not drawn at all.
+    auto hidden = [&](std::size_t i) {
+        const render::PixelRect& a = rects[i];
+        for (std::size_t j = i + 1; j < cameras.size(); ++j) {
+            const Camera& top = *cameras[j];
+            if (!top.target_texture.empty()) continue;
+            if (top.clear_flags != CameraClearFlags::Skybox &&
+                top.clear_flags != CameraClearFlags::SolidColor)
+                continue;
+            const render::PixelRect& b = rects[j];
+            if (b.x <= a.x && b.y <= a.y && b.x + b.width >= a.x + a.width &&
+                b.y + b.height >= a.y + a.height)
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i];
         if (!cam->target_texture.empty()) {
             Target& t = m.textures[cam->target_texture];
             t.texture = true;
@@ -599,12 +630,8 @@ void RenderSystem::render() {
             m.scene.draw(w, *cam, {0, 0, side, side}, ss, rs);
             continue;
         }
-        const ViewportRect pr = cam->pixel_rect();
-        render::PixelRect vp{static_cast<int>(std::lround(pr.x * to_view_x)),
-                             static_cast<int>(std::lround(pr.y * to_view_y)),
-                             static_cast<int>(std::lround(pr.width * to_view_x)),
-                             static_cast<int>(std::lround(pr.height * to_view_y))};
-        if (vp.width <= 0 || vp.height <= 0) continue;
+        const render::PixelRect& vp = rects[i];
+        if (vp.width <= 0 || vp.height <= 0 || hidden(i)) continue;
         m.scene.set_target(target.fbo);
         gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         m.scene.draw(w, *cam, vp, ss, rs);
@@ -701,8 +728,14 @@ void RenderSystem::render() {
     st.view_width = vw;
     st.view_height = vh;
     const auto t1 = std::chrono::steady_clock::now();
-    st.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    st.ui_ms = std::chrono::duration<double, std::milli>(t_ui_end - t_ui).count();
+    auto ms = [](auto a, auto b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    st.ms = ms(t0, t1);
+    st.view_ms = ms(t0, t_ui);
+    st.shadow_ms = rs.shadow_ms;
+    st.ui_ms = ms(t_ui, t_ui_end);
+    st.present_ms = ms(t_ui_end, t1);
     SDL_GL_SwapWindow(m.window);
 }
 
