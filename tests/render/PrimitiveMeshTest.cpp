@@ -42,7 +42,8 @@ TEST(PrimitiveMeshTest, EveryTriangleTurnsTowardsItsOutwardNormal) {
             EXPECT_GT(face.dot(n), 0) << "triangle " << i / 3;
             if (is_closed(s.shape)) {
                 Vec3 centre = (a + b + c) * (1.0f / 3);
-                EXPECT_GT(face.dot(centre - s.inside), 0) << "triangle " << i / 3 << " faces inward";
+                EXPECT_GT(face.dot(centre - s.inside), 0)
+                    << "triangle " << i / 3 << " faces inward";
             }
         }
         EXPECT_GT(faces, 0);
