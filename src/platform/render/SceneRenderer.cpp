@@ -72,8 +72,10 @@ uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 uniform vec3 u_camera;
 #if SHADOWS
-uniform sampler2D u_shadow_map;
-uniform float u_shadow_texel;
+#ifdef GL_ES
+precision highp sampler2DShadow;
+#endif
+uniform sampler2DShadow u_shadow_map;
 #endif
 
 float pattern(vec2 uv) {
@@ -102,16 +104,11 @@ float pattern(vec2 uv) {
 }
 
 #if SHADOWS
+// One filtered lookup compares the four nearest texels and blends them (soft edges).
 float shadow_factor() {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float lit = 0.0;
-    float bias = 0.0015;
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(-0.5, -0.5) * u_shadow_texel).r);
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(0.5, -0.5) * u_shadow_texel).r);
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(-0.5, 0.5) * u_shadow_texel).r);
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(0.5, 0.5) * u_shadow_texel).r);
-    return lit * 0.25;
+    return texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
 }
 #endif
 
@@ -281,7 +278,6 @@ void SceneRenderer::bind_shared(LitVariant& v) {
     gl.Uniform1i(p.uniform("u_point_count"), u.point_count);
     gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights, u.point_pos);
     gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights, u.point_color);
-    gl.Uniform1f(p.uniform("u_shadow_texel"), u.shadow_texel);
 }
 
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
@@ -374,10 +370,12 @@ bool SceneRenderer::ensure_shadow_map(int size) {
     gl.BindTexture(GL_TEXTURE_2D, shadow_tex_);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                   GL_UNSIGNED_INT, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     gl.GenFramebuffers(1, &shadow_fbo_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
@@ -568,7 +566,6 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         p[0] = points[i].p.x, p[1] = points[i].p.y, p[2] = points[i].p.z, p[3] = points[i].range;
         c[0] = points[i].c.r, c[1] = points[i].c.g, c[2] = points[i].c.b;
     }
-    u.shadow_texel = shadow_size_ > 0 ? 1.0f / shadow_size_ : 0.0f;
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
 

@@ -32,7 +32,7 @@ struct PixelRect {
 struct SceneSettings {
     bool shadows = true;
     float draw_distance = 1000;  // metres; the camera's far clip is cut to it
-    int shadow_map_size = 2048;
+    int shadow_map_size = 1024;
     bool precise_timing = false;  // wait for the GPU after the shadow pass to time it
 };
 
@@ -84,7 +84,7 @@ class SceneRenderer {
     struct SharedUniforms {
         Mat4 view_proj, light_vp;
         Vec3 to_sun, sun_color, ambient, fog_color, camera;
-        float fog_start = 0, fog_end = 0, shadow_texel = 0;
+        float fog_start = 0, fog_end = 0;
         int point_count = 0;
         float point_pos[32] = {}, point_color[32] = {};
     };
