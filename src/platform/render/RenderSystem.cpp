@@ -95,13 +95,17 @@ Key key_of(SDL_Scancode sc) {
     }
 }
 
-// A colour-and-depth framebuffer of renderbuffers.
 // A colour-and-depth framebuffer; the colour is a texture when the UI shows it (a camera's
-// named render target).
+// named render target) or when it is the frame the window shows.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     int width = 0, height = 0;
     bool texture = false;
+    // The window's frame, kept in the window's own layout: Mesa's software driver stores a
+    // window top row first and in BGRA order, and a frame stored the same way reaches the
+    // window as a plain copy, where any other layout costs a full-screen draw. The frame
+    // is drawn upside down for it (on other drivers the flip is free).
+    bool window_layout = false;
 
     bool ensure(const gl::Api& gl, int w, int h) {
         if (fbo && w == width && h == height) return true;
@@ -110,10 +114,14 @@ struct Target {
         height = h;
         gl.GenFramebuffers(1, &fbo);
         gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-        if (texture) {
+        if (texture || window_layout) {
             gl.GenTextures(1, &color);
             gl.BindTexture(GL_TEXTURE_2D, color);
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            // An unsized RGBA format given BGRA bytes lets the driver store BGRA; ES only
+            // takes RGBA bytes.
+            const bool bgra = window_layout && !gl.es;
+            gl.TexImage2D(GL_TEXTURE_2D, 0, bgra ? GL_RGBA : GL_RGBA8, w, h, 0,
+                          bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -134,8 +142,8 @@ struct Target {
     }
     void release(const gl::Api& gl) {
         if (fbo) gl.DeleteFramebuffers(1, &fbo);
-        if (color && texture) gl.DeleteTextures(1, &color);
-        if (color && !texture) gl.DeleteRenderbuffers(1, &color);
+        if (color && (texture || window_layout)) gl.DeleteTextures(1, &color);
+        if (color && !(texture || window_layout)) gl.DeleteRenderbuffers(1, &color);
         if (depth) gl.DeleteRenderbuffers(1, &depth);
         fbo = color = depth = 0;
         width = height = 0;
@@ -196,7 +204,7 @@ struct RenderSystem::Impl {
         SDL_GL_MakeCurrent(window, context);
         out.width = frame.width;
         out.height = frame.height;
-        out.bottom_up = true;
+        out.bottom_up = false;  // the frame is stored top row first
         out.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -567,6 +575,7 @@ void RenderSystem::render() {
     const int vh = std::max(1, static_cast<int>(std::lround(fh * scale)));
     const bool scaled = vw != fw || vh != fh;
 
+    m.frame.window_layout = true;
     m.frame.ensure(gl, fw, fh);
     if (scaled)
         m.view.ensure(gl, vw, vh);
@@ -579,7 +588,6 @@ void RenderSystem::render() {
     ss.shadows = high;
     ss.draw_distance = high ? 1000.0f : 300.0f;
     ss.precise_timing = m.precise_timing;
-    m.scene.set_target(target.fbo);
     gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     gl.Disable(GL_SCISSOR_TEST);
     std::vector<Camera*> cameras = CameraRegistry::of(w).cameras();
@@ -630,16 +638,17 @@ void RenderSystem::render() {
             m.scene.draw(w, *cam, {0, 0, side, side}, ss, rs);
             continue;
         }
-        const render::PixelRect& vp = rects[i];
+        render::PixelRect vp = rects[i];
         if (vp.width <= 0 || vp.height <= 0 || hidden(i)) continue;
-        m.scene.set_target(target.fbo);
+        if (!scaled) vp.y = vh - vp.y - vp.height;  // into the upside-down frame
+        m.scene.set_target(target.fbo, !scaled);
         gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         m.scene.draw(w, *cam, vp, ss, rs);
     }
     if (scaled) {
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.view.fbo);
         gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.fbo);
-        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BlitFramebuffer(0, 0, vw, vh, 0, fh, fw, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
 
     if (m.precise_timing) gl.Finish();
@@ -655,7 +664,7 @@ void RenderSystem::render() {
         auto it = m.textures.find(name);
         return it == m.textures.end() ? 0 : it->second.color;
     });
-    m.ui.begin(fw, fh, px);
+    m.ui.begin(fw, fh, px, true);
     const float vw_ui = static_cast<float>(display.width()),
                 vh_ui = static_cast<float>(display.height());
     const float unit = vh_ui / 720.0f;
@@ -713,7 +722,7 @@ void RenderSystem::render() {
 
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.BlitFramebuffer(0, 0, fw, fh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BlitFramebuffer(0, fh, fw, 0, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (m.precise_timing) gl.Finish();
     m.have_frame = true;

@@ -158,10 +158,11 @@ uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_forward;
 uniform vec2 u_tan;
+uniform float u_flip_y;
 out vec3 v_dir;
 void main() {
     v_dir = u_forward + u_right * a_position.x * u_tan.x + u_up * a_position.y * u_tan.y;
-    gl_Position = vec4(a_position.xy, 1.0, 1.0);
+    gl_Position = vec4(a_position.x, a_position.y * u_flip_y, 1.0, 1.0);
 }
 )";
 
@@ -397,7 +398,9 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     const float far_clip =
         std::max(camera.near_clip + 1, std::min(camera.far_clip, settings.draw_distance));
     const float aspect = vp.height > 0 ? static_cast<float>(vp.width) / vp.height : 1.0f;
-    const Mat4 proj = Mat4::perspective(camera.field_of_view, aspect, camera.near_clip, far_clip);
+    Mat4 proj = Mat4::perspective(camera.field_of_view, aspect, camera.near_clip, far_clip);
+    if (flip_y_)
+        for (int c = 0; c < 4; ++c) proj.at(1, c) = -proj.at(1, c);
     const Mat4 view_proj = proj * Mat4::view(cam_pos, cam_rot);
     const Frustum frustum(view_proj);
 
@@ -618,8 +621,8 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
         } else {
             gl.Enable(GL_CULL_FACE);
             // The view turns the engine's axes into GL's, a mirror: the outside of a mesh
-            // shows its corners clockwise, unless the mesh is mirrored too.
-            gl.FrontFace(it.mirrored ? GL_CCW : GL_CW);
+            // shows its corners clockwise, unless the mesh or the picture is mirrored too.
+            gl.FrontFace(it.mirrored != flip_y_ ? GL_CCW : GL_CW);
         }
         const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
         gl.BindVertexArray(mesh.vao);
@@ -647,6 +650,7 @@ void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, RenderStats& st
     gl.Uniform3f(sky_.uniform("u_up"), u.x, u.y, u.z);
     gl.Uniform3f(sky_.uniform("u_forward"), f.x, f.y, f.z);
     gl.Uniform2f(sky_.uniform("u_tan"), tan_y * aspect, tan_y);
+    gl.Uniform1f(sky_.uniform("u_flip_y"), flip_y_ ? -1.0f : 1.0f);
     gl.Uniform3f(sky_.uniform("u_zenith"), zenith.r, zenith.g, zenith.b);
     gl.Uniform3f(sky_.uniform("u_horizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     gl.Uniform3f(sky_.uniform("u_ground"), sky.ground.r, sky.ground.g, sky.ground.b);

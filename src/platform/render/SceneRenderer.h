@@ -50,8 +50,12 @@ class SceneRenderer {
   public:
     bool init(const gl::Api& gl, std::string* error);
     void destroy();
-    // The framebuffer the view is drawn into (bound again after the shadow pass).
-    void set_target(GLuint fbo) { target_fbo_ = fbo; }
+    // The framebuffer the view is drawn into (bound again after the shadow pass); with
+    // `top_row_first` the picture is stored upside down (the viewport is given that way).
+    void set_target(GLuint fbo, bool top_row_first = false) {
+        target_fbo_ = fbo;
+        flip_y_ = top_row_first;
+    }
     // Draws the world as `camera` sees it into `viewport` of the bound framebuffer.
     // What the camera clears first follows its clear flags (sky, colour, depth, nothing).
     void draw(World& world, const Camera& camera, PixelRect viewport, const SceneSettings& settings,
@@ -111,6 +115,7 @@ class SceneRenderer {
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
     int shadow_size_ = 0;
     GLuint target_fbo_ = 0;
+    bool flip_y_ = false;
     std::vector<float> particle_data_;
 };
 

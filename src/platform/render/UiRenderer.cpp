@@ -18,12 +18,14 @@ in vec3 a_position;
 in vec2 a_uv;
 in vec4 a_color;
 uniform vec2 u_screen;
+uniform float u_flip_y;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = vec4(a_position.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
+    vec2 p = a_position.xy / u_screen * 2.0 - 1.0;
+    gl_Position = vec4(p.x, p.y * u_flip_y, 0.0, 1.0);
 }
 )";
 
@@ -131,9 +133,10 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
     return raw;
 }
 
-void UiRenderer::begin(int width, int height, float scale) {
+void UiRenderer::begin(int width, int height, float scale, bool top_row_first) {
     width_ = width;
     height_ = height;
+    flip_y_ = top_row_first;
     scale_ = scale > 0 ? scale : 1;
     draw_calls_ = 0;
     batch_.clear();
@@ -148,6 +151,7 @@ void UiRenderer::begin(int width, int height, float scale) {
     gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
     gl.Uniform2f(program_.uniform("u_screen"), width / scale_, height / scale_);
+    gl.Uniform1f(program_.uniform("u_flip_y"), flip_y_ ? -1.0f : 1.0f);
     gl.Uniform1i(program_.uniform("u_texture"), 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(vao_);
@@ -184,6 +188,7 @@ void UiRenderer::flush() {
         int y = static_cast<int>(std::floor(clip_.y * scale_));
         int w = static_cast<int>(std::ceil(clip_.x_max() * scale_)) - x;
         int h = static_cast<int>(std::ceil(clip_.y_max() * scale_)) - y;
+        if (flip_y_) y = height_ - (y + h);
         gl.Scissor(x, y, std::max(0, w), std::max(0, h));
     } else {
         gl.Disable(GL_SCISSOR_TEST);

@@ -30,8 +30,9 @@ class UiRenderer {
     void destroy();
 
     // Starts a pass over a framebuffer of `width` x `height` pixels; `scale` maps UI pixels
-    // (the game view) to framebuffer pixels.
-    void begin(int width, int height, float scale);
+    // (the game view) to framebuffer pixels. With `top_row_first` the framebuffer holds the
+    // picture upside down.
+    void begin(int width, int height, float scale, bool top_row_first = false);
     // Images whose sprite names a texture drawn this frame (a camera's render target) show
     // it; 0 for a name without one.
     void set_sprite_textures(std::function<GLuint(const std::string&)> lookup) {
@@ -84,6 +85,7 @@ class UiRenderer {
     bool clipped_ = false;
     Rect clip_;
     int width_ = 0, height_ = 0;
+    bool flip_y_ = false;
     float scale_ = 1;
     int draw_calls_ = 0;
 };
