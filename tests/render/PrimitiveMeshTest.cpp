@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/render/PrimitiveMesh.h"
 
@@ -48,6 +49,32 @@ TEST(PrimitiveMeshTest, EveryTriangleTurnsTowardsItsOutwardNormal) {
         }
         EXPECT_GT(faces, 0);
     }
+}
+
+// The indexed mesh must draw exactly the triangles it came from, in order, with each distinct
+// vertex stored once.
+TEST(PrimitiveMeshTest, IndexingKeepsEveryTriangleAndStoresSharedCornersOnce) {
+    for (MeshShape shape : {MeshShape::Box, MeshShape::Wedge, MeshShape::Cylinder,
+                            MeshShape::Sphere, MeshShape::Plane}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        const std::vector<MeshVertex> list = build_primitive(shape);
+        const IndexedMesh mesh = index_vertices(list);
+        ASSERT_EQ(mesh.indices.size(), list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            ASSERT_LT(mesh.indices[i], mesh.vertices.size());
+            EXPECT_EQ(std::memcmp(&mesh.vertices[mesh.indices[i]], &list[i], sizeof(MeshVertex)), 0)
+                << "corner " << i;
+        }
+        for (std::size_t a = 0; a < mesh.vertices.size(); ++a)
+            for (std::size_t b = a + 1; b < mesh.vertices.size(); ++b)
+                ASSERT_NE(std::memcmp(&mesh.vertices[a], &mesh.vertices[b], sizeof(MeshVertex)), 0)
+                    << "vertices " << a << " and " << b << " are the same";
+    }
+    // The round shapes share most corners between neighbouring triangles.
+    EXPECT_LT(index_vertices(build_primitive(MeshShape::Sphere)).vertices.size() * 4,
+              build_primitive(MeshShape::Sphere).size());
+    EXPECT_LT(index_vertices(build_primitive(MeshShape::Cylinder)).vertices.size() * 2,
+              build_primitive(MeshShape::Cylinder).size());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // ((b - a) x (c - a) points out), so the renderer can cull the back faces of the closed
 // shapes; the plane is open and drawn from both sides.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -21,5 +22,14 @@ struct MeshVertex {
 std::vector<MeshVertex> build_primitive(MeshShape shape);
 // Whether the shape encloses a volume (its back faces are never seen from outside).
 bool is_closed(MeshShape shape);
+
+// A triangle list with each distinct vertex stored once: the GPU shades a shared vertex
+// once instead of once per triangle (a software rasteriser shades vertices on one thread).
+struct IndexedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;  // three per triangle, in the list's order
+};
+// Content fault when the list has more distinct vertices than 16-bit indices reach.
+IndexedMesh index_vertices(const std::vector<MeshVertex>& triangles);
 
 }  // namespace sr::render

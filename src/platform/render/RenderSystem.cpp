@@ -21,6 +21,7 @@
 #include "platform/render/GlApi.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
+#include "platform/render/ViewScaler.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/ToastBridge.h"
 #include "platform/ui/Button.h"
@@ -95,17 +96,18 @@ Key key_of(SDL_Scancode sc) {
     }
 }
 
-// A colour-and-depth framebuffer; the colour is a texture when the UI shows it (a camera's
-// named render target) or when it is the frame the window shows.
+// A colour-and-depth framebuffer; the colour is a texture when it is drawn again (a camera's
+// named render target the UI shows, the low-resolution view, the window's frame).
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
+    // The colour texture alone: what draws no depth goes here, as Mesa's fast path for
+    // plain textured quads skips a framebuffer with a depth buffer.
+    GLuint color_fbo = 0;
     int width = 0, height = 0;
     bool texture = false;
-    // The window's frame, kept in the window's own layout: Mesa's software driver stores a
-    // window top row first and in BGRA order, and a frame stored the same way reaches the
-    // window as a plain copy, where any other layout costs a full-screen draw. The frame
-    // is drawn upside down for it (on other drivers the flip is free).
-    bool window_layout = false;
+    // Stored in BGRA order, the layout of Mesa's software windows: a copy between such
+    // surfaces takes its plain-copy path rather than a full-screen draw.
+    bool bgra = false;
 
     bool ensure(const gl::Api& gl, int w, int h) {
         if (fbo && w == width && h == height) return true;
@@ -114,14 +116,14 @@ struct Target {
         height = h;
         gl.GenFramebuffers(1, &fbo);
         gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
-        if (texture || window_layout) {
+        if (texture) {
             gl.GenTextures(1, &color);
             gl.BindTexture(GL_TEXTURE_2D, color);
             // An unsized RGBA format given BGRA bytes lets the driver store BGRA; ES only
             // takes RGBA bytes.
-            const bool bgra = window_layout && !gl.es;
-            gl.TexImage2D(GL_TEXTURE_2D, 0, bgra ? GL_RGBA : GL_RGBA8, w, h, 0,
-                          bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            const bool as_bgra = bgra && !gl.es;
+            gl.TexImage2D(GL_TEXTURE_2D, 0, as_bgra ? GL_RGBA : GL_RGBA8, w, h, 0,
+                          as_bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -138,14 +140,24 @@ struct Target {
         gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
         gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (texture) {
+            gl.GenFramebuffers(1, &color_fbo);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, color_fbo);
+            gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+            ok = ok && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        } else {
+            color_fbo = fbo;
+        }
+        return ok;
     }
     void release(const gl::Api& gl) {
+        if (color_fbo && color_fbo != fbo) gl.DeleteFramebuffers(1, &color_fbo);
         if (fbo) gl.DeleteFramebuffers(1, &fbo);
-        if (color && (texture || window_layout)) gl.DeleteTextures(1, &color);
-        if (color && !(texture || window_layout)) gl.DeleteRenderbuffers(1, &color);
+        if (color && texture) gl.DeleteTextures(1, &color);
+        if (color && !texture) gl.DeleteRenderbuffers(1, &color);
         if (depth) gl.DeleteRenderbuffers(1, &depth);
-        fbo = color = depth = 0;
+        fbo = color = depth = color_fbo = 0;
         width = height = 0;
     }
 };
@@ -160,6 +172,7 @@ struct RenderSystem::Impl {
     gl::Api gl;
     render::SceneRenderer scene;
     render::UiRenderer ui;
+    render::ViewScaler scaler;
     Target frame, view;
     std::map<std::string, Target> textures;  // cameras' named render targets
     bool have_frame = false;
@@ -187,6 +200,7 @@ struct RenderSystem::Impl {
             for (auto& [name, t] : textures) t.release(gl);
             scene.destroy();
             ui.destroy();
+            scaler.destroy();
             SDL_GL_DeleteContext(context);
         }
         if (window) SDL_DestroyWindow(window);
@@ -206,7 +220,7 @@ struct RenderSystem::Impl {
         out.height = frame.height;
         out.bottom_up = false;  // the frame is stored top row first
         out.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame.color_fbo);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
         gl.ReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -281,7 +295,8 @@ RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Imp
         SDL_GL_SetSwapInterval(0);
     }
     std::string error;
-    if (!m.scene.init(m.gl, &error) || !m.ui.init(m.gl, SKYRAMP_FONT_DIR, &error))
+    if (!m.scene.init(m.gl, &error) || !m.ui.init(m.gl, SKYRAMP_FONT_DIR, &error) ||
+        !m.scaler.init(m.gl, &error))
         throw std::runtime_error("renderer: " + error);
     log_info("window: ", gl_description(), ", ", width(), "x", height(),
              m.vsync ? ", vsync" : ", no vsync");
@@ -575,7 +590,11 @@ void RenderSystem::render() {
     const int vh = std::max(1, static_cast<int>(std::lround(fh * scale)));
     const bool scaled = vw != fw || vh != fh;
 
-    m.frame.window_layout = true;
+    // The frame is kept the way the window keeps its pixels, top row first in BGRA order
+    // (Mesa's software driver), so presenting it is a copy rather than a full-screen draw:
+    // everything is drawn into it upside down. On other drivers the flip costs nothing.
+    m.frame.texture = m.frame.bgra = true;
+    m.view.texture = m.view.bgra = true;
     m.frame.ensure(gl, fw, fh);
     if (scaled)
         m.view.ensure(gl, vw, vh);
@@ -646,15 +665,14 @@ void RenderSystem::render() {
         m.scene.draw(w, *cam, vp, ss, rs);
     }
     if (scaled) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.view.fbo);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.fbo);
-        gl.BlitFramebuffer(0, 0, vw, vh, 0, fh, fw, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.color_fbo);
+        m.scaler.draw(m.view.color, fw, fh, true);
     }
 
     if (m.precise_timing) gl.Finish();
     // The UI over the view, then what the window itself shows on top.
     const auto t_ui = std::chrono::steady_clock::now();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.color_fbo);
     UiSystem& ui = w.service_or_add<UiSystem>();
     const Button* hovered = nullptr;
     if (Input* in = w.service<Input>(); in && !Input::mouse_simulated())
@@ -720,7 +738,7 @@ void RenderSystem::render() {
     if (m.precise_timing) gl.Finish();
     const auto t_ui_end = std::chrono::steady_clock::now();
 
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.color_fbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl.BlitFramebuffer(0, fh, fw, 0, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -317,15 +317,21 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
 void SceneRenderer::build_meshes() {
     const gl::Api& gl = *gl_;
     for (int s = 0; s < 5; ++s) {
-        std::vector<MeshVertex> v = build_primitive(static_cast<MeshShape>(s));
+        const IndexedMesh mesh = index_vertices(build_primitive(static_cast<MeshShape>(s)));
         GpuMesh& m = meshes_[s];
-        m.count = static_cast<int>(v.size());
+        m.count = static_cast<int>(mesh.indices.size());
         gl.GenVertexArrays(1, &m.vao);
         gl.BindVertexArray(m.vao);
         gl.GenBuffers(1, &m.vbo);
         gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                      v.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                      mesh.vertices.data(), GL_STATIC_DRAW);
+        gl.GenBuffers(1, &m.ibo);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                      mesh.indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(MeshVertex);
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -342,6 +348,7 @@ void SceneRenderer::destroy() {
     const gl::Api& gl = *gl_;
     for (GpuMesh& m : meshes_) {
         gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ibo);
         gl.DeleteVertexArrays(1, &m.vao);
         m = {};
     }
@@ -513,7 +520,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
             (closed ? gl.Enable : gl.Disable)(GL_CULL_FACE);
             const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
             gl.BindVertexArray(mesh.vao);
-            gl.DrawArrays(GL_TRIANGLES, 0, mesh.count);
+            gl.DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
             ++stats.draw_calls;
             ++stats.shadow_casters;
         }
@@ -626,7 +633,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
         }
         const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
         gl.BindVertexArray(mesh.vao);
-        gl.DrawArrays(GL_TRIANGLES, 0, mesh.count);
+        gl.DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
         ++stats.draw_calls;
         ++stats.meshes;
     }

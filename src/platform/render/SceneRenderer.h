@@ -63,8 +63,8 @@ class SceneRenderer {
 
   private:
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0;
-        int count = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        int count = 0;  // indices
     };
     struct Item {
         const MeshRenderer* mesh;
