@@ -373,6 +373,11 @@ void RenderSystem::set_precise_timing(bool on) {
     impl_->precise_timing = on;
 }
 
+void RenderSystem::finish() {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->gl.Finish();
+}
+
 const FrameStats& RenderSystem::last_stats() const {
     return impl_->stats;
 }

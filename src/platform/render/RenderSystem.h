@@ -89,6 +89,8 @@ class RenderSystem : public System {
     // Waits for the GPU after the 3D and UI passes so FrameStats times them (benchmarks);
     // off by default, as it stalls the pipeline.
     void set_precise_timing(bool on);
+    // Waits until everything drawn so far is on screen (benchmarks time whole frames so).
+    void finish();
 
     GamepadMapper& gamepads();
     // Puts a controller event into the window's event queue, as a device would (tests).
