@@ -118,3 +118,36 @@ TEST(SceneRendererTest, FromInsideAClosedMeshItsInnerFacesShow) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// Opaque meshes are drawn near first; a marking lying flat on a surface must still show over
+// it, whichever is nearer.
+TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
+    for (bool marking_first : {false, true}) {
+        SCOPED_TRACE(marking_first ? "marking first in the scene" : "surface first");
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        auto road = [&] {
+            MeshRenderer& m = stage.mesh(MeshShape::Box, {8, 2, 8});
+            m.offset = {0, -1, 0};  // top face at y = 0
+            m.material.color = {0.2f, 0.2f, 0.2f, 1};
+        };
+        auto marking = [&] {
+            stage.mesh(MeshShape::Plane, {4, 1, 4}).material.color = {1, 1, 1, 1};
+        };
+        if (marking_first) {
+            marking();
+            road();
+        } else {
+            road();
+            marking();
+        }
+        stage.camera({0, 10, 0}, Quat::euler(90, 0, 0));
+        EXPECT_GE(brightness(stage.centre()), 200);
+    }
+}
+
+}  // namespace
+}  // namespace sr

@@ -582,9 +582,14 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_BLEND);
-    // Near first: what they hide is rejected by the depth test before it is shaded.
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    // Near first: what they hide is rejected by the depth test before it is shaded. Open
+    // meshes (planes: road markings, water, floors) come after, in scene order, so a marking
+    // lying on a surface still wins the tie as it did before the sort.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        const bool a_open = !is_closed(a.mesh->shape), b_open = !is_closed(b.mesh->shape);
+        if (a_open != b_open) return b_open;
+        return !a_open && a.distance < b.distance;
+    });
     draw_items(opaque_, stats);
     if (camera.clear_flags == CameraClearFlags::Skybox) draw_sky(camera, vp, stats);
     if (!blended_.empty()) {
