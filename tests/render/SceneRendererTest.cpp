@@ -151,3 +151,41 @@ TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// Every kind of material has its own compiled shader: each must build and draw, with and
+// without shadows and point lights.
+TEST(SceneRendererTest, EveryMaterialKindIsDrawn) {
+    const char* patterns[] = {"", "stripes", "checker", "road", "grid", "anything else"};
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Low})
+        for (bool lamp : {false, true}) {
+            SCOPED_TRACE(std::string(q == RenderQuality::High ? "high" : "low") +
+                         (lamp ? ", a point light" : ""));
+            Stage stage;
+            if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+            stage.window->set_quality_source([q] { return q; });
+            int n = 0;
+            for (const char* p : patterns)
+                for (bool unlit : {false, true}) {
+                    MeshRenderer& m = stage.mesh(MeshShape::Box, {0.5f, 0.5f, 0.5f});
+                    m.game_object().transform().set_position({-3.0f + 0.5f * n++, 0, 0});
+                    m.material.texture = p;
+                    m.material.unlit = unlit;
+                }
+            if (lamp) {
+                GameObject& g = stage.world.create_object("Lamp");
+                g.transform().set_position({0, 2, -2});
+                Light& l = g.add_component<Light>();
+                l.type = LightType::Point;
+                l.range = 10;
+            }
+            stage.camera({0, 0, -10}, Quat::euler(0, 0, 0));
+            stage.world.step(2);
+            EXPECT_EQ(stage.window->last_stats().meshes, n);
+        }
+}
+
+}  // namespace
+}  // namespace sr

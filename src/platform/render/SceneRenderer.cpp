@@ -24,7 +24,8 @@ constexpr int kMaxPointLights = 8;
 // The lit shader is compiled per material kind (pattern, unlit, shadowed, point-lit) with the
 // choices as constants: a software rasteriser runs both sides of a branch on a uniform, so
 // one shader with switches paid for every pattern, the shadow taps and the light loop on
-// every pixel.
+// every pixel. The sun's diffuse term is taken per vertex (exact on the flat faces of boxes
+// and wedges); point lights, shadows and fog stay per pixel.
 const char* kLitVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -33,17 +34,33 @@ uniform mat4 u_model;
 uniform mat4 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
+uniform vec3 u_sun_dir;
 out vec3 v_world;
+#if !UNLIT
+out float v_sun;
+#endif
+#if POINTS
 out vec3 v_normal;
+#endif
+#if PATTERN != 0
 out vec2 v_uv;
+#endif
 #if SHADOWS
 out vec4 v_light;
 #endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = mat3(u_normal_matrix) * a_normal;
+    vec3 n = normalize(mat3(u_normal_matrix) * a_normal);
+#if !UNLIT
+    v_sun = max(dot(n, u_sun_dir), 0.0);
+#endif
+#if POINTS
+    v_normal = n;
+#endif
+#if PATTERN != 0
     v_uv = a_uv;
+#endif
 #if SHADOWS
     v_light = u_light_vp * world;
 #endif
@@ -53,8 +70,15 @@ void main() {
 
 const char* kLitFragment = R"(
 in vec3 v_world;
+#if !UNLIT
+in float v_sun;
+#endif
+#if POINTS
 in vec3 v_normal;
+#endif
+#if PATTERN != 0
 in vec2 v_uv;
+#endif
 #if SHADOWS
 in vec4 v_light;
 #endif
@@ -78,11 +102,11 @@ precision highp sampler2DShadow;
 uniform sampler2DShadow u_shadow_map;
 #endif
 
-float pattern(vec2 uv) {
+float pattern() {
 #if PATTERN == 0
     return 1.0;
 #else
-    vec2 p = uv * u_tex_scale + u_tex_offset;
+    vec2 p = v_uv * u_tex_scale + u_tex_offset;
 #if PATTERN == 1
     return 0.7 + 0.3 * step(0.5, fract(p.x * 4.0));
 #elif PATTERN == 2
@@ -113,17 +137,17 @@ float shadow_factor() {
 #endif
 
 void main() {
-    vec3 base = u_color.rgb * pattern(v_uv);
+    vec3 base = u_color.rgb * pattern();
 #if UNLIT
     vec3 c = base;
 #else
-    vec3 n = normalize(v_normal);
-    float ndl = max(dot(n, u_sun_dir), 0.0);
+    float ndl = v_sun;
 #if SHADOWS
     ndl *= shadow_factor();
 #endif
     vec3 light = u_ambient + u_sun_color * ndl;
 #if POINTS
+    vec3 n = normalize(v_normal);
     for (int i = 0; i < u_point_count; ++i) {
         vec3 d = u_point_pos[i].xyz - v_world;
         float dist = max(length(d), 0.001);
