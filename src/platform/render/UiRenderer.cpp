@@ -166,17 +166,24 @@ int UiRenderer::end() {
     return draw_calls_;
 }
 
-void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba) {
+void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba, Vec2 white_uv) {
     bool want_clip = clip != nullptr;
     bool same_clip = want_clip == clipped_ && (!want_clip || *clip == clip_);
     if (texture == texture_ && rgba == rgba_ && same_clip) return;
     flush();
     texture_ = texture;
     rgba_ = rgba;
+    white_uv_ = white_uv;
     if (!same_clip) {
         clipped_ = want_clip;
         if (want_clip) clip_ = *clip;
     }
+}
+
+Vec2 UiRenderer::plain(const Rect* clip) {
+    const bool same_clip = (clip != nullptr) == clipped_ && (!clip || *clip == clip_);
+    if (rgba_ || !same_clip) use(white_, clip);
+    return white_uv_;
 }
 
 void UiRenderer::flush() {
@@ -214,8 +221,7 @@ void UiRenderer::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc,
 }
 
 void UiRenderer::fill_rect(const Rect& r, Color c) {
-    use(white_, nullptr);
-    Vec2 uv{0.5f, 0.5f};
+    const Vec2 uv = plain(nullptr);
     quad({r.x, r.y}, {r.x_max(), r.y}, {r.x_max(), r.y_max()}, {r.x, r.y_max()}, uv, uv, uv, uv, c,
          Rot{});
 }
@@ -267,9 +273,8 @@ void UiRenderer::image(const UiDrawItem& item, Color c, const Rot& rot) {
              {1, 1}, {0, 1}, c, rot);
         return;
     }
-    use(white_, item.clipped ? &item.clip : nullptr);
+    const Vec2 uv = plain(item.clipped ? &item.clip : nullptr);
     Rect r = item.rect;
-    const Vec2 uv{0.5f, 0.5f};
     if (img.type == Image::Type::Filled) {
         float f = img.fill_amount();
         if (f <= 0) return;
@@ -306,13 +311,12 @@ void UiRenderer::shine(const UiDrawItem& item, const Rot& rot) {
     if (h < 0) return;
     const Rect& r = item.rect;
     Rect clip = item.clipped ? item.clip.intersect(r) : r;
-    use(white_, &clip);
+    const Vec2 uv = plain(&clip);
     float band = r.width * s.width;
     float lean = std::tan(s.angle * kDeg2Rad) * r.height;
     float x = r.x - band - std::fabs(lean) + (r.width + 2 * band + 2 * std::fabs(lean)) * h;
     Color c = s.color;
     c.a *= item.color.a;
-    const Vec2 uv{0.5f, 0.5f};
     quad({x, r.y}, {x + band, r.y}, {x + band + lean, r.y_max()}, {x + lean, r.y_max()}, uv, uv, uv,
          uv, c, rot);
 }
@@ -327,7 +331,7 @@ void UiRenderer::text_item(const UiDrawItem& item, const Rot& rot) {
     const bool clip = item.clipped;
     const FontAtlas& atlas = pixels <= kSmallFont * 1.2f ? f->small : f->large;
     GLuint tex = &atlas == &f->small ? f->small_tex : f->large_tex;
-    use(tex, clip ? &item.clip : nullptr);
+    use(tex, clip ? &item.clip : nullptr, false, atlas.white_uv());
     layout_text(t.text(), r, pixels, t.alignment, item.color, *f, true, rot);
 }
 
@@ -335,7 +339,7 @@ void UiRenderer::layout_text(std::string_view s, const Rect& r, float pixels, Te
                              Color c, Font& f, bool wrap, const Rot& rot) {
     const FontAtlas& atlas = pixels <= kSmallFont * 1.2f ? f.small : f.large;
     GLuint tex = &atlas == &f.small ? f.small_tex : f.large_tex;
-    if (texture_ != tex) use(tex, clipped_ ? &clip_ : nullptr);
+    if (texture_ != tex) use(tex, clipped_ ? &clip_ : nullptr, false, atlas.white_uv());
 
     // Lines: the text's own breaks, then words wrapped to the rectangle's width.
     std::vector<std::vector<std::uint32_t>> lines(1);

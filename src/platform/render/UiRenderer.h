@@ -63,7 +63,10 @@ class UiRenderer {
         }
     };
     Font* font(const std::string& name);
-    void use(GLuint texture, const Rect* clip, bool rgba = false);
+    void use(GLuint texture, const Rect* clip, bool rgba = false, Vec2 white_uv = {0.5f, 0.5f});
+    // Readies a plain (untextured) quad under `clip`; returns the texture coordinate to give
+    // it: a font atlas in use stays bound, sampled where it is white.
+    Vec2 plain(const Rect* clip);
     void flush();
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
               const Rot& rot);
@@ -81,6 +84,7 @@ class UiRenderer {
     std::vector<Vertex> batch_;
     GLuint texture_ = 0;
     bool rgba_ = false;
+    Vec2 white_uv_{0.5f, 0.5f};  // where the bound texture is white
     std::function<GLuint(const std::string&)> sprite_textures_;
     bool clipped_ = false;
     Rect clip_;
