@@ -3,6 +3,8 @@
 #include "level/GameManagerScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/AutoFollowCamera.h"
+#include "platform/camera/VehicleCamera.h"
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -63,8 +65,12 @@ void PlaneCollisions::on_collision_enter(const Collision& collision) {
                         (col && col->game_object().compare_tag("Bullet"));
     if (bullet || planeVelocity <= 10) return;
     log_debug(other ? other->name() : std::string("?"), " PlaneHit");
-    if (GameObject* cam = MCamera.get())
+    // The camera that follows the plane stops where it is and watches the wreck.
+    if (GameObject* cam = MCamera.get()) {
         if (auto* follow = cam->get_component<AutoFollowCamera>()) follow->set_target(nullptr);
+        if (auto* chase = cam->get_component<VehicleCamera>()) chase->target = nullptr;
+        if (auto* vc = cam->get_component<VirtualCamera>()) vc->follow = nullptr;
+    }
     if (GameObject* p = explosionParticle.get()) p->set_active(true);
     if (AudioSource* source = get_component<AudioSource>(); source && explosionSound)
         source->play_one_shot(explosionSound);

@@ -1,5 +1,5 @@
-#include "state/GameLayers.h"
 #include "app/Autopilot.h"
+#include "state/GameLayers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,20 +81,23 @@ bool Autopilot::released(const VehicleController& car) {
         saw_countdown_ = false;
     }
     const Rigidbody* body = car.rigidbody();
-    if (!body || body->is_kinematic()) return false;
     const UIController* ui = world().find_object_of_type<UIController>();
-    if (!ui) return true;  // a scene without the level flow (the stunt arena)
+    if (!ui) return body && !body->is_kinematic();  // a scene without the level flow (the arena)
+    // The digits are watched from the start: a skipped flight runs the 3-2-1 before the HUD
+    // is up, with the vehicle held.
+    const GameObject* cd_obj = ui->countdownobj.get();
+    const countdown* cd =
+        cd_obj && cd_obj->active_in_hierarchy() ? cd_obj->get_component<countdown>() : nullptr;
+    bool digit = false;
+    if (cd)
+        for (const Ref<GameObject>* d : {&cd->three, &cd->two, &cd->one})
+            if (const GameObject* g = d->get()) digit |= g->active_in_hierarchy();
+    if (digit) saw_countdown_ = true;
+    if (!body || body->is_kinematic()) return false;
     if (!ui->InGameUI || !ui->InGameUI->active_in_hierarchy()) return false;
     // The brief's OK shows the HUD during the intro: the car is not yet in its start place.
     if (ui->IsSkipMovement) return false;
-    const GameObject* cd_obj = ui->countdownobj.get();
-    if (!cd_obj || !cd_obj->active_in_hierarchy()) return true;
-    const countdown* cd = cd_obj->get_component<countdown>();
     if (!cd) return true;
-    bool digit = false;
-    for (const Ref<GameObject>* d : {&cd->three, &cd->two, &cd->one})
-        if (const GameObject* g = d->get()) digit |= g->active_in_hierarchy();
-    if (digit) saw_countdown_ = true;
     return saw_countdown_ && !digit;
 }
 

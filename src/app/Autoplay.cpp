@@ -137,7 +137,7 @@ void Autoplay::in_level() {
     if (!pilot.enabled) pilot.set_enabled(true);
     if (result_handled_) return;
     // The mission brief's OK, as a player starts the level (and sits through the tutorial).
-    if (press("BriefOk")) return;
+    if (press("BriefOk") || press("MidBriefOk")) return;
     if (ui->LevelCompleteP && ui->LevelCompleteP->active_in_hierarchy()) {
         result_handled_ = true;
         pilot.set_enabled(false);

@@ -2,6 +2,7 @@
 // cameras, and the HUD.
 #include "actors/EnemyRadar.h"
 #include "actors/PlayerScript.h"
+#include "actors/followplane.h"
 #include "content/ItemTemplates.h"
 #include "content/LevelDressing.h"
 #include "content/LevelLoader.h"
@@ -39,13 +40,40 @@ namespace sr {
 
 namespace {
 
+// The radar's markers are for the radar camera alone.
+Camera& view_camera(GameObject& g, float depth) {
+    auto& cam = g.add_component<Camera>();
+    cam.depth = depth;
+    cam.set_layer_drawn(GameLayers::kRadar, false);
+    cam.set_layer_drawn(GameLayers::kInvisible, false);
+    return cam;
+}
+
 GameObject& shot_camera(World& w, const char* name, Vec3 at, Vec3 look_at, bool active = false) {
     GameObject& g = w.create_object(name);
     g.transform().set_position(at);
     g.transform().look_at(look_at);
-    g.add_component<Camera>().depth = 2;
+    view_camera(g, 2);
     g.set_active(active);
     return g;
+}
+
+// A heading-up inset on the right, between the reset button and the pedals, looking straight down
+// on the player's vehicle from far above, drawing nothing but the radar's markers.
+void radar_camera(World& w, GameObject* target) {
+    GameObject& g = w.create_object("RadarCamera");
+    g.transform().set_euler_angles({90, 0, 0});
+    auto& cam = g.add_component<Camera>();
+    cam.depth = 5;
+    cam.viewport = {0.86f, 0.50f, 0.125f, 0.222f};
+    cam.field_of_view = 34;  // some 300 m either side of the vehicle: the radar's radius
+    cam.near_clip = 900;
+    cam.far_clip = 1100;
+    cam.clear_flags = CameraClearFlags::SolidColor;
+    cam.background = Color::from_rgba8(10, 40, 20);
+    cam.culling_mask = 1u << GameLayers::kRadar;
+    auto& follow = g.add_component<followplane>();
+    if (target) follow.planeTarget = *target;
 }
 
 GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
@@ -69,8 +97,10 @@ GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
     dressing.makers = items;
     dressing.sun = sun;
     dressing.car_lights = car_lights;
-    // The radar tracks the enemies and attackers the dressing stands on the track.
-    auto& radar = level.add_component<EnemyRadar>();
+    // The radar tracks the enemies and attackers the dressing stands on the track, around
+    // a centre the dressing puts on the player's vehicle, under the radar camera.
+    GameObject& centre = w.create_object("RadarCentre", &level.transform());
+    auto& radar = centre.add_component<EnemyRadar>();
     radar.radarPrefab = radar_marker;
     radar.switchDistance = 300;
     radar.helpTransform = w.create_object("RadarHelp", &level.transform()).transform();
@@ -142,7 +172,7 @@ void build_gameplay_scene(World& w, Scene&) {
     GameObject& cam = w.create_object("Main Camera");
     cam.set_tag("MainCamera");
     cam.transform().set_position({0, 6, -14});
-    cam.add_component<Camera>();
+    view_camera(cam, 0);
     cam.add_component<AudioListener>();
     cam.add_component<Animator>().add_state("intro");
     auto& brain = cam.add_component<CameraBrain>();
@@ -168,7 +198,7 @@ void build_gameplay_scene(World& w, Scene&) {
     chase_obj.set_active(false);
     GameObject& show_cam = w.create_object("ShowCam");
     show_cam.transform().set_position({60, 40, 200});
-    show_cam.add_component<Camera>().depth = 1;
+    view_camera(show_cam, 1);
     show_cam.set_active(false);
 
     // The camera-state rig: its animator's states pick the live virtual camera.
@@ -210,13 +240,19 @@ void build_gameplay_scene(World& w, Scene&) {
             player->gm = gm;
             player->uic = ui;
         }
+        GameObject& blip = make_child(w, car.transform(), "RadarBlip");
+        blip.set_layer(GameLayers::kRadar);
+        add_mesh(blip, MeshShape::Sphere, {24, 24, 24}, Color::white()).material.unlit = true;
         GameObject& lights = make_car_lights(w, car, tuning);
         lights.set_active(false);
         gm.car_lights.emplace_back(lights);
     }
     const int selected = PrefsStore::GetInt(keys::SelectedCar);
-    if (selected >= 0 && selected < kVehicleCount)
-        chase.target = gm.Vehicles[static_cast<std::size_t>(selected)]->transform();
+    GameObject* chosen = selected >= 0 && selected < kVehicleCount
+                             ? gm.Vehicles[static_cast<std::size_t>(selected)].get()
+                             : nullptr;
+    if (chosen) chase.target = chosen->transform();
+    radar_camera(w, chosen);
     GameObject& drivers = w.create_object("Drivers");
     for (int i = 0; i < kDriverCount; ++i)
         gm.drivers.emplace_back(make_driver(w, &drivers.transform(), i));
@@ -233,12 +269,18 @@ void build_gameplay_scene(World& w, Scene&) {
 
     add_gameplay_presentation(w, ui, gm, cam, show_cam);
 
-    const std::vector<Ref<GameObject>> items = build_item_templates(w, templates.transform(), root);
+    const std::vector<Ref<GameObject>> items =
+        build_item_templates(w, templates.transform(),
+                             {.level_manager = root,
+                              .chase_camera = gm.CarVirtualCamera->game_object(),
+                              .mid_brief = ui.MideBriefPanel,
+                              .parking_fill = hud.parkingFill,
+                              .wrong_runway = hud.wrongRunway});
 
     GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
     marker.set_layer(GameLayers::kRadar);
-    add_mesh(marker, MeshShape::Sphere, {4, 4, 4}, Color::from_rgba8(255, 40, 40)).material.unlit =
-        true;
+    add_mesh(marker, MeshShape::Sphere, {20, 20, 20}, Color::from_rgba8(255, 40, 40))
+        .material.unlit = true;
 
     GameObject& all_levels = w.create_object("Levels");
     for (const LevelData& data : levels)

@@ -12,16 +12,17 @@
 #include "actors/attackontruck.h"
 #include "actors/bombexplosionscript.h"
 #include "actors/flash.h"
-#include "actors/followplane.h"
 #include "actors/helcopterlanding.h"
 #include "actors/transmove.h"
 #include "content/LevelData.h"
 #include "content/SceneKit.h"
+#include "content/TrackPieces.h"
 #include "fx/PArtscript.h"
 #include "fx/ParticleEffects.h"
 #include "level/Enterance.h"
 #include "level/Give.h"
 #include "level/cameraChangeState.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
@@ -178,50 +179,111 @@ GameObject& attacker(World& w, Transform& holder) {
     return g;
 }
 
-// The plane waits on its runway off the track; its camera looks down on it.
-GameObject& plane(World& w, Transform& holder) {
+// The airfield. Where the item stands, a briefing gate spans the road; the runway and its
+// overrun (the wrong runway) are laid by the dressing on the end piece in place of the
+// finish, and "PlaneSettings" holds the plane fitting the dressing gives the player's
+// vehicle, which is the plane of the level.
+GameObject& plane(World& w, Transform& holder, const ItemContext& c) {
     GameObject& g = root(w, holder, ItemKind::Plane);
-    GameObject& runway = make_block(w, g.transform(), "Runway", {40, -1, 0}, {12, 1, 120},
-                                    Color::from_rgba8(50, 50, 55), {0, -0.5f, 0});
-    runway.set_tag("Runway");
-    GameObject& wrong = make_block(w, g.transform(), "FalseRunway", {60, -1, 0}, {12, 1, 60},
-                                   Color::from_rgba8(80, 40, 40), {0, -0.5f, 0});
-    wrong.set_tag("FalseRunway");
-    GameObject& brief = make_child(w, g.transform(), "BriefPoint", {40, 0, 40});
+    GameObject& brief = make_child(w, g.transform(), "BriefPoint");
     brief.set_tag("briefpoint");
-    add_box(brief, {12, 10, 4}, {0, 5, 0}, true);
-    GameObject& craft = make_child(w, g.transform(), "Plane", {40, 1.5f, -40});
-    add_mesh(craft, MeshShape::Box, {14, 1, 3}, Color::from_rgba8(200, 200, 210));
-    add_box(craft, {3, 2, 12});
-    craft.add_component<Rigidbody>().set_kinematic(true);
-    auto& pc = craft.add_component<PlaneCollisions>();
+    add_box(brief, {14, 24, 2}, {0, 2, 0}, true);  // down to the road of a ramp down, too
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& mast =
+            make_child(w, brief.transform(), side < 0 ? "MastL" : "MastR", {side * 8, 0, 0});
+        add_mesh(mast, MeshShape::Cylinder, {0.4f, 8, 0.4f}, Color::from_rgba8(230, 230, 235),
+                 {0, 4, 0});
+        GameObject& sock = make_child(w, mast.transform(), "Windsock", {0, 7.5f, 0.8f});
+        add_mesh(sock, MeshShape::Cylinder, {0.5f, 0.5f, 1.6f}, Color::from_rgba8(250, 120, 20));
+    }
+
+    const Color marker_red = Color::from_rgba8(255, 60, 40);
+    const Color marker_green = Color::from_rgba8(60, 255, 90);
+    auto marker = [&](Transform& parent, const char* name, Color color) -> GameObject& {
+        GameObject& m = make_child(w, parent, name, {0, 2, 0});
+        m.set_layer(GameLayers::kRadar);
+        add_mesh(m, MeshShape::Sphere, {24, 24, 24}, color).material.unlit = true;
+        return m;
+    };
+    // The parking switches the runway's trigger off; the strip it lies on stays.
+    GameObject& strip = make_child(w, g.transform(), "Airstrip");
+    add_mesh(strip, MeshShape::Plane, {13, 0.02f, 56}, Color::from_rgba8(120, 124, 130),
+             {0, 0.03f, 0});
+    for (int i = 0; i < 5; ++i) {
+        GameObject& dash = make_child(w, strip.transform(), "Dash", {0, 0.05f, -22.0f + 11 * i});
+        add_mesh(dash, MeshShape::Plane, {0.5f, 0.02f, 5}, Color::white());
+    }
+    GameObject& runway = make_child(w, strip.transform(), "Runway");
+    runway.set_tag("Runway");
+    add_box(runway, {14, 6, 56}, {0, 3, 0}, true);
+    marker(strip.transform(), "RunwayMarker", marker_green).set_active(false);
+    GameObject& overrun = make_child(w, g.transform(), "FalseRunway");
+    overrun.set_tag("FalseRunway");
+    add_box(overrun, {14, 6, 26}, {0, 3, 0}, true);
+    add_mesh(overrun, MeshShape::Plane, {13, 0.02f, 26}, Color::from_rgba8(150, 40, 36),
+             {0, 0.03f, 0});
+    marker(overrun.transform(), "FalseMarker", marker_red);
+
+    // The fitting: wings and a fin on the vehicle's roof, the crash's fireball.
+    GameObject& fit = make_child(w, g.transform(), "PlaneFit");
+    const Color wing = Color::from_rgba8(225, 228, 235);
+    add_mesh(make_child(w, fit.transform(), "Wings", {0, 1.05f, 0.1f}), MeshShape::Box,
+             {5.2f, 0.1f, 1.3f}, wing);
+    add_mesh(make_child(w, fit.transform(), "Tailplane", {0, 1.0f, -1.9f}), MeshShape::Box,
+             {2.0f, 0.08f, 0.6f}, wing);
+    add_mesh(make_child(w, fit.transform(), "Fin", {0, 1.45f, -1.9f}), MeshShape::Box,
+             {0.1f, 0.9f, 0.7f}, Color::from_rgba8(200, 40, 40));
     GameObject& boom =
-        make_particle_effect(w, "PlaneExplosion", ParticleEffect::Explosion, &g.transform());
+        make_particle_effect(w, "PlaneExplosion", ParticleEffect::Explosion, &fit.transform());
     boom.set_active(false);
+    GameObject& settings = make_child(w, g.transform(), "PlaneSettings");
+    settings.set_active(false);  // a holder: the dressing copies it onto the vehicle
+    auto& pc = settings.add_component<PlaneCollisions>();
     pc.explosionParticle = boom;
-    GameObject& top = make_child(w, g.transform(), "PlaneCamera", {40, 1000, -40});
-    top.add_component<Camera>().depth = -1;
-    top.add_component<followplane>().planeTarget = craft;
-    top.set_active(false);
-    pc.MCamera = top;
+    pc.explosionSound = AudioClip::noise_burst("plane explosion", 1.2f);
+    pc.parkingSplash = c.parking_fill;
+    pc.MidBriefPanel = c.mid_brief;
+    pc.LFailWrong = c.wrong_runway;
+    pc.MCamera = c.chase_camera;
     return g;
 }
 
-// The helicopter circles its waypoints over a landing pad beside the road.
+// The helicopter that flies the player's vehicle in across the start piece and lets it go
+// over the pad; the dressing hangs the vehicle under it and lifts the whole flight to the
+// vehicle's height. It comes in from the right of the road, where the first intro shot sees
+// it; waypoint 0 lies past the pad on the same line, off the road; waypoint 1 is the way
+// home.
 GameObject& helicopter(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::Helicopter);
-    GameObject& pad = make_block(w, g.transform(), "Pad", {-30, -1, 0}, {10, 1, 10},
-                                 Color::from_rgba8(60, 60, 200), {0, -0.5f, 0});
-    auto& landing = pad.add_component<helcopterlanding>();
-    (void)landing;
-    GameObject& heli = make_child(w, g.transform(), "Helicopter", {-30, 25, -40});
-    heli.set_tag("helicopter");
-    add_mesh(heli, MeshShape::Box, {3, 3, 9}, Color::from_rgba8(60, 80, 60));
+    const float z = kStartSpawnZ;
+    GameObject& heli = make_child(w, g.transform(), "Helicopter", {kHeliRun, 0, z});
+    heli.add_component<Rigidbody>().set_kinematic(true);
+    GameObject& body = make_child(w, heli.transform(), "HeliBody");
+    body.set_tag("helicopter");
+    add_box(body, {3, 3, 9});
+    add_mesh(body, MeshShape::Box, {3, 3, 9}, Color::from_rgba8(60, 80, 60));
+    add_mesh(make_child(w, body.transform(), "Tail", {0, 0.6f, -7}), MeshShape::Box,
+             {0.6f, 0.8f, 6}, Color::from_rgba8(60, 80, 60));
+    GameObject& rotor = make_child(w, heli.transform(), "Rotor", {0, 1.8f, 0});
+    add_mesh(rotor, MeshShape::Box, {12, 0.1f, 0.5f}, Color::from_rgba8(30, 30, 30));
+    auto& spin = rotor.add_component<MoveMe>();
+    spin.rotate = true;
+    spin.rotation = {0, 900, 0};
+    add_mesh(make_child(w, heli.transform(), "Cable", {0, -kHeliHang / 2, 0}), MeshShape::Cylinder,
+             {0.08f, kHeliHang - 1.5f, 0.08f}, Color::from_rgba8(20, 20, 20));
     auto& mover = heli.add_component<transmove>();
-    mover.speed = 0.2f;
-    GameObject& wp1 = make_child(w, g.transform(), "Waypoint1", {-30, 25, 40});
-    GameObject& wp2 = make_child(w, g.transform(), "Waypoint2", {-30, 25, -40});
-    mover.Target = {Ref<GameObject>(wp1), Ref<GameObject>(wp2)};
+    mover.speed = 20;  // over the pad some 6.5 s in, before the intro ends
+    GameObject& wp0 = make_child(w, g.transform(), "Waypoint0", {-90, 0, z});
+    GameObject& wp1 = make_child(w, g.transform(), "Waypoint1", {-260, 140, z + 220});
+    mover.Target = {Ref<GameObject>(wp0), Ref<GameObject>(wp1)};
+    // The pad's volume sits at flying height, its near face where the helicopter's nose is
+    // when the vehicle hangs over the spawn point.
+    GameObject& pad = make_child(w, g.transform(), "HeliPad", {-(4.5f + 2), 0, z});
+    add_box(pad, {4, 6, 10}, {}, true);
+    pad.add_component<Animator>().add_state("land");
+    pad.add_component<helcopterlanding>();
+    GameObject& mark = make_child(w, pad.transform(), "PadMark", {4.5f + 2, 0, 0});
+    add_mesh(mark, MeshShape::Cylinder, {6, 0.02f, 6}, Color::from_rgba8(240, 200, 30));
     return g;
 }
 
@@ -272,12 +334,13 @@ GameObject& camera_trigger(World& w, Transform& holder, GameObject& level_manage
 }
 
 std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder,
-                                                  GameObject& level_manager) {
+                                                  const ItemContext& context) {
+    GameObject& level_manager = context.level_manager;
     std::vector<Ref<GameObject>> out(static_cast<std::size_t>(ItemKind::StreetLight) + 1);
     auto put = [&](ItemKind k, GameObject& g) { out[static_cast<std::size_t>(k)] = g; };
     put(ItemKind::Enemy, enemy(w, holder));
     put(ItemKind::Attacker, attacker(w, holder));
-    put(ItemKind::Plane, plane(w, holder));
+    put(ItemKind::Plane, plane(w, holder, context));
     put(ItemKind::Helicopter, helicopter(w, holder));
     put(ItemKind::Rope, rope(w, holder));
     put(ItemKind::Mover, mover(w, holder));

@@ -2,18 +2,27 @@
 
 #include "actors/CamLight.h"
 #include "actors/EnemyRadar.h"
+#include "actors/PlaneCollisions.h"
+#include "actors/transmove.h"
+#include "content/ItemTemplates.h"
 #include "content/LevelLoader.h"
 #include "level/GameManagerScript.h"
 #include "level/Give.h"
+#include "level/UIController.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
+#include "platform/ui/Image.h"
 #include "track/TrackGenerator.h"
 
 namespace sr {
 
 void LevelDressing::on_enable() {
     const LevelData& data = LevelLoader::level(level);
+    // The opening clears the revive flag on the first frame; the flights need it later.
+    *revive_ = GameManagerScript::reviveBool;
     if (auto* gm = world().find_object_of_type<GameManagerScript>()) {
         gm->Level_clockTime = data.clock.value_or(0);
         gm->allowTimer = data.clock.has_value();
@@ -46,6 +55,8 @@ void LevelDressing::start() {
     const auto& pieces = gen->generatedTrackObjects;
     World& w = world();
     World::BuildScope scope(w);
+    mark_drop_point(pieces);
+    std::vector<Ref<GameObject>> tracked;  // shown on the radar
     for (const LevelItem& item : data.items) {
         GameObject* piece = at(pieces, item.piece, "laid pieces").get();
         GameObject* maker = at(makers, static_cast<int>(item.kind), "item makers").get();
@@ -62,13 +73,23 @@ void LevelDressing::start() {
                     give->OnTrg.add(Ref<Object>(gm->game_object()), "GameManagerScript.UpdateTime",
                                     item.value);
             }
+        if (item.kind == ItemKind::Helicopter && !fly_in(g)) {
+            w.destroy(g);  // a revive starts at the checkpoint: no flight then
+            continue;
+        }
+        if (item.kind == ItemKind::Plane) lay_airfield(g, *pieces.back());
         g.set_active(true);
         placed_->emplace_back(g);
+        if (item.kind == ItemKind::Enemy || item.kind == ItemKind::Attacker)
+            tracked.emplace_back(g);
     }
-    if (auto* radar = get_component<EnemyRadar>())
-        for (std::size_t i = 0; i < data.items.size() && i < placed_->size(); ++i)
-            if (data.items[i].kind == ItemKind::Enemy || data.items[i].kind == ItemKind::Attacker)
-                radar->trackedObjects.push_back((*placed_)[i]);
+    if (auto* radar = game_object().get_component_in_children<EnemyRadar>()) {
+        radar->trackedObjects.insert(radar->trackedObjects.end(), tracked.begin(), tracked.end());
+        if (GameObject* car = player_vehicle()) {
+            radar->transform().set_parent(&car->transform(), false);
+            radar->transform().set_local_position({});
+        }
+    }
     // Night levels light the road every other piece; the camera's culler knows the lamps.
     CamLight* culler = w.find_object_of_type<CamLight>();
     if (data.sky == Sky::Night) {
@@ -82,6 +103,89 @@ void LevelDressing::start() {
                     for (Light* l : g.get_components_in_children<Light>(true))
                         culler->Lights.emplace_back(*l);
             }
+    }
+}
+
+GameObject* LevelDressing::player_vehicle() const {
+    auto* gm = world().find_object_of_type<GameManagerScript>();
+    return gm ? gm->Vehicle.get() : nullptr;
+}
+
+// Where a skipped flight puts the vehicle down: its own resting place on the start piece.
+void LevelDressing::mark_drop_point(const std::vector<Ref<GameObject>>& pieces) {
+    auto* ui = world().find_object_of_type<UIController>();
+    GameObject* car = player_vehicle();
+    if (!ui || !car || pieces.empty() || !pieces.front()) return;
+    GameObject& point = world().create_object("HelicopTarget2", &pieces.front()->transform());
+    point.transform().set_position(car->transform().position());
+    ui->HelicopTarget2 = point;
+}
+
+// The vehicle rides in under the helicopter, hanging just above its resting place, and the
+// pad lets it go there. False when the flight has no part in this start.
+bool LevelDressing::fly_in(GameObject& flight) {
+    GameObject* car = player_vehicle();
+    Transform& t = flight.transform();
+    Transform* heli_t = t.find("Helicopter");
+    if (*revive_ || !car || !heli_t || !t.parent()) return false;
+    const Vec3 rest = car->transform().position();
+    const float road = t.parent()->position().y;
+    t.set_position(t.position() + Vec3{0, rest.y - road + kHeliDrop + kHeliHang, 0});
+    if (Transform* mark = t.find("HeliPad/PadMark")) {
+        const Vec3 p = mark->position();
+        mark->set_position({p.x, road + 0.03f, p.z});
+    }
+    GameObject& heli = heli_t->game_object();
+    auto* mover = heli.get_component<transmove>();
+    if (mover && !mover->Target.empty() && mover->Target.front())
+        heli_t->look_at(mover->Target.front()->transform().position());
+    car->transform().set_parent(heli_t, false);
+    car->transform().set_local_position({0, -kHeliHang, 0});
+    car->transform().set_local_rotation(heli_t->rotation().inverse());
+    if (auto* body = car->get_component<Rigidbody>()) body->set_kinematic(true);
+    if (auto* ui = world().find_object_of_type<UIController>()) ui->helicop = mover;
+    return true;
+}
+
+// A plane level ends on a runway: the end piece's finish gives way to the runway and its
+// overrun, the radar marks the overrun until the briefing, and the player's vehicle is
+// fitted as the plane.
+void LevelDressing::lay_airfield(GameObject& airfield, GameObject& end_piece) {
+    Transform& end = end_piece.transform();
+    for (const char* name : {"Finish", "FlagSensor", "Flag"})
+        if (Transform* part = end.find(name)) part->game_object().set_active(false);
+    Transform* strip = airfield.transform().find("Airstrip");
+    Transform* overrun = airfield.transform().find("FalseRunway");
+    if (!strip || !overrun) throw ContentFault("airfield without its runways");
+    strip->set_parent(&end, false);
+    strip->set_local_position({0, 0, 43});  // from just short of the old line to 71 m
+    strip->set_local_rotation(Quat::identity());
+    overrun->set_parent(&end, false);
+    overrun->set_local_position({0, 0, 86});  // on to the end wall
+    overrun->set_local_rotation(Quat::identity());
+
+    GameObject* car = player_vehicle();
+    Transform* fit = airfield.transform().find("PlaneFit");
+    Transform* settings_t = airfield.transform().find("PlaneSettings");
+    const PlaneCollisions* settings =
+        settings_t ? settings_t->game_object().get_component<PlaneCollisions>() : nullptr;
+    if (!car || !fit || !settings) return;
+    fit->set_parent(&car->transform(), false);
+    fit->set_local_position({});
+    fit->set_local_rotation(Quat::identity());
+    auto& plane = car->add_component<PlaneCollisions>();
+    plane.explosionParticle = settings->explosionParticle;
+    plane.explosionSound = settings->explosionSound;
+    plane.parkingSplash = settings->parkingSplash;
+    plane.MidBriefPanel = settings->MidBriefPanel;
+    plane.LFailWrong = settings->LFailWrong;
+    plane.MCamera = settings->MCamera;
+    if (Transform* m = overrun->find("FalseMarker")) plane.FalseRadarpoint = m->game_object();
+    if (Transform* m = strip->find("RunwayMarker")) plane.RunwayRadarObject = m->game_object();
+    if (car->get_component<AudioSource>() == nullptr) car->add_component<AudioSource>();
+    if (Image* fill = settings->parkingSplash.get()) {
+        fill->set_fill_amount(0);
+        if (Transform* bar = fill->transform().parent()) bar->game_object().set_active(true);
     }
 }
 

@@ -146,8 +146,23 @@ LevelData read_level(const Json& j, int expected, const PieceCounts& counts, Whe
         for (std::size_t i = 0; i < it->size(); ++i)
             d.items.push_back(read_item((*it)[i], static_cast<int>(i), pieces, at));
     }
-    int enemy_items = 0;
-    for (const LevelItem& item : d.items) enemy_items += item.kind == ItemKind::Enemy;
+    int enemy_items = 0, planes = 0, helicopters = 0;
+    const int last_piece = static_cast<int>(TrackGenerator::split_order(d.order).size()) - 1;
+    for (std::size_t i = 0; i < d.items.size(); ++i) {
+        const LevelItem& item = d.items[i];
+        const std::string field = "items[" + std::to_string(i) + "]";
+        enemy_items += item.kind == ItemKind::Enemy;
+        // The helicopter brings the vehicle in over the start piece; the plane's briefing
+        // comes before its runway, which takes the end piece.
+        if (item.kind == ItemKind::Helicopter && item.piece != 0)
+            at.fail(field + ".piece", "a helicopter flies in over the start piece: must be 0");
+        if (item.kind == ItemKind::Plane && (item.piece == 0 || item.piece == last_piece))
+            at.fail(field + ".piece",
+                    "a plane's briefing stands between the start and the end piece");
+        if ((item.kind == ItemKind::Helicopter && ++helicopters > 1) ||
+            (item.kind == ItemKind::Plane && ++planes > 1))
+            at.fail(field + ".type", std::string("a level has one ") + item_kind_name(item.kind));
+    }
     if (d.enemies > enemy_items)
         at.fail("enemies", "is " + std::to_string(d.enemies) + ", but the level places only " +
                                std::to_string(enemy_items) + " enemy items");

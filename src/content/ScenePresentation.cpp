@@ -41,9 +41,10 @@
 namespace sr {
 
 namespace {
-GameObject& ui_box(World& w, Transform& parent, const char* name, Vec2 anchor, Vec2 size) {
+GameObject& ui_box(World& w, Transform& parent, const char* name, Vec2 anchor, Vec2 size,
+                   Vec2 offset = {}) {
     GameObject& g = w.create_object(name, &parent);
-    g.add_component<RectTransform>().place(anchor, size);
+    g.add_component<RectTransform>().place(anchor, size, offset);
     return g;
 }
 
@@ -82,11 +83,12 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     if (!ui.fadeimg) ui.fadeimg = fade;
 
     // Data holders of the HUD: the fuel bar, the health text, the clock's start value.
-    GameObject& fuel = ui_box(w, hud, "FuelBar", {0, 1}, {200, 24});
+    // Under the level label, clear of the screen's corner.
+    GameObject& fuel = ui_box(w, hud, "FuelBar", {0, 1}, {200, 20}, {140, -80});
     auto& fuel_img = fuel.add_component<Image>();
     fuel_img.set_color(Color::from_rgba8(40, 200, 60));
     fuel.add_component<FuelBarScript>().fuelBar = fuel_img;
-    GameObject& hp = ui_box(w, hud, "HealthText", {0, 1}, {200, 40});
+    GameObject& hp = ui_box(w, hud, "HealthText", {0, 1}, {200, 36}, {140, -112});
     Text& hp_text = hp.add_component<Text>();
     hp_text.set_text("100");
     hp.add_component<HPScript>().HP = hp_text;

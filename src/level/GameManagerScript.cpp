@@ -225,7 +225,12 @@ void GameManagerScript::CarParentNull() {
     for (const Ref<GameObject>& v : Vehicles) {
         GameObject& car = *v;
         car.transform().set_parent(nullptr, true);
-        if (Rigidbody* body = car.get_component<Rigidbody>()) body->set_kinematic(false);
+        // Let go at rest: a vehicle carried by its parent has no speed of its own.
+        if (Rigidbody* body = car.get_component<Rigidbody>()) {
+            body->set_kinematic(false);
+            body->set_velocity({});
+            body->set_angular_velocity({});
+        }
         car.transform().set_rotation(Quat::identity());
     }
 }

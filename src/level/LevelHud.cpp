@@ -172,6 +172,40 @@ LevelHud build_level_hud(World& w) {
     k.button(brief.transform(), "BriefOk", "OK", {0.5f, 0}, {200, 70}, "HintOk", {0, 55});
     ui.briefPanel = brief;
 
+    // The level's title card, up until the brief's OK starts the level.
+    GameObject& start_card = k.box(root, "LevelStartPanel", {0.5f, 0.88f}, {420, 60});
+    k.panel(start_card, Color::from_rgba8(0, 0, 0, 140));
+    k.text(start_card.transform(), "Title", "GET READY", {0.5f, 0.5f}, {420, 60}, 36);
+    ui.levelStartPanel = start_card;
+
+    // The airfield: the briefing that pauses the level once, the parking bar, and the
+    // notice of a landing on the wrong runway.
+    GameObject& mid = k.box(root, "MidBriefPanel", {0.5f, 0.6f}, {720, 280});
+    k.panel(mid, Color::from_rgba8(0, 20, 40, 200));
+    k.text(mid.transform(), "Title", "AIRFIELD", {0.5f, 1}, {680, 70}, 48, {0, -50});
+    k.text(mid.transform(), "Goal", "Stop on the grey runway and hold still until the bar fills",
+           {0.5f, 0.5f}, {680, 50}, 28, {0, 25});
+    k.text(mid.transform(), "Warning", "The red strip past it is the wrong runway", {0.5f, 0.5f},
+           {680, 50}, 28, {0, -20});
+    k.button(mid.transform(), "MidBriefOk", "OK", {0.5f, 0}, {200, 70}, "BriefEndOk", {0, 55});
+    mid.set_active(false);
+    ui.MideBriefPanel = mid;
+    GameObject& parking = k.box(h, "ParkingBar", {0.5f, 1}, {360, 26}, {0, -140});
+    k.panel(parking, Color::from_rgba8(30, 30, 36, 200));
+    GameObject& fill_obj = k.node(parking.transform(), "ParkingFill");
+    Image& fill = k.panel(fill_obj, Color::from_rgba8(80, 220, 110));
+    fill.type = Image::Type::Filled;
+    fill.fill_method = Image::FillMethod::Horizontal;
+    fill.set_fill_amount(0);
+    k.text(parking.transform(), "Label", "PARKING", {0.5f, 0.5f}, {360, 26}, 20);
+    parking.set_active(false);  // a plane level switches it on
+    out.parkingFill = fill;
+    GameObject& wrong = k.box(root, "WrongRunway", {0.5f, 0.75f}, {520, 80});
+    k.text(wrong.transform(), "Text", "WRONG RUNWAY", {0.5f, 0.5f}, {520, 80}, 52)
+        .set_color(Color::from_rgba8(255, 80, 60));
+    wrong.set_active(false);
+    out.wrongRunway = wrong;
+
     // Pause panel.
     GameObject& pause = k.node(root, "PausePanel", false);
     k.panel(pause, Color::from_rgba8(0, 0, 0, 170));

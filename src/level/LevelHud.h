@@ -12,6 +12,7 @@
 namespace sr {
 
 class Button;
+class Image;
 class Text;
 class UIController;
 class countdown;
@@ -22,6 +23,8 @@ struct LevelHud {
     Ref<Text> timerText;           // for the level manager's clock
     Ref<Button> resetButton;       // for the level manager's RCar
     Ref<countdown> countdownComponent;
+    Ref<Image> parkingFill;       // the airfield's parking bar, off until a plane level
+    Ref<GameObject> wrongRunway;  // the airfield's failure notice
 };
 
 LevelHud build_level_hud(World& w);

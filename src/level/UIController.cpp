@@ -154,11 +154,15 @@ Routine UIController::starting_Shahkaaa() {
         }
         show(countdownobj, true);
         show(InGameUI, true);
-        if (GameObject* car = gm ? gm->Vehicle.get() : nullptr)
+        // A skipped flight has set the vehicle down, started the countdown and its own hold
+        // already; turning or holding it again here would yank or freeze a vehicle the
+        // countdown may have released.
+        const bool skipped = !IsSkipMovement;
+        if (GameObject* car = gm ? gm->Vehicle.get() : nullptr; car && !skipped)
             car->transform().set_rotation(Quat::euler(0, -1.25f, 0));
         IsSkipMovement = false;
         co_await wait_seconds(0.75);
-        set_vehicle_kinematic(true);  // held until the countdown lets go
+        if (!skipped) set_vehicle_kinematic(true);  // held until the countdown lets go
     } else if (GameManagerScript::reviveBool) {
         release_main_camera();
         // The driving controls are on the HUD: without it a revived player could not drive.

@@ -122,6 +122,21 @@ TEST(LevelLoaderTest, FaultsNameTheFileTheLevelAndTheField) {
          "level 9: enemies: is 18446744073709551615, must be 0 to 50"},
         {"fractional count", [](Json& j) { j["levels"][8]["enemies"] = 1.5; },
          "level 9: enemies: must be a whole number"},
+        {"helicopter off the start piece",
+         [](Json& j) { j["levels"][12]["items"][0]["piece"] = 1; },
+         "level 13: items[0].piece: a helicopter flies in over the start piece: must be 0"},
+        {"plane briefing on the start piece",
+         [](Json& j) { j["levels"][11]["items"][0]["piece"] = 0; },
+         "level 12: items[0].piece: a plane's briefing stands between the start and the end"},
+        {"plane briefing on the end piece",
+         [](Json& j) { j["levels"][11]["items"][0]["piece"] = 11; },
+         "level 12: items[0].piece: a plane's briefing stands between the start and the end"},
+        {"two planes",
+         [](Json& j) { j["levels"][11]["items"].push_back(j["levels"][11]["items"][0]); },
+         "level 12: items[1].type: a level has one plane"},
+        {"two helicopters",
+         [](Json& j) { j["levels"][12]["items"].push_back(j["levels"][12]["items"][0]); },
+         "level 13: items[1].type: a level has one helicopter"},
     };
     for (const Case& c : cases) {
         Json j = good;
@@ -130,6 +145,14 @@ TEST(LevelLoaderTest, FaultsNameTheFileTheLevelAndTheField) {
             << c.what << ": got \"" << message_for(j.dump()) << "\"";
     }
     EXPECT_EQ(message_for(good.dump()), "");
+    // The plane's briefing may stand on the pieces next to the start and to the end.
+    ASSERT_EQ(TrackGenerator::split_order(good["levels"][11]["order"]).size(), 12u);
+    ASSERT_EQ(good["levels"][11]["items"][0]["type"], "plane");
+    for (int piece : {1, 10}) {
+        Json j = good;
+        j["levels"][11]["items"][0]["piece"] = piece;
+        EXPECT_EQ(message_for(j.dump()), "") << piece;
+    }
 }
 
 TEST(LevelLoaderTest, DamagedFilesAreRefusedWithTheirName) {

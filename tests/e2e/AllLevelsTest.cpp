@@ -27,6 +27,7 @@ TEST_P(AllLevelsTest, TheAutopilotCompletesTheLevelWithAFifthOfTheClockLeft) {
                 GameManagerScript* gm = game.gm();
                 // The clock stops when the end sequence begins: read it there.
                 if (gm && gm->ended && left_at_finish < 0) left_at_finish = gm->Level_clockTime;
+                game.read_briefing();
                 return game.panel(true) || game.panel(false);
             },
             400);

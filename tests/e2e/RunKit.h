@@ -17,6 +17,7 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
 
@@ -47,6 +48,13 @@ struct Game {
         if (!u) return false;
         const Ref<GameObject>& p = complete ? u->LevelCompleteP : u->LevelFailedP;
         return p && p->active_in_hierarchy();
+    }
+    // The airfield's briefing freezes the level until its OK, which a player presses after
+    // reading it; true when it was up.
+    bool read_briefing() const {
+        UIController* u = ui();
+        if (!u || !u->MideBriefPanel || !u->MideBriefPanel->active_in_hierarchy()) return false;
+        return UiSystem::press_button("MidBriefOk");
     }
     // Steps until `done` holds or `seconds` of simulated time pass; true when it held.
     template <class F>
