@@ -123,29 +123,49 @@ namespace sr {
 namespace {
 
 // Opaque meshes are drawn near first; a marking lying flat on a surface must still show over
-// it, whichever is nearer.
+// it, whichever is nearer or first in the scene, and far away too (where the depth buffer
+// barely tells the two apart).
 TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
-    for (bool marking_first : {false, true}) {
-        SCOPED_TRACE(marking_first ? "marking first in the scene" : "surface first");
+    const struct {
+        const char* name;
+        bool marking_first;
+        float size;  // of the marking; the road is twice as wide
+        Vec3 camera;
+        float pitch;
+    } cases[] = {
+        {"surface first, near", false, 4, {0, 10, 0}, 90},
+        {"marking first, near", true, 4, {0, 10, 0}, 90},
+        {"surface first, far", false, 60, {0, 120, -400}, 16.7f},
+        {"marking first, far", true, 60, {0, 120, -400}, 16.7f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Stage stage;
         if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
         auto road = [&] {
-            MeshRenderer& m = stage.mesh(MeshShape::Box, {8, 2, 8});
+            MeshRenderer& m = stage.mesh(MeshShape::Box, {c.size * 2, 2, c.size * 2});
             m.offset = {0, -1, 0};  // top face at y = 0
             m.material.color = {0.2f, 0.2f, 0.2f, 1};
         };
         auto marking = [&] {
-            stage.mesh(MeshShape::Plane, {4, 1, 4}).material.color = {1, 1, 1, 1};
+            stage.mesh(MeshShape::Plane, {c.size, 1, c.size}).material.color = {1, 1, 1, 1};
         };
-        if (marking_first) {
+        if (c.marking_first) {
             marking();
             road();
         } else {
             road();
             marking();
         }
-        stage.camera({0, 10, 0}, Quat::euler(90, 0, 0));
-        EXPECT_GE(brightness(stage.centre()), 200);
+        stage.camera(c.camera, Quat::euler(c.pitch, 0, 0));
+        stage.world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        int lit = 0, all = 0;
+        for (int y = img.height / 2 - 1; y <= img.height / 2 + 1; ++y)
+            for (int x = img.width / 2 - 4; x <= img.width / 2 + 4; ++x, ++all)
+                if (brightness(pixel(img, x, y)) >= 120) ++lit;  // the road: under 60
+        EXPECT_EQ(lit, all) << "the marking's middle, all of it";
     }
 }
 

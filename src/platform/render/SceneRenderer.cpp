@@ -608,7 +608,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     gl.Disable(GL_BLEND);
     // Near first: what they hide is rejected by the depth test before it is shaded. Open
     // meshes (planes: road markings, water, floors) come after, in scene order, so a marking
-    // lying on a surface still wins the tie as it did before the sort.
+    // lying on a surface is drawn over it.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         const bool a_open = !is_closed(a.mesh->shape), b_open = !is_closed(b.mesh->shape);
         if (a_open != b_open) return b_open;
@@ -637,6 +637,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
     const gl::Api& gl = *gl_;
     int bound = -1;
     LitVariant* v = nullptr;
+    bool offset = false;
     for (const Item& it : items) {
         if (it.variant != bound) {
             bound = it.variant;
@@ -652,6 +653,14 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
             gl.Uniform2f(v->offset, mat.texture_offset.x, mat.texture_offset.y);
             gl.Uniform2f(v->scale, mat.texture_scale.x, mat.texture_scale.y);
         }
+        // A plane lying on a surface is a marking: pulled towards the camera a little, it
+        // wins the depth tie with the surface at any distance instead of flickering.
+        const bool open = !is_closed(it.mesh->shape);
+        if (open != offset) {
+            offset = open;
+            (open ? gl.Enable : gl.Disable)(GL_POLYGON_OFFSET_FILL);
+            if (open) gl.PolygonOffset(-1, -2);
+        }
         if (it.two_sided) {
             gl.Disable(GL_CULL_FACE);
         } else {
@@ -666,6 +675,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
         ++stats.draw_calls;
         ++stats.meshes;
     }
+    if (offset) gl.Disable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, RenderStats& stats) {
