@@ -659,7 +659,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
         if (open != offset) {
             offset = open;
             (open ? gl.Enable : gl.Disable)(GL_POLYGON_OFFSET_FILL);
-            if (open) gl.PolygonOffset(-1, -2);
+            if (open) gl.PolygonOffset(-2, -8);
         }
         if (it.two_sided) {
             gl.Disable(GL_CULL_FACE);
