@@ -1,7 +1,6 @@
 #include "platform/render/PrimitiveMesh.h"
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <string>
 

@@ -86,7 +86,6 @@ out vec4 frag;
 uniform vec4 u_color;
 uniform vec2 u_tex_offset;
 uniform vec2 u_tex_scale;
-uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform int u_point_count;
