@@ -1,7 +1,12 @@
 // A gameplay frame in the window on software GL (Mesa llvmpipe, SDL's offscreen driver) at
 // 1280x720, in high and low quality. Targets: median under 8 ms (high) and 4 ms (low).
-// Counters: draw calls per frame (shadow pass and UI included), UI draw calls, and the
-// share of the render time spent in the UI pass.
+//
+// "passes:0" times whole frames as the player gets them (one wait for the GPU per frame);
+// "passes:1" waits after every pass to time each (3D view with its shadow pass, UI, the copy
+// to the window), which costs a little more. Counters: draw calls per frame (shadow pass
+// and UI included), UI draw calls, meshes drawn, and the share of the frame spent in the UI.
+// The gameplay scene is timed over a fixed stretch of play, so runs show the same frames:
+// from 3 s in (the opening fly-by) or 13 s in (behind the car, the HUD up).
 
 #include <benchmark/benchmark.h>
 
@@ -35,7 +40,6 @@ RenderSystem* open_window(World& world, benchmark::State& state) {
     try {
         auto& w = world.add_service<RenderSystem>(
             WindowSettings{.width = 1280, .height = 720, .vsync = false, .visible = false});
-        w.set_precise_timing(true);
         return &w;
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -43,13 +47,19 @@ RenderSystem* open_window(World& world, benchmark::State& state) {
     }
 }
 
-void run_frames(benchmark::State& state, World& world, RenderSystem& window) {
-    double ms = 0, ui_ms = 0, calls = 0, ui_calls = 0, meshes = 0;
+void run_frames(benchmark::State& state, World& world, RenderSystem& window, bool passes) {
+    window.set_precise_timing(passes);
+    double ms = 0, ui_ms = 0, view_ms = 0, shadow_ms = 0, present_ms = 0, calls = 0, ui_calls = 0,
+           meshes = 0;
     for (auto _ : state) {
         world.frame(1.0 / 60);
+        window.finish();
         const FrameStats& s = window.last_stats();
         ms += s.ms;
         ui_ms += s.ui_ms;
+        view_ms += s.view_ms;
+        shadow_ms += s.shadow_ms;
+        present_ms += s.present_ms;
         calls += s.draw_calls;
         ui_calls += s.ui_draw_calls;
         meshes += s.meshes;
@@ -58,15 +68,21 @@ void run_frames(benchmark::State& state, World& world, RenderSystem& window) {
     state.counters["draw_calls"] = calls / n;
     state.counters["ui_draw_calls"] = ui_calls / n;
     state.counters["meshes"] = meshes / n;
-    state.counters["render_ms"] = ms / n;
-    state.counters["ui_share"] = ms > 0 ? ui_ms / ms : 0;
+    if (passes) {
+        state.counters["render_ms"] = ms / n;
+        state.counters["view_ms"] = view_ms / n;
+        state.counters["shadow_ms"] = shadow_ms / n;
+        state.counters["ui_ms"] = ui_ms / n;
+        state.counters["present_ms"] = present_ms / n;
+        state.counters["ui_share"] = ms > 0 ? ui_ms / ms : 0;
+    }
 }
 
 RenderQuality quality_of(const benchmark::State& state) {
     return state.range(0) ? RenderQuality::High : RenderQuality::Low;
 }
 
-// The game's own gameplay scene, a few seconds in.
+// The game's own gameplay scene, `range(2)` seconds in.
 void BM_GameplayFrame(benchmark::State& state) {
     reset_statics();
     Random::seed(3);
@@ -77,11 +93,16 @@ void BM_GameplayFrame(benchmark::State& state) {
     window->set_quality_source([q] { return q; });
     register_game_scenes(world);
     world.load_scene(2);
-    world.run_for(3.0);
-    run_frames(state, world, *window);
+    world.run_for(static_cast<double>(state.range(2)));
+    run_frames(state, world, *window, state.range(1) != 0);
     reset_statics();
 }
-BENCHMARK(BM_GameplayFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameplayFrame)
+    ->ArgNames({"high", "passes", "at_s"})
+    ->ArgsProduct({{1, 0}, {0, 1}, {3, 13}})
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A stand-in track of the size a level shows (road pieces with kickers, coins, hills, a
 // car), with a HUD of texts and images, for when the scene is still sparse.
@@ -132,9 +153,14 @@ void BM_TrackFrame(benchmark::State& state) {
         t.add_component<Text>().set_text("Button " + std::to_string(i));
     }
     world.step(2);
-    run_frames(state, world, *window);
+    run_frames(state, world, *window, state.range(1) != 0);
 }
-BENCHMARK(BM_TrackFrame)->ArgName("high")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TrackFrame)
+    ->ArgNames({"high", "passes"})
+    ->ArgsProduct({{1, 0}, {0, 1}})
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace sr

@@ -431,3 +431,46 @@ TEST(WindowTest, ACameraWithARenderTargetIsShownByTheImageNamingIt) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// A camera whose view a camera above it paints over entirely is not drawn; one that still
+// shows somewhere is. Counted in meshes: the lower camera sees one, the upper two.
+TEST(WindowTest, OnlyCamerasLeftVisibleByTheCamerasAboveThemAreDrawn) {
+    const struct {
+        const char* name;
+        CameraClearFlags top_clears;
+        ViewportRect top_viewport;
+        bool top_to_texture;
+        bool lower_drawn;
+    } cases[] = {
+        {"full view over the sky", CameraClearFlags::Skybox, {0, 0, 1, 1}, false, false},
+        {"full view over a colour", CameraClearFlags::SolidColor, {0, 0, 1, 1}, false, false},
+        {"full view keeping the colour", CameraClearFlags::DepthOnly, {0, 0, 1, 1}, false, true},
+        {"an inset", CameraClearFlags::Skybox, {0.5f, 0.5f, 0.5f, 0.5f}, false, true},
+        {"into a texture", CameraClearFlags::Skybox, {0, 0, 1, 1}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 160, .height = 90});
+        block(world, "Low", MeshShape::Box, {0, 0, 10}, {1, 1, 1}, {1, 0, 0, 1}).set_layer(20);
+        for (float x : {-2.0f, 2.0f})
+            block(world, "High", MeshShape::Box, {x, 0, 10}, {1, 1, 1}, {0, 1, 0, 1}).set_layer(21);
+        GameObject& low = world.create_object("LowCam");
+        low.add_component<Camera>().culling_mask = Layers::mask({20});
+        GameObject& high = world.create_object("HighCam");
+        auto& top = high.add_component<Camera>();
+        top.depth = 1;
+        top.culling_mask = Layers::mask({21});
+        top.clear_flags = c.top_clears;
+        top.viewport = c.top_viewport;
+        if (c.top_to_texture) top.target_texture = "Inset";
+        world.step(2);
+        EXPECT_EQ(window->last_stats().meshes, c.lower_drawn ? 3 : 2);
+    }
+}
+
+}  // namespace
+}  // namespace sr

@@ -2,6 +2,7 @@
 
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -31,7 +32,8 @@ bool FontAtlas::load(const std::string& path, float bake_pixels, std::string* er
     stbtt_bakedchar chars[kCount];
     for (size_ = 256; size_ <= 4096; size_ *= 2) {
         bitmap_.assign(static_cast<std::size_t>(size_) * size_, 0);
-        int r = stbtt_BakeFontBitmap(ttf.data(), 0, bake_pixels, bitmap_.data(), size_, size_,
+        // The last three rows stay out of the bake: an empty gutter, then two white rows.
+        int r = stbtt_BakeFontBitmap(ttf.data(), 0, bake_pixels, bitmap_.data(), size_, size_ - 3,
                                      kFirst, kCount, chars);
         if (r > 0) break;  // every glyph fitted
     }
@@ -40,6 +42,7 @@ bool FontAtlas::load(const std::string& path, float bake_pixels, std::string* er
         if (error) *error = "the font does not fit an atlas: " + path;
         return false;
     }
+    std::fill(bitmap_.end() - 2 * size_, bitmap_.end(), std::uint8_t{255});
     for (int i = 0; i < kCount; ++i)
         baked_[static_cast<std::size_t>(i)] = {chars[i].x0,      chars[i].y0,   chars[i].x1,
                                                chars[i].y1,      chars[i].xoff, chars[i].yoff,
@@ -61,6 +64,12 @@ FontAtlas::GlyphQuad FontAtlas::glyph(std::uint32_t cp, float pixels) const {
     q.v0 = b.y1 * inv, q.v1 = b.y0 * inv;  // v0 at the glyph's bottom
     q.advance = b.xadvance * s;
     return q;
+}
+
+Vec2 FontAtlas::white_uv() const {
+    // Between the two white rows and the first two columns: filtered, still fully white.
+    const float inv = 1.0f / static_cast<float>(size_);
+    return {inv, static_cast<float>(size_ - 1) * inv};
 }
 
 float FontAtlas::measure(std::string_view utf8, float pixels) const {

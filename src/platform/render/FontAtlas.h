@@ -1,13 +1,16 @@
 #pragma once
 // A TrueType font baked once into a single-channel atlas (Latin-1, codepoints 32-255) with
 // stb_truetype, drawn at any size by scaling the baked glyphs. CPU side only: the UI renderer
-// uploads bitmap().
+// uploads bitmap(). The atlas also holds a white patch, so plain quads can share its texture
+// (and a draw call) with the text around them.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/Math.h"
 
 namespace sr::render {
 
@@ -36,6 +39,8 @@ class FontAtlas {
     float descent(float pixels) const { return descent_ * pixels / bake_pixels_; }
     float line_height(float pixels) const { return line_ * pixels / bake_pixels_; }
     float measure(std::string_view utf8, float pixels) const;
+    // Where the atlas is fully covered, as a texture coordinate.
+    Vec2 white_uv() const;
 
     // Codepoints of a UTF-8 string (a bad byte reads as '?').
     static std::vector<std::uint32_t> decode(std::string_view utf8);

@@ -23,6 +23,7 @@ namespace sr::gl {
     X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
     X(PFNGLDEPTHMASKPROC, DepthMask)                             \
     X(PFNGLCULLFACEPROC, CullFace)                               \
+    X(PFNGLFRONTFACEPROC, FrontFace)                             \
     X(PFNGLPOLYGONOFFSETPROC, PolygonOffset)                     \
     X(PFNGLCOLORMASKPROC, ColorMask)                             \
     X(PFNGLREADPIXELSPROC, ReadPixels)                           \

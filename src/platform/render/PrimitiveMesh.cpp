@@ -1,6 +1,10 @@
 #include "platform/render/PrimitiveMesh.h"
 
 #include <cmath>
+#include <map>
+#include <string>
+
+#include "platform/core/ContentFault.h"
 
 namespace sr::render {
 
@@ -123,6 +127,30 @@ std::vector<MeshVertex> build_primitive(MeshShape shape) {
             return plane();
     }
     return box();
+}
+
+bool is_closed(MeshShape shape) {
+    return shape != MeshShape::Plane;
+}
+
+IndexedMesh index_vertices(const std::vector<MeshVertex>& triangles) {
+    IndexedMesh out;
+    // Exact bit patterns: only vertices built identically are merged.
+    std::map<std::string, std::uint16_t> seen;
+    out.indices.reserve(triangles.size());
+    for (const MeshVertex& v : triangles) {
+        std::string key(reinterpret_cast<const char*>(&v), sizeof v);
+        auto it = seen.find(key);
+        if (it == seen.end()) {
+            if (out.vertices.size() > 0xffff)
+                throw ContentFault("a mesh has more vertices than 16-bit indices reach");
+            it =
+                seen.emplace(std::move(key), static_cast<std::uint16_t>(out.vertices.size())).first;
+            out.vertices.push_back(v);
+        }
+        out.indices.push_back(it->second);
+    }
+    return out;
 }
 
 }  // namespace sr::render

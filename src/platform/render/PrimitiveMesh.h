@@ -1,8 +1,11 @@
 #pragma once
 // The primitive meshes every MeshRenderer draws from, built once on the CPU: unit size,
-// centred on the origin (the wedge's slope rises towards +z, the plane faces +y). The
-// renderer draws them without face culling, so winding does not matter; normals face out.
+// centred on the origin (the wedge's slope rises towards +z, the plane faces +y). Normals
+// face out and every triangle's corners turn the same way about its outward normal
+// ((b - a) x (c - a) points out), so the renderer can cull the back faces of the closed
+// shapes; the plane is open and drawn from both sides.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -17,5 +20,16 @@ struct MeshVertex {
 };
 
 std::vector<MeshVertex> build_primitive(MeshShape shape);
+// Whether the shape encloses a volume (its back faces are never seen from outside).
+bool is_closed(MeshShape shape);
+
+// A triangle list with each distinct vertex stored once: the GPU shades a shared vertex
+// once instead of once per triangle (a software rasteriser shades vertices on one thread).
+struct IndexedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;  // three per triangle, in the list's order
+};
+// Content fault when the list has more distinct vertices than 16-bit indices reach.
+IndexedMesh index_vertices(const std::vector<MeshVertex>& triangles);
 
 }  // namespace sr::render

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraRegistry.h"
@@ -20,6 +21,7 @@
 #include "platform/render/GlApi.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/UiRenderer.h"
+#include "platform/render/ViewScaler.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/ToastBridge.h"
 #include "platform/ui/Button.h"
@@ -94,13 +96,18 @@ Key key_of(SDL_Scancode sc) {
     }
 }
 
-// A colour-and-depth framebuffer of renderbuffers.
-// A colour-and-depth framebuffer; the colour is a texture when the UI shows it (a camera's
-// named render target).
+// A colour-and-depth framebuffer; the colour is a texture when it is drawn again (a camera's
+// named render target the UI shows, the low-resolution view, the window's frame).
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
+    // The colour texture alone: what draws no depth goes here, as Mesa's fast path for
+    // plain textured quads skips a framebuffer with a depth buffer.
+    GLuint color_fbo = 0;
     int width = 0, height = 0;
     bool texture = false;
+    // Stored in BGRA order, the layout of Mesa's software windows: a copy between such
+    // surfaces takes its plain-copy path rather than a full-screen draw.
+    bool bgra = false;
 
     bool ensure(const gl::Api& gl, int w, int h) {
         if (fbo && w == width && h == height) return true;
@@ -112,7 +119,11 @@ struct Target {
         if (texture) {
             gl.GenTextures(1, &color);
             gl.BindTexture(GL_TEXTURE_2D, color);
-            gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            // An unsized RGBA format given BGRA bytes lets the driver store BGRA; ES only
+            // takes RGBA bytes.
+            const bool as_bgra = bgra && !gl.es;
+            gl.TexImage2D(GL_TEXTURE_2D, 0, as_bgra ? GL_RGBA : GL_RGBA8, w, h, 0,
+                          as_bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -129,14 +140,24 @@ struct Target {
         gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
         gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (texture) {
+            gl.GenFramebuffers(1, &color_fbo);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, color_fbo);
+            gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+            ok = ok && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        } else {
+            color_fbo = fbo;
+        }
+        return ok;
     }
     void release(const gl::Api& gl) {
+        if (color_fbo && color_fbo != fbo) gl.DeleteFramebuffers(1, &color_fbo);
         if (fbo) gl.DeleteFramebuffers(1, &fbo);
         if (color && texture) gl.DeleteTextures(1, &color);
         if (color && !texture) gl.DeleteRenderbuffers(1, &color);
         if (depth) gl.DeleteRenderbuffers(1, &depth);
-        fbo = color = depth = 0;
+        fbo = color = depth = color_fbo = 0;
         width = height = 0;
     }
 };
@@ -151,6 +172,7 @@ struct RenderSystem::Impl {
     gl::Api gl;
     render::SceneRenderer scene;
     render::UiRenderer ui;
+    render::ViewScaler scaler;
     Target frame, view;
     std::map<std::string, Target> textures;  // cameras' named render targets
     bool have_frame = false;
@@ -167,6 +189,7 @@ struct RenderSystem::Impl {
     int requested_height = 0;  // the 3D view's height asked through the Display; 0: full
     bool vsync = false;
     bool precise_timing = false;
+    std::vector<render::PixelRect> camera_rects;  // this frame's, in view pixels
 
     ~Impl() {
         for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
@@ -177,6 +200,7 @@ struct RenderSystem::Impl {
             for (auto& [name, t] : textures) t.release(gl);
             scene.destroy();
             ui.destroy();
+            scaler.destroy();
             SDL_GL_DeleteContext(context);
         }
         if (window) SDL_DestroyWindow(window);
@@ -194,9 +218,9 @@ struct RenderSystem::Impl {
         SDL_GL_MakeCurrent(window, context);
         out.width = frame.width;
         out.height = frame.height;
-        out.bottom_up = true;
+        out.bottom_up = false;  // the frame is stored top row first
         out.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame.fbo);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame.color_fbo);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
         gl.ReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -271,7 +295,8 @@ RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Imp
         SDL_GL_SetSwapInterval(0);
     }
     std::string error;
-    if (!m.scene.init(m.gl, &error) || !m.ui.init(m.gl, SKYRAMP_FONT_DIR, &error))
+    if (!m.scene.init(m.gl, &error) || !m.ui.init(m.gl, SKYRAMP_FONT_DIR, &error) ||
+        !m.scaler.init(m.gl, &error))
         throw std::runtime_error("renderer: " + error);
     log_info("window: ", gl_description(), ", ", width(), "x", height(),
              m.vsync ? ", vsync" : ", no vsync");
@@ -346,6 +371,11 @@ bool RenderSystem::grab_frame(FrameImage& out) const {
 
 void RenderSystem::set_precise_timing(bool on) {
     impl_->precise_timing = on;
+}
+
+void RenderSystem::finish() {
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    impl_->gl.Finish();
 }
 
 const FrameStats& RenderSystem::last_stats() const {
@@ -565,6 +595,11 @@ void RenderSystem::render() {
     const int vh = std::max(1, static_cast<int>(std::lround(fh * scale)));
     const bool scaled = vw != fw || vh != fh;
 
+    // The frame is kept the way the window keeps its pixels, top row first in BGRA order
+    // (Mesa's software driver), so presenting it is a copy rather than a full-screen draw:
+    // everything is drawn into it upside down. On other drivers the flip costs nothing.
+    m.frame.texture = m.frame.bgra = true;
+    m.view.texture = m.view.bgra = true;
     m.frame.ensure(gl, fw, fh);
     if (scaled)
         m.view.ensure(gl, vw, vh);
@@ -576,7 +611,7 @@ void RenderSystem::render() {
     render::SceneSettings ss;
     ss.shadows = high;
     ss.draw_distance = high ? 1000.0f : 300.0f;
-    m.scene.set_target(target.fbo);
+    ss.precise_timing = m.precise_timing;
     gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
     gl.Disable(GL_SCISSOR_TEST);
     std::vector<Camera*> cameras = CameraRegistry::of(w).cameras();
@@ -588,7 +623,35 @@ void RenderSystem::render() {
     gl.Clear(cameras.empty() ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     const float to_view_x = static_cast<float>(vw) / static_cast<float>(display.width());
     const float to_view_y = static_cast<float>(vh) / static_cast<float>(display.height());
-    for (Camera* cam : cameras) {
+    auto view_rect = [&](const Camera& cam) {
+        const ViewportRect pr = cam.pixel_rect();
+        return render::PixelRect{static_cast<int>(std::lround(pr.x * to_view_x)),
+                                 static_cast<int>(std::lround(pr.y * to_view_y)),
+                                 static_cast<int>(std::lround(pr.width * to_view_x)),
+                                 static_cast<int>(std::lround(pr.height * to_view_y))};
+    };
+    std::vector<render::PixelRect>& rects = m.camera_rects;
+    rects.clear();
+    for (Camera* cam : cameras) rects.push_back(view_rect(*cam));
+    // A camera that paints every pixel of its viewport (sky or colour first) hides whatever
+    // the cameras before it drew there: those are not drawn at all.
+    auto hidden = [&](std::size_t i) {
+        const render::PixelRect& a = rects[i];
+        for (std::size_t j = i + 1; j < cameras.size(); ++j) {
+            const Camera& top = *cameras[j];
+            if (!top.target_texture.empty()) continue;
+            if (top.clear_flags != CameraClearFlags::Skybox &&
+                top.clear_flags != CameraClearFlags::SolidColor)
+                continue;
+            const render::PixelRect& b = rects[j];
+            if (b.x <= a.x && b.y <= a.y && b.x + b.width >= a.x + a.width &&
+                b.y + b.height >= a.y + a.height)
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < cameras.size(); ++i) {
+        Camera* cam = cameras[i];
         if (!cam->target_texture.empty()) {
             Target& t = m.textures[cam->target_texture];
             t.texture = true;
@@ -599,26 +662,22 @@ void RenderSystem::render() {
             m.scene.draw(w, *cam, {0, 0, side, side}, ss, rs);
             continue;
         }
-        const ViewportRect pr = cam->pixel_rect();
-        render::PixelRect vp{static_cast<int>(std::lround(pr.x * to_view_x)),
-                             static_cast<int>(std::lround(pr.y * to_view_y)),
-                             static_cast<int>(std::lround(pr.width * to_view_x)),
-                             static_cast<int>(std::lround(pr.height * to_view_y))};
-        if (vp.width <= 0 || vp.height <= 0) continue;
-        m.scene.set_target(target.fbo);
+        render::PixelRect vp = rects[i];
+        if (vp.width <= 0 || vp.height <= 0 || hidden(i)) continue;
+        if (!scaled) vp.y = vh - vp.y - vp.height;  // into the upside-down frame
+        m.scene.set_target(target.fbo, !scaled);
         gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         m.scene.draw(w, *cam, vp, ss, rs);
     }
     if (scaled) {
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.view.fbo);
-        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m.frame.fbo);
-        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.color_fbo);
+        m.scaler.draw(m.view.color, fw, fh, true);
     }
 
     if (m.precise_timing) gl.Finish();
     // The UI over the view, then what the window itself shows on top.
     const auto t_ui = std::chrono::steady_clock::now();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.color_fbo);
     UiSystem& ui = w.service_or_add<UiSystem>();
     const Button* hovered = nullptr;
     if (Input* in = w.service<Input>(); in && !Input::mouse_simulated())
@@ -628,7 +687,7 @@ void RenderSystem::render() {
         auto it = m.textures.find(name);
         return it == m.textures.end() ? 0 : it->second.color;
     });
-    m.ui.begin(fw, fh, px);
+    m.ui.begin(fw, fh, px, true);
     const float vw_ui = static_cast<float>(display.width()),
                 vh_ui = static_cast<float>(display.height());
     const float unit = vh_ui / 720.0f;
@@ -684,9 +743,9 @@ void RenderSystem::render() {
     if (m.precise_timing) gl.Finish();
     const auto t_ui_end = std::chrono::steady_clock::now();
 
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.fbo);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.color_fbo);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.BlitFramebuffer(0, 0, fw, fh, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BlitFramebuffer(0, fh, fw, 0, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (m.precise_timing) gl.Finish();
     m.have_frame = true;
@@ -701,8 +760,14 @@ void RenderSystem::render() {
     st.view_width = vw;
     st.view_height = vh;
     const auto t1 = std::chrono::steady_clock::now();
-    st.ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
-    st.ui_ms = std::chrono::duration<double, std::milli>(t_ui_end - t_ui).count();
+    auto ms = [](auto a, auto b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    st.ms = ms(t0, t1);
+    st.view_ms = ms(t0, t_ui);
+    st.shadow_ms = rs.shadow_ms;
+    st.ui_ms = ms(t_ui, t_ui_end);
+    st.present_ms = ms(t_ui_end, t1);
     SDL_GL_SwapWindow(m.window);
 }
 

@@ -44,8 +44,12 @@ struct FrameStats {
     int shadow_casters = 0;
     int view_width = 0;  // the 3D view's resolution (quality and the asked height)
     int view_height = 0;
-    double ms = 0;     // CPU time in render(), presentation excluded
-    double ui_ms = 0;  // of which the UI pass
+    double ms = 0;  // time in render(), the buffer swap excluded
+    // Of which (with precise timing, else what the CPU spent issuing them):
+    double view_ms = 0;     // the 3D view, shadow pass and upscaling included
+    double shadow_ms = 0;   // the shadow pass (only with precise timing)
+    double ui_ms = 0;       // the UI pass and overlays
+    double present_ms = 0;  // copying the frame to the window
 };
 
 class RenderSystem : public System {
@@ -85,6 +89,8 @@ class RenderSystem : public System {
     // Waits for the GPU after the 3D and UI passes so FrameStats times them (benchmarks);
     // off by default, as it stalls the pipeline.
     void set_precise_timing(bool on);
+    // Waits until everything drawn so far is on screen (benchmarks time whole frames so).
+    void finish();
 
     GamepadMapper& gamepads();
     // Puts a controller event into the window's event queue, as a device would (tests).

@@ -1,10 +1,13 @@
 #include "platform/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,6 +21,11 @@ namespace {
 
 constexpr int kMaxPointLights = 8;
 
+// The lit shader is compiled per material kind (pattern, unlit, shadowed, point-lit) with the
+// choices as constants: a software rasteriser runs both sides of a branch on a uniform, so
+// one shader with switches paid for every pattern, the shadow taps and the light loop on
+// every pixel. The sun's diffuse term is taken per vertex (exact on the flat faces of boxes
+// and wedges); point lights, shadows and fog stay per pixel.
 const char* kLitVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -26,32 +34,58 @@ uniform mat4 u_model;
 uniform mat4 u_normal_matrix;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
+uniform vec3 u_sun_dir;
 out vec3 v_world;
+#if !UNLIT
+out float v_sun;
+#endif
+#if POINTS
 out vec3 v_normal;
+#endif
+#if PATTERN != 0
 out vec2 v_uv;
+#endif
+#if SHADOWS
 out vec4 v_light;
+#endif
 void main() {
     vec4 world = u_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = mat3(u_normal_matrix) * a_normal;
+    vec3 n = normalize(mat3(u_normal_matrix) * a_normal);
+#if !UNLIT
+    v_sun = max(dot(n, u_sun_dir), 0.0);
+#endif
+#if POINTS
+    v_normal = n;
+#endif
+#if PATTERN != 0
     v_uv = a_uv;
+#endif
+#if SHADOWS
     v_light = u_light_vp * world;
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
 
 const char* kLitFragment = R"(
 in vec3 v_world;
+#if !UNLIT
+in float v_sun;
+#endif
+#if POINTS
 in vec3 v_normal;
+#endif
+#if PATTERN != 0
 in vec2 v_uv;
+#endif
+#if SHADOWS
 in vec4 v_light;
+#endif
 out vec4 frag;
 uniform vec4 u_color;
-uniform int u_unlit;
-uniform int u_pattern;
 uniform vec2 u_tex_offset;
 uniform vec2 u_tex_scale;
-uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform int u_point_count;
@@ -60,64 +94,68 @@ uniform vec4 u_point_color[8];
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 uniform vec3 u_camera;
-uniform int u_shadows;
-uniform sampler2D u_shadow_map;
-uniform float u_shadow_texel;
+#if SHADOWS
+#ifdef GL_ES
+precision highp sampler2DShadow;
+#endif
+uniform sampler2DShadow u_shadow_map;
+#endif
 
-float pattern(vec2 uv) {
-    vec2 p = uv * u_tex_scale + u_tex_offset;
-    if (u_pattern == 1) return 0.7 + 0.3 * step(0.5, fract(p.x * 4.0));
-    if (u_pattern == 2) {
-        vec2 c = floor(p * 4.0);
-        return 0.7 + 0.3 * mod(c.x + c.y, 2.0);
-    }
-    if (u_pattern == 3) {
-        // road: a dashed centre line and bright edges
-        float edge = step(0.94, abs(p.x - 0.5) * 2.0);
-        float dash = step(abs(p.x - 0.5), 0.015) * step(0.5, fract(p.y * 6.0));
-        return 1.0 + 1.6 * max(edge, dash);
-    }
-    if (u_pattern == 4) {
-        vec2 g = abs(fract(p * 8.0) - 0.5);
-        return 0.8 + 0.2 * step(0.45, max(g.x, g.y));
-    }
-    if (u_pattern == 5) {
-        float n = fract(sin(dot(floor(p * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
-        return 0.85 + 0.15 * n;
-    }
+float pattern() {
+#if PATTERN == 0
     return 1.0;
+#else
+    vec2 p = v_uv * u_tex_scale + u_tex_offset;
+#if PATTERN == 1
+    return 0.7 + 0.3 * step(0.5, fract(p.x * 4.0));
+#elif PATTERN == 2
+    vec2 c = floor(p * 4.0);
+    return 0.7 + 0.3 * mod(c.x + c.y, 2.0);
+#elif PATTERN == 3
+    // road: a dashed centre line and bright edges
+    float edge = step(0.94, abs(p.x - 0.5) * 2.0);
+    float dash = step(abs(p.x - 0.5), 0.015) * step(0.5, fract(p.y * 6.0));
+    return 1.0 + 1.6 * max(edge, dash);
+#elif PATTERN == 4
+    vec2 g = abs(fract(p * 8.0) - 0.5);
+    return 0.8 + 0.2 * step(0.45, max(g.x, g.y));
+#else
+    float n = fract(sin(dot(floor(p * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
+    return 0.85 + 0.15 * n;
+#endif
+#endif
 }
 
+#if SHADOWS
+// One filtered lookup compares the four nearest texels and blends them (soft edges).
 float shadow_factor() {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float lit = 0.0;
-    float bias = 0.0015;
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(-0.5, -0.5) * u_shadow_texel).r);
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(0.5, -0.5) * u_shadow_texel).r);
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(-0.5, 0.5) * u_shadow_texel).r);
-    lit += step(p.z - bias, texture(u_shadow_map, p.xy + vec2(0.5, 0.5) * u_shadow_texel).r);
-    return lit * 0.25;
+    return texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
 }
+#endif
 
 void main() {
-    vec3 base = u_color.rgb * pattern(v_uv);
-    vec3 c;
-    if (u_unlit == 1) {
-        c = base;
-    } else {
-        vec3 n = normalize(v_normal);
-        float ndl = max(dot(n, u_sun_dir), 0.0);
-        float sh = u_shadows == 1 ? shadow_factor() : 1.0;
-        vec3 light = u_ambient + u_sun_color * ndl * sh;
-        for (int i = 0; i < u_point_count; ++i) {
-            vec3 d = u_point_pos[i].xyz - v_world;
-            float dist = max(length(d), 0.001);
-            float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-            light += u_point_color[i].rgb * max(dot(n, d / dist), 0.0) * att * att;
-        }
-        c = base * light;
+    vec3 base = u_color.rgb * pattern();
+#if UNLIT
+    vec3 c = base;
+#else
+    float ndl = v_sun;
+#if SHADOWS
+    ndl *= shadow_factor();
+#endif
+    vec3 light = u_ambient + u_sun_color * ndl;
+#if POINTS
+    vec3 n = normalize(v_normal);
+    for (int i = 0; i < u_point_count; ++i) {
+        vec3 d = u_point_pos[i].xyz - v_world;
+        float dist = max(length(d), 0.001);
+        float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
+        light += u_point_color[i].rgb * max(dot(n, d / dist), 0.0) * att * att;
     }
+#endif
+    vec3 c = base * light;
+#endif
     float f = clamp((length(v_world - u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
                     0.0, 1.0);
     frag = vec4(mix(c, u_fog_color, f), u_color.a);
@@ -135,29 +173,32 @@ out vec4 frag;
 void main() { frag = vec4(1.0); }
 )";
 
+// Drawn after the opaque meshes at the far plane, so only the pixels nothing covers pay for
+// it. The view ray is linear across the screen: the vertices carry it.
 const char* kSkyVertex = R"(
 in vec3 a_position;
-out vec2 v_ndc;
-void main() {
-    v_ndc = a_position.xy;
-    gl_Position = vec4(a_position.xy, 0.99999, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec2 v_ndc;
-out vec4 frag;
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_forward;
 uniform vec2 u_tan;
+uniform float u_flip_y;
+out vec3 v_dir;
+void main() {
+    v_dir = u_forward + u_right * a_position.x * u_tan.x + u_up * a_position.y * u_tan.y;
+    gl_Position = vec4(a_position.x, a_position.y * u_flip_y, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec3 v_dir;
+out vec4 frag;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 void main() {
-    vec3 d = normalize(u_forward + u_right * v_ndc.x * u_tan.x + u_up * v_ndc.y * u_tan.y);
-    vec3 c = d.y >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.45, d.y))
-                        : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -d.y));
+    float y = v_dir.y / length(v_dir);
+    vec3 c = y >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.45, y))
+                      : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -y));
     frag = vec4(c, 1.0);
 }
 )";
@@ -210,17 +251,66 @@ struct Frustum {
 
 }  // namespace
 
-struct SceneRenderer::Item {
-    const MeshRenderer* mesh;
-    Mat4 model;
-    Mat4 normal;
-    Vec3 centre;
-    float radius;
-};
+int SceneRenderer::variant_of(const Material& material, bool shadows, bool points) {
+    const int pattern = pattern_of(material.texture);
+    if (material.unlit) return pattern | 8;
+    return pattern | (shadows ? 16 : 0) | (points ? 32 : 0);
+}
+
+SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* error) {
+    LitVariant& v = lit_[static_cast<std::size_t>(key)];
+    if (v.tried) return v.ok ? &v : nullptr;
+    v.tried = true;
+    const std::string defines = "#define PATTERN " + std::to_string(key & 7) + "\n#define UNLIT " +
+                                std::to_string((key >> 3) & 1) + "\n#define SHADOWS " +
+                                std::to_string((key >> 4) & 1) + "\n#define POINTS " +
+                                std::to_string((key >> 5) & 1) + "\n";
+    const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
+    std::string why;
+    v.ok = v.program.build(*gl_, vertex.c_str(), fragment.c_str(), &why);
+    if (!v.ok) {
+        log_error("renderer: lit shader ", key, ": ", why);
+        if (error) *error = why;
+        return nullptr;
+    }
+    GlProgram& p = v.program;
+    v.model = p.uniform("u_model");
+    v.normal = p.uniform("u_normal_matrix");
+    v.color = p.uniform("u_color");
+    v.offset = p.uniform("u_tex_offset");
+    v.scale = p.uniform("u_tex_scale");
+    p.use();
+    gl_->Uniform1i(p.uniform("u_shadow_map"), 0);
+    return &v;
+}
+
+void SceneRenderer::bind_shared(LitVariant& v) {
+    v.program.use();
+    if (v.frame_uniforms == draw_serial_) return;
+    v.frame_uniforms = draw_serial_;
+    const gl::Api& gl = *gl_;
+    const SharedUniforms& u = shared_;
+    GlProgram& p = v.program;
+    gl.UniformMatrix4fv(p.uniform("u_view_proj"), 1, GL_FALSE, u.view_proj.m);
+    gl.UniformMatrix4fv(p.uniform("u_light_vp"), 1, GL_FALSE, u.light_vp.m);
+    gl.Uniform3f(p.uniform("u_sun_dir"), u.to_sun.x, u.to_sun.y, u.to_sun.z);
+    gl.Uniform3f(p.uniform("u_sun_color"), u.sun_color.x, u.sun_color.y, u.sun_color.z);
+    gl.Uniform3f(p.uniform("u_ambient"), u.ambient.x, u.ambient.y, u.ambient.z);
+    gl.Uniform3f(p.uniform("u_fog_color"), u.fog_color.x, u.fog_color.y, u.fog_color.z);
+    gl.Uniform2f(p.uniform("u_fog"), u.fog_start, u.fog_end);
+    gl.Uniform3f(p.uniform("u_camera"), u.camera.x, u.camera.y, u.camera.z);
+    gl.Uniform1i(p.uniform("u_point_count"), u.point_count);
+    gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights, u.point_pos);
+    gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights, u.point_color);
+}
 
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
     gl_ = &gl;
-    if (!lit_.build(gl, kLitVertex, kLitFragment, error)) return false;
+    // The plainest and the fullest lit shader now, so a driver that rejects them fails here.
+    if (!lit_variant(variant_of({}, false, false), error)) return false;
+    Material speckled;
+    speckled.texture = "speckled";
+    if (!lit_variant(variant_of(speckled, true, true), error)) return false;
     if (!depth_.build(gl, kDepthVertex, kDepthFragment, error)) return false;
     if (!sky_.build(gl, kSkyVertex, kSkyFragment, error)) return false;
     if (!particle_.build(gl, kParticleVertex, kParticleFragment, error)) return false;
@@ -250,15 +340,21 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
 void SceneRenderer::build_meshes() {
     const gl::Api& gl = *gl_;
     for (int s = 0; s < 5; ++s) {
-        std::vector<MeshVertex> v = build_primitive(static_cast<MeshShape>(s));
+        const IndexedMesh mesh = index_vertices(build_primitive(static_cast<MeshShape>(s)));
         GpuMesh& m = meshes_[s];
-        m.count = static_cast<int>(v.size());
+        m.count = static_cast<int>(mesh.indices.size());
         gl.GenVertexArrays(1, &m.vao);
         gl.BindVertexArray(m.vao);
         gl.GenBuffers(1, &m.vbo);
         gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(MeshVertex)),
-                      v.data(), GL_STATIC_DRAW);
+        gl.BufferData(GL_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                      mesh.vertices.data(), GL_STATIC_DRAW);
+        gl.GenBuffers(1, &m.ibo);
+        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                      static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                      mesh.indices.data(), GL_STATIC_DRAW);
         const GLsizei stride = sizeof(MeshVertex);
         gl.EnableVertexAttribArray(0);
         gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -275,6 +371,7 @@ void SceneRenderer::destroy() {
     const gl::Api& gl = *gl_;
     for (GpuMesh& m : meshes_) {
         gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ibo);
         gl.DeleteVertexArrays(1, &m.vao);
         m = {};
     }
@@ -285,7 +382,10 @@ void SceneRenderer::destroy() {
     if (shadow_fbo_) gl.DeleteFramebuffers(1, &shadow_fbo_);
     if (shadow_tex_) gl.DeleteTextures(1, &shadow_tex_);
     shadow_fbo_ = shadow_tex_ = 0;
-    lit_.destroy();
+    for (LitVariant& v : lit_) {
+        v.program.destroy();
+        v = {};
+    }
     depth_.destroy();
     sky_.destroy();
     particle_.destroy();
@@ -301,10 +401,12 @@ bool SceneRenderer::ensure_shadow_map(int size) {
     gl.BindTexture(GL_TEXTURE_2D, shadow_tex_);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
                   GL_UNSIGNED_INT, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     gl.GenFramebuffers(1, &shadow_fbo_);
     gl.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
     gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
@@ -319,37 +421,18 @@ bool SceneRenderer::ensure_shadow_map(int size) {
 void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
                          const SceneSettings& settings, RenderStats& stats) {
     const gl::Api& gl = *gl_;
+    ++draw_serial_;
     const Transform& ct = camera.game_object().transform();
     const Vec3 cam_pos = ct.position();
     const Quat cam_rot = ct.rotation();
     const float far_clip =
         std::max(camera.near_clip + 1, std::min(camera.far_clip, settings.draw_distance));
     const float aspect = vp.height > 0 ? static_cast<float>(vp.width) / vp.height : 1.0f;
-    const Mat4 proj = Mat4::perspective(camera.field_of_view, aspect, camera.near_clip, far_clip);
+    Mat4 proj = Mat4::perspective(camera.field_of_view, aspect, camera.near_clip, far_clip);
+    if (flip_y_)
+        for (int c = 0; c < 4; ++c) proj.at(1, c) = -proj.at(1, c);
     const Mat4 view_proj = proj * Mat4::view(cam_pos, cam_rot);
     const Frustum frustum(view_proj);
-
-    // What this camera draws.
-    std::vector<Item> opaque, blended, casters;
-    for (MeshRenderer* m : world.find_objects_of_type<MeshRenderer>()) {
-        if (!m->enabled()) continue;
-        const GameObject& g = m->game_object();
-        if (!camera.draws_layer(g.layer())) continue;
-        const Transform& t = g.transform();
-        Vec3 scale = t.lossy_scale();
-        Quat rot = t.rotation();
-        Vec3 size = scale.scaled(m->size);
-        Vec3 centre = t.position() + rot * scale.scaled(m->offset);
-        Item item{m, Mat4::trs(centre, rot, size), {}, centre, 0.5f * size.length()};
-        auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
-        item.normal = Mat4::trs({}, rot, {inv(size.x), inv(size.y), inv(size.z)});
-        if (m->cast_shadows && settings.shadows && !m->material.unlit) casters.push_back(item);
-        if (!frustum.visible(centre, item.radius)) {
-            ++stats.culled;
-            continue;
-        }
-        (m->material.color.a < 0.999f ? blended : opaque).push_back(item);
-    }
 
     // Lights: the first enabled directional light is the sun; the nearest point lights.
     const SkySettings& sky = world.service_or_add<SkySettings>();
@@ -386,13 +469,49 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     std::sort(points.begin(), points.end(),
               [](const Point& a, const Point& b) { return a.d < b.d; });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
-    const Vec3 to_sun = -sun_dir.normalized();
+
+    // What this camera draws.
+    opaque_.clear();
+    blended_.clear();
+    casters_.clear();
+    const float inside_margin = camera.near_clip * 2 + 0.01f;
+    for (MeshRenderer* m : world.find_objects_of_type<MeshRenderer>()) {
+        if (!m->enabled()) continue;
+        const GameObject& g = m->game_object();
+        if (!camera.draws_layer(g.layer())) continue;
+        const Transform& t = g.transform();
+        Vec3 scale = t.lossy_scale();
+        Quat rot = t.rotation();
+        Vec3 size = scale.scaled(m->size);
+        Vec3 centre = t.position() + rot * scale.scaled(m->offset);
+        Item item{m,    Mat4::trs(centre, rot, size), {}, centre, 0.5f * size.length(), 0, 0, false,
+                  false};
+        auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
+        item.normal = Mat4::trs({}, rot, {inv(size.x), inv(size.y), inv(size.z)});
+        item.mirrored = size.x * size.y * size.z < 0;
+        if (m->cast_shadows && settings.shadows && !m->material.unlit) casters_.push_back(item);
+        if (!frustum.visible(centre, item.radius)) {
+            ++stats.culled;
+            continue;
+        }
+        item.distance = distance(centre, cam_pos);
+        item.variant = variant_of(m->material, settings.shadows, !points.empty());
+        // From inside a closed mesh its inner faces are what shows: draw both sides then.
+        const Vec3 local = rot.inverse() * (cam_pos - centre);
+        item.two_sided = !is_closed(m->shape) ||
+                         (std::fabs(local.x) <= 0.5f * std::fabs(size.x) + inside_margin &&
+                          std::fabs(local.y) <= 0.5f * std::fabs(size.y) + inside_margin &&
+                          std::fabs(local.z) <= 0.5f * std::fabs(size.z) + inside_margin);
+        (m->material.color.a < 0.999f ? blended_ : opaque_).push_back(item);
+    }
 
     // Shadow map: an orthographic box around the part of the view near the camera.
     Mat4 light_vp;
     const bool shadows =
-        settings.shadows && !casters.empty() && ensure_shadow_map(settings.shadow_map_size);
+        settings.shadows && !casters_.empty() && ensure_shadow_map(settings.shadow_map_size);
+    gl.Enable(GL_CULL_FACE);
     if (shadows) {
+        const auto started = std::chrono::steady_clock::now();
         const float half = 45;
         Vec3 focus = cam_pos + cam_rot * Vec3{0, 0, half * 0.8f};
         Quat light_rot = Quat::look_rotation(
@@ -405,25 +524,39 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         gl.Viewport(0, 0, shadow_size_, shadow_size_);
         gl.Disable(GL_SCISSOR_TEST);
         gl.Enable(GL_DEPTH_TEST);
+        gl.DepthFunc(GL_LEQUAL);
         gl.DepthMask(GL_TRUE);
         gl.Clear(GL_DEPTH_BUFFER_BIT);
         gl.Enable(GL_POLYGON_OFFSET_FILL);
         gl.PolygonOffset(2, 4);
+        // The faces turned from the sun: half the triangles, and lit faces do not shadow
+        // themselves.
+        gl.CullFace(GL_FRONT);
         depth_.use();
         const GLint mvp = depth_.uniform("u_mvp");
-        for (const Item& it : casters) {
+        for (const Item& it : casters_) {
             if (!light_frustum.visible(it.centre, it.radius)) continue;
             Mat4 m = light_vp * it.model;
             gl.UniformMatrix4fv(mvp, 1, GL_FALSE, m.m);
+            const bool closed = is_closed(it.mesh->shape);
+            if (closed) gl.FrontFace(it.mirrored ? GL_CCW : GL_CW);
+            (closed ? gl.Enable : gl.Disable)(GL_CULL_FACE);
             const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
             gl.BindVertexArray(mesh.vao);
-            gl.DrawArrays(GL_TRIANGLES, 0, mesh.count);
+            gl.DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
             ++stats.draw_calls;
             ++stats.shadow_casters;
         }
         gl.Disable(GL_POLYGON_OFFSET_FILL);
         gl.BindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
+        if (settings.precise_timing) {
+            gl.Finish();
+            stats.shadow_ms += std::chrono::duration<double, std::milli>(
+                                   std::chrono::steady_clock::now() - started)
+                                   .count();
+        }
     }
+    gl.CullFace(GL_BACK);
 
     gl.Viewport(vp.x, vp.y, vp.width, vp.height);
     gl.Scissor(vp.x, vp.y, vp.width, vp.height);
@@ -431,8 +564,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     gl.DepthMask(GL_TRUE);
     switch (camera.clear_flags) {
         case CameraClearFlags::Skybox:
+            // The sky paints whatever the meshes leave.
             gl.Clear(GL_DEPTH_BUFFER_BIT);
-            draw_sky(camera, vp, proj, stats);
             break;
         case CameraClearFlags::SolidColor:
             gl.ClearColor(camera.background.r, camera.background.g, camera.background.b,
@@ -446,76 +579,105 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
             break;
     }
 
-    const float fog_end = sky.fog ? (sky.fog_end > 0 ? sky.fog_end : far_clip) : 1e9f;
-    const float fog_start = sky.fog ? (sky.fog_start > 0 ? sky.fog_start : far_clip / 3) : 1e9f;
-
-    gl.Enable(GL_DEPTH_TEST);
-    gl.DepthFunc(GL_LEQUAL);
-    lit_.use();
-    gl.UniformMatrix4fv(lit_.uniform("u_view_proj"), 1, GL_FALSE, view_proj.m);
-    gl.UniformMatrix4fv(lit_.uniform("u_light_vp"), 1, GL_FALSE, light_vp.m);
-    gl.Uniform3f(lit_.uniform("u_sun_dir"), to_sun.x, to_sun.y, to_sun.z);
-    gl.Uniform3f(lit_.uniform("u_sun_color"), sun_color.r * sun_intensity,
-                 sun_color.g * sun_intensity, sun_color.b * sun_intensity);
-    gl.Uniform3f(lit_.uniform("u_ambient"), sky.ambient.r, sky.ambient.g, sky.ambient.b);
-    gl.Uniform3f(lit_.uniform("u_fog_color"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
-    gl.Uniform2f(lit_.uniform("u_fog"), fog_start, fog_end);
-    gl.Uniform3f(lit_.uniform("u_camera"), cam_pos.x, cam_pos.y, cam_pos.z);
-    gl.Uniform1i(lit_.uniform("u_point_count"), static_cast<int>(points.size()));
-    float pos[kMaxPointLights * 4] = {}, col[kMaxPointLights * 4] = {};
+    SharedUniforms& u = shared_;
+    u.view_proj = view_proj;
+    u.light_vp = light_vp;
+    u.to_sun = -sun_dir.normalized();
+    u.sun_color = {sun_color.r * sun_intensity, sun_color.g * sun_intensity,
+                   sun_color.b * sun_intensity};
+    u.ambient = {sky.ambient.r, sky.ambient.g, sky.ambient.b};
+    u.fog_color = {sky.horizon.r, sky.horizon.g, sky.horizon.b};
+    u.fog_end = sky.fog ? (sky.fog_end > 0 ? sky.fog_end : far_clip) : 1e9f;
+    u.fog_start = sky.fog ? (sky.fog_start > 0 ? sky.fog_start : far_clip / 3) : 1e9f;
+    u.camera = cam_pos;
+    u.point_count = static_cast<int>(points.size());
+    std::fill(std::begin(u.point_pos), std::end(u.point_pos), 0.0f);
+    std::fill(std::begin(u.point_color), std::end(u.point_color), 0.0f);
     for (std::size_t i = 0; i < points.size(); ++i) {
-        pos[i * 4] = points[i].p.x, pos[i * 4 + 1] = points[i].p.y, pos[i * 4 + 2] = points[i].p.z;
-        pos[i * 4 + 3] = points[i].range;
-        col[i * 4] = points[i].c.r, col[i * 4 + 1] = points[i].c.g, col[i * 4 + 2] = points[i].c.b;
+        float* p = &u.point_pos[i * 4];
+        float* c = &u.point_color[i * 4];
+        p[0] = points[i].p.x, p[1] = points[i].p.y, p[2] = points[i].p.z, p[3] = points[i].range;
+        c[0] = points[i].c.r, c[1] = points[i].c.g, c[2] = points[i].c.b;
     }
-    gl.Uniform4fv(lit_.uniform("u_point_pos"), kMaxPointLights, pos);
-    gl.Uniform4fv(lit_.uniform("u_point_color"), kMaxPointLights, col);
-    gl.Uniform1i(lit_.uniform("u_shadows"), shadows ? 1 : 0);
-    gl.Uniform1i(lit_.uniform("u_shadow_map"), 0);
-    gl.Uniform1f(lit_.uniform("u_shadow_texel"), shadow_size_ > 0 ? 1.0f / shadow_size_ : 0.0f);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
 
-    const GLint u_model = lit_.uniform("u_model"), u_normal = lit_.uniform("u_normal_matrix"),
-                u_color = lit_.uniform("u_color"), u_unlit = lit_.uniform("u_unlit"),
-                u_pattern = lit_.uniform("u_pattern"), u_offset = lit_.uniform("u_tex_offset"),
-                u_scale = lit_.uniform("u_tex_scale");
-    auto draw_items = [&](const std::vector<Item>& items) {
-        for (const Item& it : items) {
-            const Material& mat = it.mesh->material;
-            gl.UniformMatrix4fv(u_model, 1, GL_FALSE, it.model.m);
-            gl.UniformMatrix4fv(u_normal, 1, GL_FALSE, it.normal.m);
-            gl.Uniform4f(u_color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-            gl.Uniform1i(u_unlit, mat.unlit ? 1 : 0);
-            gl.Uniform1i(u_pattern, pattern_of(mat.texture));
-            gl.Uniform2f(u_offset, mat.texture_offset.x, mat.texture_offset.y);
-            gl.Uniform2f(u_scale, mat.texture_scale.x, mat.texture_scale.y);
-            const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
-            gl.BindVertexArray(mesh.vao);
-            gl.DrawArrays(GL_TRIANGLES, 0, mesh.count);
-            ++stats.draw_calls;
-            ++stats.meshes;
-        }
-    };
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_BLEND);
-    draw_items(opaque);
-    if (!blended.empty()) {
-        std::sort(blended.begin(), blended.end(), [&](const Item& a, const Item& b) {
-            return distance(a.centre, cam_pos) > distance(b.centre, cam_pos);
-        });
+    // Near first: what they hide is rejected by the depth test before it is shaded. Open
+    // meshes (planes: road markings, water, floors) come after, in scene order, so a marking
+    // lying on a surface is drawn over it.
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+        const bool a_open = !is_closed(a.mesh->shape), b_open = !is_closed(b.mesh->shape);
+        if (a_open != b_open) return b_open;
+        return !a_open && a.distance < b.distance;
+    });
+    draw_items(opaque_, stats);
+    if (camera.clear_flags == CameraClearFlags::Skybox) draw_sky(camera, vp, stats);
+    if (!blended_.empty()) {
+        std::sort(blended_.begin(), blended_.end(),
+                  [](const Item& a, const Item& b) { return a.distance > b.distance; });
         gl.Enable(GL_BLEND);
         gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl.DepthMask(GL_FALSE);
-        draw_items(blended);
+        draw_items(blended_, stats);
         gl.DepthMask(GL_TRUE);
     }
+    gl.Disable(GL_CULL_FACE);
+    gl.FrontFace(GL_CCW);
     draw_particles(world, camera, view_proj, stats);
     gl.BindVertexArray(0);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, const Mat4&, RenderStats& stats) {
+void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stats) {
+    const gl::Api& gl = *gl_;
+    int bound = -1;
+    LitVariant* v = nullptr;
+    bool offset = false;
+    for (const Item& it : items) {
+        if (it.variant != bound) {
+            bound = it.variant;
+            v = lit_variant(it.variant);
+            if (v) bind_shared(*v);
+        }
+        if (!v) continue;
+        const Material& mat = it.mesh->material;
+        gl.UniformMatrix4fv(v->model, 1, GL_FALSE, it.model.m);
+        gl.UniformMatrix4fv(v->normal, 1, GL_FALSE, it.normal.m);
+        gl.Uniform4f(v->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        if ((it.variant & 7) != 0) {
+            gl.Uniform2f(v->offset, mat.texture_offset.x, mat.texture_offset.y);
+            gl.Uniform2f(v->scale, mat.texture_scale.x, mat.texture_scale.y);
+        }
+        // A plane lying on a surface is a marking: pulled towards the camera a little, it
+        // wins the depth tie with the surface at any distance instead of flickering.
+        const bool open = !is_closed(it.mesh->shape);
+        if (open != offset) {
+            offset = open;
+            (open ? gl.Enable : gl.Disable)(GL_POLYGON_OFFSET_FILL);
+            if (open) gl.PolygonOffset(-2, -8);
+        }
+        if (it.two_sided) {
+            gl.Disable(GL_CULL_FACE);
+        } else {
+            gl.Enable(GL_CULL_FACE);
+            // The view turns the engine's axes into GL's, a mirror: the outside of a mesh
+            // shows its corners clockwise, unless the mesh or the picture is mirrored too.
+            gl.FrontFace(it.mirrored != flip_y_ ? GL_CCW : GL_CW);
+        }
+        const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
+        gl.BindVertexArray(mesh.vao);
+        gl.DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.draw_calls;
+        ++stats.meshes;
+    }
+    if (offset) gl.Disable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, RenderStats& stats) {
     const gl::Api& gl = *gl_;
     const SkySettings& sky = camera.world().service_or_add<SkySettings>();
     const Transform& t = camera.game_object().transform();
@@ -523,18 +685,23 @@ void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, const Mat4&, Re
     float tan_y = std::tan(camera.field_of_view * kDeg2Rad * 0.5f);
     float aspect = vp.height > 0 ? static_cast<float>(vp.width) / vp.height : 1.0f;
     Vec3 r = t.right(), u = t.up(), f = t.forward();
-    gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_BLEND);
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.DepthMask(GL_FALSE);
     sky_.use();
     gl.Uniform3f(sky_.uniform("u_right"), r.x, r.y, r.z);
     gl.Uniform3f(sky_.uniform("u_up"), u.x, u.y, u.z);
     gl.Uniform3f(sky_.uniform("u_forward"), f.x, f.y, f.z);
     gl.Uniform2f(sky_.uniform("u_tan"), tan_y * aspect, tan_y);
+    gl.Uniform1f(sky_.uniform("u_flip_y"), flip_y_ ? -1.0f : 1.0f);
     gl.Uniform3f(sky_.uniform("u_zenith"), zenith.r, zenith.g, zenith.b);
     gl.Uniform3f(sky_.uniform("u_horizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     gl.Uniform3f(sky_.uniform("u_ground"), sky.ground.r, sky.ground.g, sky.ground.b);
     gl.BindVertexArray(sky_vao_);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DepthMask(GL_TRUE);
     ++stats.draw_calls;
 }
 

@@ -1,8 +1,14 @@
 #pragma once
-// The 3D pass: the sky, every enabled MeshRenderer on an active object whose layer the
-// camera draws (lit by the sun, up to eight point lights and fog; shadowed from a shadow map
-// when asked), then the particles as camera-facing quads. Internal to platform/render.
+// The 3D pass: every enabled MeshRenderer on an active object whose layer the camera draws
+// (lit by the sun, up to eight point lights and fog; shadowed from a shadow map when asked),
+// the sky behind them, then the particles as camera-facing quads. Internal to
+// platform/render.
+//
+// Cheap on a software rasteriser: meshes outside the view are skipped, opaque ones are drawn
+// front to back with back faces culled (so hidden pixels fail the depth test before shading),
+// the sky fills only what is left, and each material kind has its own compiled shader.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,8 @@
 
 namespace sr {
 class Camera;
+class MeshRenderer;
+struct Material;
 class World;
 }  // namespace sr
 
@@ -24,7 +32,8 @@ struct PixelRect {
 struct SceneSettings {
     bool shadows = true;
     float draw_distance = 1000;  // metres; the camera's far clip is cut to it
-    int shadow_map_size = 2048;
+    int shadow_map_size = 1024;
+    bool precise_timing = false;  // wait for the GPU after the shadow pass to time it
 };
 
 struct RenderStats {
@@ -33,6 +42,7 @@ struct RenderStats {
     int culled = 0;
     int shadow_casters = 0;
     int particles = 0;
+    double shadow_ms = 0;  // with precise timing
     void reset() { *this = {}; }
 };
 
@@ -40,8 +50,12 @@ class SceneRenderer {
   public:
     bool init(const gl::Api& gl, std::string* error);
     void destroy();
-    // The framebuffer the view is drawn into (bound again after the shadow pass).
-    void set_target(GLuint fbo) { target_fbo_ = fbo; }
+    // The framebuffer the view is drawn into (bound again after the shadow pass); with
+    // `top_row_first` the picture is stored upside down (the viewport is given that way).
+    void set_target(GLuint fbo, bool top_row_first = false) {
+        target_fbo_ = fbo;
+        flip_y_ = top_row_first;
+    }
     // Draws the world as `camera` sees it into `viewport` of the bound framebuffer.
     // What the camera clears first follows its clear flags (sky, colour, depth, nothing).
     void draw(World& world, const Camera& camera, PixelRect viewport, const SceneSettings& settings,
@@ -49,24 +63,59 @@ class SceneRenderer {
 
   private:
     struct GpuMesh {
-        GLuint vao = 0, vbo = 0;
-        int count = 0;
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        int count = 0;  // indices
     };
-    struct Item;
+    struct Item {
+        const MeshRenderer* mesh;
+        Mat4 model;
+        Mat4 normal;
+        Vec3 centre;
+        float radius;
+        float distance;  // of the centre from the camera
+        int variant;
+        bool mirrored;   // an odd number of negative scales turns the faces inside out
+        bool two_sided;  // open, or the camera is inside it
+    };
+    // The lit program for one kind of material, with the locations set per mesh.
+    struct LitVariant {
+        GlProgram program;
+        bool tried = false, ok = false;
+        unsigned frame_uniforms = 0;  // the draw whose shared uniforms it holds
+        GLint model = -1, normal = -1, color = -1, offset = -1, scale = -1;
+    };
+    // What every lit program of one draw shares.
+    struct SharedUniforms {
+        Mat4 view_proj, light_vp;
+        Vec3 to_sun, sun_color, ambient, fog_color, camera;
+        float fog_start = 0, fog_end = 0;
+        int point_count = 0;
+        float point_pos[32] = {}, point_color[32] = {};
+    };
+    static constexpr int kVariants = 64;
+    static int variant_of(const Material& material, bool shadows, bool points);
+    LitVariant* lit_variant(int key, std::string* error = nullptr);
+    void bind_shared(LitVariant& v);
     void build_meshes();
     bool ensure_shadow_map(int size);
-    void draw_sky(const Camera& camera, PixelRect viewport, const Mat4& proj, RenderStats& stats);
+    void draw_items(const std::vector<Item>& items, RenderStats& stats);
+    void draw_sky(const Camera& camera, PixelRect viewport, RenderStats& stats);
     void draw_particles(World& world, const Camera& camera, const Mat4& view_proj,
                         RenderStats& stats);
 
     const gl::Api* gl_ = nullptr;
     GpuMesh meshes_[5];
-    GlProgram lit_, depth_, sky_, particle_;
+    std::array<LitVariant, kVariants> lit_;
+    GlProgram depth_, sky_, particle_;
+    SharedUniforms shared_;
+    unsigned draw_serial_ = 0;
+    std::vector<Item> opaque_, blended_, casters_;
     GLuint sky_vao_ = 0, sky_vbo_ = 0;
     GLuint particle_vao_ = 0, particle_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
     int shadow_size_ = 0;
     GLuint target_fbo_ = 0;
+    bool flip_y_ = false;
     std::vector<float> particle_data_;
 };
 

@@ -18,12 +18,14 @@ in vec3 a_position;
 in vec2 a_uv;
 in vec4 a_color;
 uniform vec2 u_screen;
+uniform float u_flip_y;
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
-    gl_Position = vec4(a_position.xy / u_screen * 2.0 - 1.0, 0.0, 1.0);
+    vec2 p = a_position.xy / u_screen * 2.0 - 1.0;
+    gl_Position = vec4(p.x, p.y * u_flip_y, 0.0, 1.0);
 }
 )";
 
@@ -131,9 +133,10 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
     return raw;
 }
 
-void UiRenderer::begin(int width, int height, float scale) {
+void UiRenderer::begin(int width, int height, float scale, bool top_row_first) {
     width_ = width;
     height_ = height;
+    flip_y_ = top_row_first;
     scale_ = scale > 0 ? scale : 1;
     draw_calls_ = 0;
     batch_.clear();
@@ -148,6 +151,7 @@ void UiRenderer::begin(int width, int height, float scale) {
     gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     program_.use();
     gl.Uniform2f(program_.uniform("u_screen"), width / scale_, height / scale_);
+    gl.Uniform1f(program_.uniform("u_flip_y"), flip_y_ ? -1.0f : 1.0f);
     gl.Uniform1i(program_.uniform("u_texture"), 0);
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(vao_);
@@ -162,17 +166,24 @@ int UiRenderer::end() {
     return draw_calls_;
 }
 
-void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba) {
+void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba, Vec2 white_uv) {
     bool want_clip = clip != nullptr;
     bool same_clip = want_clip == clipped_ && (!want_clip || *clip == clip_);
     if (texture == texture_ && rgba == rgba_ && same_clip) return;
     flush();
     texture_ = texture;
     rgba_ = rgba;
+    white_uv_ = white_uv;
     if (!same_clip) {
         clipped_ = want_clip;
         if (want_clip) clip_ = *clip;
     }
+}
+
+Vec2 UiRenderer::plain(const Rect* clip) {
+    const bool same_clip = (clip != nullptr) == clipped_ && (!clip || *clip == clip_);
+    if (rgba_ || !same_clip) use(white_, clip);
+    return white_uv_;
 }
 
 void UiRenderer::flush() {
@@ -184,6 +195,7 @@ void UiRenderer::flush() {
         int y = static_cast<int>(std::floor(clip_.y * scale_));
         int w = static_cast<int>(std::ceil(clip_.x_max() * scale_)) - x;
         int h = static_cast<int>(std::ceil(clip_.y_max() * scale_)) - y;
+        if (flip_y_) y = height_ - (y + h);
         gl.Scissor(x, y, std::max(0, w), std::max(0, h));
     } else {
         gl.Disable(GL_SCISSOR_TEST);
@@ -209,8 +221,7 @@ void UiRenderer::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc,
 }
 
 void UiRenderer::fill_rect(const Rect& r, Color c) {
-    use(white_, nullptr);
-    Vec2 uv{0.5f, 0.5f};
+    const Vec2 uv = plain(nullptr);
     quad({r.x, r.y}, {r.x_max(), r.y}, {r.x_max(), r.y_max()}, {r.x, r.y_max()}, uv, uv, uv, uv, c,
          Rot{});
 }
@@ -262,9 +273,8 @@ void UiRenderer::image(const UiDrawItem& item, Color c, const Rot& rot) {
              {1, 1}, {0, 1}, c, rot);
         return;
     }
-    use(white_, item.clipped ? &item.clip : nullptr);
+    const Vec2 uv = plain(item.clipped ? &item.clip : nullptr);
     Rect r = item.rect;
-    const Vec2 uv{0.5f, 0.5f};
     if (img.type == Image::Type::Filled) {
         float f = img.fill_amount();
         if (f <= 0) return;
@@ -301,13 +311,12 @@ void UiRenderer::shine(const UiDrawItem& item, const Rot& rot) {
     if (h < 0) return;
     const Rect& r = item.rect;
     Rect clip = item.clipped ? item.clip.intersect(r) : r;
-    use(white_, &clip);
+    const Vec2 uv = plain(&clip);
     float band = r.width * s.width;
     float lean = std::tan(s.angle * kDeg2Rad) * r.height;
     float x = r.x - band - std::fabs(lean) + (r.width + 2 * band + 2 * std::fabs(lean)) * h;
     Color c = s.color;
     c.a *= item.color.a;
-    const Vec2 uv{0.5f, 0.5f};
     quad({x, r.y}, {x + band, r.y}, {x + band + lean, r.y_max()}, {x + lean, r.y_max()}, uv, uv, uv,
          uv, c, rot);
 }
@@ -322,7 +331,7 @@ void UiRenderer::text_item(const UiDrawItem& item, const Rot& rot) {
     const bool clip = item.clipped;
     const FontAtlas& atlas = pixels <= kSmallFont * 1.2f ? f->small : f->large;
     GLuint tex = &atlas == &f->small ? f->small_tex : f->large_tex;
-    use(tex, clip ? &item.clip : nullptr);
+    use(tex, clip ? &item.clip : nullptr, false, atlas.white_uv());
     layout_text(t.text(), r, pixels, t.alignment, item.color, *f, true, rot);
 }
 
@@ -330,7 +339,7 @@ void UiRenderer::layout_text(std::string_view s, const Rect& r, float pixels, Te
                              Color c, Font& f, bool wrap, const Rot& rot) {
     const FontAtlas& atlas = pixels <= kSmallFont * 1.2f ? f.small : f.large;
     GLuint tex = &atlas == &f.small ? f.small_tex : f.large_tex;
-    if (texture_ != tex) use(tex, clipped_ ? &clip_ : nullptr);
+    if (texture_ != tex) use(tex, clipped_ ? &clip_ : nullptr, false, atlas.white_uv());
 
     // Lines: the text's own breaks, then words wrapped to the rectangle's width.
     std::vector<std::vector<std::uint32_t>> lines(1);

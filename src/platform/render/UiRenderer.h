@@ -30,8 +30,9 @@ class UiRenderer {
     void destroy();
 
     // Starts a pass over a framebuffer of `width` x `height` pixels; `scale` maps UI pixels
-    // (the game view) to framebuffer pixels.
-    void begin(int width, int height, float scale);
+    // (the game view) to framebuffer pixels. With `top_row_first` the framebuffer holds the
+    // picture upside down.
+    void begin(int width, int height, float scale, bool top_row_first = false);
     // Images whose sprite names a texture drawn this frame (a camera's render target) show
     // it; 0 for a name without one.
     void set_sprite_textures(std::function<GLuint(const std::string&)> lookup) {
@@ -62,7 +63,10 @@ class UiRenderer {
         }
     };
     Font* font(const std::string& name);
-    void use(GLuint texture, const Rect* clip, bool rgba = false);
+    void use(GLuint texture, const Rect* clip, bool rgba = false, Vec2 white_uv = {0.5f, 0.5f});
+    // Readies a plain (untextured) quad under `clip`; returns the texture coordinate to give
+    // it: a font atlas in use stays bound, sampled where it is white.
+    Vec2 plain(const Rect* clip);
     void flush();
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
               const Rot& rot);
@@ -80,10 +84,12 @@ class UiRenderer {
     std::vector<Vertex> batch_;
     GLuint texture_ = 0;
     bool rgba_ = false;
+    Vec2 white_uv_{0.5f, 0.5f};  // where the bound texture is white
     std::function<GLuint(const std::string&)> sprite_textures_;
     bool clipped_ = false;
     Rect clip_;
     int width_ = 0, height_ = 0;
+    bool flip_y_ = false;
     float scale_ = 1;
     int draw_calls_ = 0;
 };

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/camera/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "render/OffscreenWindow.h"
+
+namespace sr {
+namespace {
+
+using test::pixel;
+
+int brightness(test::Pixel p) {
+    return (p.r + p.g + p.b) / 3;
+}
+
+// A white mesh at the origin, a camera 10 m away looking at it over black, and the sun
+// shining the way the camera looks: a face turned to the camera is fully lit, a face turned
+// away only by the ambient light.
+struct Stage {
+    World world;
+    RenderSystem* window = nullptr;
+    std::string why;
+
+    bool open() {
+        window = test::open_offscreen(world, why, WindowSettings{.width = 160, .height = 120});
+        return window != nullptr;
+    }
+    MeshRenderer& mesh(MeshShape shape, Vec3 size) {
+        GameObject& g = world.create_object("Thing");
+        auto& m = g.add_component<MeshRenderer>();
+        m.shape = shape;
+        m.size = size;
+        return m;
+    }
+    void camera(Vec3 at, Quat rot) {
+        GameObject& cam = world.create_object("Main Camera");
+        cam.set_tag("MainCamera");
+        cam.transform().set_position(at);
+        cam.transform().set_rotation(rot);
+        auto& c = cam.add_component<Camera>();
+        c.clear_flags = CameraClearFlags::SolidColor;
+        c.background = {0, 0, 0, 1};
+        GameObject& sun = world.create_object("Sun");
+        sun.transform().set_rotation(rot);
+        sun.add_component<Light>().type = LightType::Directional;
+    }
+    test::Pixel centre() {
+        world.step(2);
+        FrameImage img;
+        if (!window->grab_frame(img)) return {0, 0, 0, 0};
+        return pixel(img, img.width / 2, img.height / 2);
+    }
+};
+
+// Back faces are culled: from every side the face towards the camera must be the one drawn
+// (a wrong winding shows the unlit inside, or nothing), mirrored meshes included.
+TEST(SceneRendererTest, TheFaceTowardsTheCameraIsDrawnFromEverySide) {
+    const struct View {
+        const char* name;
+        Vec3 at;
+        Quat rot;
+    } above{"above", {0, 10, 0}, Quat::euler(90, 0, 0)},
+        below{"below", {0, -10, 0}, Quat::euler(-90, 0, 0)},
+        side{"side", {10, 0, 0}, Quat::euler(0, -90, 0)},
+        front{"front", {0, 0, -10}, Quat::euler(0, 0, 0)};
+    const struct {
+        MeshShape shape;
+        const char* name;
+        View view;
+        bool mirrored;
+        int at_least;  // brightness at the centre
+    } cases[] = {
+        {MeshShape::Box, "box", above, false, 200},
+        {MeshShape::Box, "box", below, false, 200},
+        {MeshShape::Box, "box", side, false, 200},
+        {MeshShape::Box, "box", side, true, 200},
+        {MeshShape::Box, "box", above, true, 200},
+        {MeshShape::Wedge, "wedge", above, false, 200},
+        {MeshShape::Wedge, "wedge", below, false, 200},
+        {MeshShape::Wedge, "wedge", side, false, 200},
+        {MeshShape::Wedge, "wedge", front, true, 200},
+        {MeshShape::Cylinder, "cylinder", above, false, 200},
+        {MeshShape::Cylinder, "cylinder", side, false, 200},
+        {MeshShape::Cylinder, "cylinder", side, true, 200},
+        {MeshShape::Sphere, "sphere", side, false, 200},
+        {MeshShape::Sphere, "sphere", below, true, 200},
+        {MeshShape::Plane, "plane", above, false, 200},
+        // Open: seen from below it still shows, lit by the ambient light only.
+        {MeshShape::Plane, "plane", below, false, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " from " + c.view.name +
+                     (c.mirrored ? ", mirrored" : ""));
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        stage.mesh(c.shape, {c.mirrored ? -4.0f : 4.0f, 4, 4});
+        stage.camera(c.view.at, c.view.rot);
+        EXPECT_GE(brightness(stage.centre()), c.at_least);
+    }
+}
+
+TEST(SceneRendererTest, FromInsideAClosedMeshItsInnerFacesShow) {
+    for (MeshShape shape : {MeshShape::Box, MeshShape::Sphere}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        stage.mesh(shape, {30, 30, 30}).material.color = {0.2f, 0.9f, 0.2f, 1};
+        stage.camera({0, 0, 0}, Quat::euler(0, 0, 0));
+        test::Pixel p = stage.centre();
+        EXPECT_GT(p.g, 40) << "the wall in front, not the black background";
+        EXPECT_GT(p.g, p.r + 20);
+    }
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// Opaque meshes are drawn near first; a marking lying flat on a surface must still show over
+// it, whichever is nearer or first in the scene, and far away too (where the depth buffer
+// barely tells the two apart).
+TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
+    const struct {
+        const char* name;
+        bool marking_first;
+        float size;  // of the marking; the road is twice as wide
+        Vec3 camera;
+        float pitch;
+    } cases[] = {
+        {"surface first, near", false, 4, {0, 10, 0}, 90},
+        {"marking first, near", true, 4, {0, 10, 0}, 90},
+        {"surface first, far", false, 60, {0, 120, -400}, 16.7f},
+        {"marking first, far", true, 60, {0, 120, -400}, 16.7f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        auto road = [&] {
+            MeshRenderer& m = stage.mesh(MeshShape::Box, {c.size * 2, 2, c.size * 2});
+            m.offset = {0, -1, 0};  // top face at y = 0
+            m.material.color = {0.2f, 0.2f, 0.2f, 1};
+        };
+        auto marking = [&] {
+            stage.mesh(MeshShape::Plane, {c.size, 1, c.size}).material.color = {1, 1, 1, 1};
+        };
+        if (c.marking_first) {
+            marking();
+            road();
+        } else {
+            road();
+            marking();
+        }
+        stage.camera(c.camera, Quat::euler(c.pitch, 0, 0));
+        stage.world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        int lit = 0, all = 0;
+        for (int y = img.height / 2 - 1; y <= img.height / 2 + 1; ++y)
+            for (int x = img.width / 2 - 4; x <= img.width / 2 + 4; ++x, ++all)
+                if (brightness(pixel(img, x, y)) >= 120) ++lit;  // the road: under 60
+        EXPECT_EQ(lit, all) << "the marking's middle, all of it";
+    }
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// Every kind of material has its own compiled shader: each must build and draw, with and
+// without shadows and point lights.
+TEST(SceneRendererTest, EveryMaterialKindIsDrawn) {
+    const char* patterns[] = {"", "stripes", "checker", "road", "grid", "anything else"};
+    for (RenderQuality q : {RenderQuality::High, RenderQuality::Low})
+        for (bool lamp : {false, true}) {
+            SCOPED_TRACE(std::string(q == RenderQuality::High ? "high" : "low") +
+                         (lamp ? ", a point light" : ""));
+            Stage stage;
+            if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+            stage.window->set_quality_source([q] { return q; });
+            int n = 0;
+            for (const char* p : patterns)
+                for (bool unlit : {false, true}) {
+                    MeshRenderer& m = stage.mesh(MeshShape::Box, {0.5f, 0.5f, 0.5f});
+                    m.game_object().transform().set_position({-3.0f + 0.5f * n++, 0, 0});
+                    m.material.texture = p;
+                    m.material.unlit = unlit;
+                }
+            if (lamp) {
+                GameObject& g = stage.world.create_object("Lamp");
+                g.transform().set_position({0, 2, -2});
+                Light& l = g.add_component<Light>();
+                l.type = LightType::Point;
+                l.range = 10;
+            }
+            stage.camera({0, 0, -10}, Quat::euler(0, 0, 0));
+            stage.world.step(2);
+            EXPECT_EQ(stage.window->last_stats().meshes, n);
+        }
+}
+
+}  // namespace
+}  // namespace sr
