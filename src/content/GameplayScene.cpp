@@ -103,7 +103,7 @@ GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
     auto& radar = centre.add_component<EnemyRadar>();
     radar.radarPrefab = radar_marker;
     radar.switchDistance = 300;
-    radar.helpTransform = w.create_object("RadarHelp", &level.transform()).transform();
+    radar.helpTransform = w.create_object("RadarHelp", &centre.transform()).transform();
     level.set_active(false);
     return level;
 }
