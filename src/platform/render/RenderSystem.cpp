@@ -650,6 +650,7 @@ void RenderSystem::render() {
         }
         return false;
     };
+    m.scene.begin_frame(w);
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         Camera* cam = cameras[i];
         if (!cam->target_texture.empty()) {
@@ -669,6 +670,7 @@ void RenderSystem::render() {
         gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
         m.scene.draw(w, *cam, vp, ss, rs);
     }
+    m.scene.end_frame();
     if (scaled) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.color_fbo);
         m.scaler.draw(m.view.color, fw, fh, true);

@@ -418,9 +418,21 @@ bool SceneRenderer::ensure_shadow_map(int size) {
     return ok;
 }
 
+void SceneRenderer::gather(World& world) {
+    lights_ = world.find_objects_of_type<Light>();
+    mesh_renderers_ = world.find_objects_of_type<MeshRenderer>();
+    emitters_ = world.find_objects_of_type<ParticleEmitter>();
+}
+
+void SceneRenderer::begin_frame(World& world) {
+    gather(world);
+    frame_open_ = true;
+}
+
 void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
                          const SceneSettings& settings, RenderStats& stats) {
     const gl::Api& gl = *gl_;
+    if (!frame_open_) gather(world);
     ++draw_serial_;
     const Transform& ct = camera.game_object().transform();
     const Vec3 cam_pos = ct.position();
@@ -447,7 +459,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         float d;
     };
     std::vector<Point> points;
-    for (Light* l : world.find_objects_of_type<Light>()) {
+    for (Light* l : lights_) {
         if (!l->enabled()) continue;
         const Transform& lt = l->game_object().transform();
         if (l->type == LightType::Directional) {
@@ -475,7 +487,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     blended_.clear();
     casters_.clear();
     const float inside_margin = camera.near_clip * 2 + 0.01f;
-    for (MeshRenderer* m : world.find_objects_of_type<MeshRenderer>()) {
+    for (MeshRenderer* m : mesh_renderers_) {
         if (!m->enabled()) continue;
         const GameObject& g = m->game_object();
         if (!camera.draws_layer(g.layer())) continue;
@@ -626,7 +638,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     }
     gl.Disable(GL_CULL_FACE);
     gl.FrontFace(GL_CCW);
-    draw_particles(world, camera, view_proj, stats);
+    draw_particles(camera, view_proj, stats);
     gl.BindVertexArray(0);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_SCISSOR_TEST);
@@ -705,13 +717,13 @@ void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, RenderStats& st
     ++stats.draw_calls;
 }
 
-void SceneRenderer::draw_particles(World& world, const Camera& camera, const Mat4& view_proj,
+void SceneRenderer::draw_particles(const Camera& camera, const Mat4& view_proj,
                                    RenderStats& stats) {
     const gl::Api& gl = *gl_;
     particle_data_.clear();
     const Transform& ct = camera.game_object().transform();
     const Vec3 right = ct.right(), up = ct.up();
-    for (ParticleEmitter* e : world.find_objects_of_type<ParticleEmitter>()) {
+    for (ParticleEmitter* e : emitters_) {
         if (!e->enabled() || !camera.draws_layer(e->game_object().layer())) continue;
         for (const Particle& p : e->particles()) {
             Color c = e->color_at(p);

@@ -18,7 +18,9 @@
 
 namespace sr {
 class Camera;
+class Light;
 class MeshRenderer;
+class ParticleEmitter;
 struct Material;
 class World;
 }  // namespace sr
@@ -60,6 +62,10 @@ class SceneRenderer {
     // What the camera clears first follows its clear flags (sky, colour, depth, nothing).
     void draw(World& world, const Camera& camera, PixelRect viewport, const SceneSettings& settings,
               RenderStats& stats);
+    // Between these, the draws of one frame share one search of the world for its meshes,
+    // lights and emitters; without them each draw searches for itself.
+    void begin_frame(World& world);
+    void end_frame() { frame_open_ = false; }
 
   private:
     struct GpuMesh {
@@ -100,8 +106,8 @@ class SceneRenderer {
     bool ensure_shadow_map(int size);
     void draw_items(const std::vector<Item>& items, RenderStats& stats);
     void draw_sky(const Camera& camera, PixelRect viewport, RenderStats& stats);
-    void draw_particles(World& world, const Camera& camera, const Mat4& view_proj,
-                        RenderStats& stats);
+    void draw_particles(const Camera& camera, const Mat4& view_proj, RenderStats& stats);
+    void gather(World& world);
 
     const gl::Api* gl_ = nullptr;
     GpuMesh meshes_[5];
@@ -109,6 +115,10 @@ class SceneRenderer {
     GlProgram depth_, sky_, particle_;
     SharedUniforms shared_;
     unsigned draw_serial_ = 0;
+    bool frame_open_ = false;
+    std::vector<Light*> lights_;
+    std::vector<MeshRenderer*> mesh_renderers_;
+    std::vector<ParticleEmitter*> emitters_;
     std::vector<Item> opaque_, blended_, casters_;
     GLuint sky_vao_ = 0, sky_vbo_ = 0;
     GLuint particle_vao_ = 0, particle_vbo_ = 0;
