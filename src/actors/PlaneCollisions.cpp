@@ -3,7 +3,6 @@
 #include "level/GameManagerScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/AutoFollowCamera.h"
-#include "platform/camera/VehicleCamera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -68,7 +67,6 @@ void PlaneCollisions::on_collision_enter(const Collision& collision) {
     // The camera that follows the plane stops where it is and watches the wreck.
     if (GameObject* cam = MCamera.get()) {
         if (auto* follow = cam->get_component<AutoFollowCamera>()) follow->set_target(nullptr);
-        if (auto* chase = cam->get_component<VehicleCamera>()) chase->target = nullptr;
         if (auto* vc = cam->get_component<VirtualCamera>()) vc->follow = nullptr;
     }
     if (GameObject* p = explosionParticle.get()) p->set_active(true);
