@@ -139,15 +139,15 @@ LevelData read_level(const Json& j, int expected, const PieceCounts& counts, Whe
         d.sky = Sky::Night;
     else
         at.fail("sky", "is \"" + sky.substr(0, 40) + "\", must be day, dusk or night");
+    const int pieces = static_cast<int>(TrackGenerator::split_order(d.order).size());
     if (auto it = j.find("items"); it != j.end()) {
         if (!it->is_array()) at.fail("items", "must be a list");
         if (it->size() > 200) at.fail("items", "more than 200 items");
-        const int pieces = static_cast<int>(TrackGenerator::split_order(d.order).size());
         for (std::size_t i = 0; i < it->size(); ++i)
             d.items.push_back(read_item((*it)[i], static_cast<int>(i), pieces, at));
     }
     int enemy_items = 0, planes = 0, helicopters = 0;
-    const int last_piece = static_cast<int>(TrackGenerator::split_order(d.order).size()) - 1;
+    const int last_piece = pieces - 1;
     for (std::size_t i = 0; i < d.items.size(); ++i) {
         const LevelItem& item = d.items[i];
         const std::string field = "items[" + std::to_string(i) + "]";
