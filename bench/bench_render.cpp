@@ -5,12 +5,16 @@
 // "passes:1" waits after every pass to time each (3D view with its shadow pass, UI, the copy
 // to the window), which costs a little more. Counters: draw calls per frame (shadow pass
 // and UI included), UI draw calls, meshes drawn, and the share of the frame spent in the UI.
+// "cpu_ms" is the CPU time of the whole process per frame, llvmpipe's rasteriser threads
+// included: on a shared machine it moves far less than the wall clock, so A/B comparisons
+// of the renderer read it first.
 // The gameplay scene is timed over a fixed stretch of play, so runs show the same frames:
 // from 3 s in (the opening fly-by) or 13 s in (behind the car, the HUD up).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,10 +51,17 @@ RenderSystem* open_window(World& world, benchmark::State& state) {
     }
 }
 
+double process_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void run_frames(benchmark::State& state, World& world, RenderSystem& window, bool passes) {
     window.set_precise_timing(passes);
     double ms = 0, ui_ms = 0, view_ms = 0, shadow_ms = 0, present_ms = 0, calls = 0, ui_calls = 0,
            meshes = 0;
+    const double cpu_start = process_cpu_ms();
     for (auto _ : state) {
         world.frame(1.0 / 60);
         window.finish();
@@ -65,6 +76,7 @@ void run_frames(benchmark::State& state, World& world, RenderSystem& window, boo
         meshes += s.meshes;
     }
     const double n = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = (process_cpu_ms() - cpu_start) / n;
     state.counters["draw_calls"] = calls / n;
     state.counters["ui_draw_calls"] = ui_calls / n;
     state.counters["meshes"] = meshes / n;

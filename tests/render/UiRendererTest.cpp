@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
 #include <string>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -45,6 +48,55 @@ TEST(UiRendererTest, ImagesAndTheirLabelsShareDrawCalls) {
         }
     EXPECT_GT(blue, 6 * 80 * 60 / 2) << "the images, in their own colour";
     EXPECT_GT(white, 6 * 20) << "the labels over them";
+}
+
+// Translucent images and text mix with what is under them by their alpha (colours are
+// premultiplied on the way to the blender: a slip there shows as too dark or too bright).
+TEST(UiRendererTest, TranslucentImagesAndTextMixWithTheViewByTheirAlpha) {
+    World world;
+    SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 180});
+    GameObject& cam = world.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    auto& c = cam.add_component<Camera>();
+    c.clear_flags = CameraClearFlags::SolidColor;
+    const Color under{0.2f, 0.4f, 0.6f, 1};
+    c.background = under;
+    GameObject& hud = world.create_object("HUD");
+    hud.add_component<Canvas>().reference_resolution = {320, 180};
+    const struct {
+        Color color;
+        bool text;
+    } cases[] = {
+        {{1, 0, 0, 0.5f}, false},  {{0, 1, 0, 0.25f}, false}, {{1, 1, 1, 1}, false},
+        {{0, 0, 0, 0.75f}, false}, {{1, 1, 0, 0.5f}, true},   {{1, 1, 1, 1}, true},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    for (int i = 0; i < n; ++i) {
+        GameObject& g = world.create_object("Swatch", &hud.transform());
+        g.add_component<RectTransform>().place({(i + 0.5f) / n, 0.5f}, {40, 150});
+        if (cases[i].text) {
+            Text& t = g.add_component<Text>();
+            t.set_text("I");  // the middle of its stem is fully covered
+            t.set_font_size(140);
+            t.set_color(cases[i].color);
+        } else {
+            g.add_component<Image>().set_color(cases[i].color);
+        }
+    }
+    world.step(2);
+    FrameImage img;
+    ASSERT_TRUE(window->grab_frame(img));
+    for (int i = 0; i < n; ++i) {
+        const Color& k = cases[i].color;
+        auto mix = [&](float top, float bottom) {
+            return static_cast<int>(std::lround((top * k.a + bottom * (1 - k.a)) * 255));
+        };
+        test::Pixel p = pixel(img, static_cast<int>((i + 0.5f) * 320 / n), 90);
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(p.r, mix(k.r, under.r), 3);
+        EXPECT_NEAR(p.g, mix(k.g, under.g), 3);
+        EXPECT_NEAR(p.b, mix(k.b, under.b), 3);
+    }
 }
 
 }  // namespace

@@ -23,34 +23,45 @@ out vec2 v_uv;
 out vec4 v_color;
 void main() {
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
     vec2 p = a_position.xy / u_screen * 2.0 - 1.0;
     gl_Position = vec4(p.x, p.y * u_flip_y, 0.0, 1.0);
 }
 )";
 
-// Plain quads sample a white texel; glyphs sample their coverage.
+// Colours are premultiplied, blended as (one, one minus source alpha). Plain quads sample a
+// white texel, glyphs their coverage: one shader, a texel times the colour, with no branch
+// (a software rasteriser pays for both sides of one).
 const char* kFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
-uniform int u_rgba;
 out vec4 frag;
-void main() {
-    vec4 t = texture(u_texture, v_uv);
-    frag = u_rgba == 1 ? v_color * vec4(t.rgb, 1.0) : vec4(v_color.rgb, v_color.a * t.r);
-}
+void main() { frag = v_color * texture(u_texture, v_uv); }
+)";
+
+// A camera's picture: its colour is opaque whatever alpha the camera left in it.
+const char* kPictureFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 frag;
+void main() { frag = vec4(v_color.rgb * texture(u_texture, v_uv).rgb, v_color.a); }
 )";
 
 constexpr float kSmallFont = 24;
 constexpr float kLargeFont = 64;
 
-GLuint upload_r8(const gl::Api& gl, int w, int h, const std::uint8_t* data) {
+// Coverage in every channel, so the texel times the colour is the premultiplied colour.
+GLuint upload_coverage(const gl::Api& gl, int w, int h, const std::uint8_t* data) {
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i)
+        std::fill_n(&texels[i * 4], 4, data[i]);
     GLuint t = 0;
     gl.GenTextures(1, &t);
     gl.BindTexture(GL_TEXTURE_2D, t);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, data);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -75,9 +86,11 @@ Vec2 rim(const Rect& r, float a) {
 bool UiRenderer::init(const gl::Api& gl, std::string font_dir, std::string* error) {
     gl_ = &gl;
     font_dir_ = std::move(font_dir);
-    if (!program_.build(gl, kVertex, kFragment, error)) return false;
+    if (!program_.build(gl, kVertex, kFragment, error) ||
+        !picture_.build(gl, kVertex, kPictureFragment, error))
+        return false;
     const std::uint8_t white = 255;
-    white_ = upload_r8(gl, 1, 1, &white);
+    white_ = upload_coverage(gl, 1, 1, &white);
     gl.GenVertexArrays(1, &vao_);
     gl.BindVertexArray(vao_);
     gl.GenBuffers(1, &vbo_);
@@ -109,6 +122,7 @@ void UiRenderer::destroy() {
     gl_->DeleteBuffers(1, &vbo_);
     gl_->DeleteVertexArrays(1, &vao_);
     program_.destroy();
+    picture_.destroy();
     gl_ = nullptr;
 }
 
@@ -126,8 +140,10 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
         log_warning("ui: ", why, "; drawing ", name, " in DejaVuSans");
         return font("DejaVuSans");
     }
-    f->small_tex = upload_r8(*gl_, f->small.width(), f->small.height(), f->small.bitmap().data());
-    f->large_tex = upload_r8(*gl_, f->large.width(), f->large.height(), f->large.bitmap().data());
+    f->small_tex =
+        upload_coverage(*gl_, f->small.width(), f->small.height(), f->small.bitmap().data());
+    f->large_tex =
+        upload_coverage(*gl_, f->large.width(), f->large.height(), f->large.bitmap().data());
     Font* raw = f.get();
     fonts_[name] = std::move(f);
     return raw;
@@ -148,11 +164,14 @@ void UiRenderer::begin(int width, int height, float scale, bool top_row_first) {
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_SCISSOR_TEST);
     gl.Enable(GL_BLEND);
-    gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    program_.use();
-    gl.Uniform2f(program_.uniform("u_screen"), width / scale_, height / scale_);
-    gl.Uniform1f(program_.uniform("u_flip_y"), flip_y_ ? -1.0f : 1.0f);
-    gl.Uniform1i(program_.uniform("u_texture"), 0);
+    gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (GlProgram* p : {&picture_, &program_}) {
+        p->use();
+        gl.Uniform2f(p->uniform("u_screen"), width / scale_, height / scale_);
+        gl.Uniform1f(p->uniform("u_flip_y"), flip_y_ ? -1.0f : 1.0f);
+        gl.Uniform1i(p->uniform("u_texture"), 0);
+    }
+    bound_picture_ = false;
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(vao_);
 }
@@ -201,7 +220,10 @@ void UiRenderer::flush() {
         gl.Disable(GL_SCISSOR_TEST);
     }
     gl.BindTexture(GL_TEXTURE_2D, texture_);
-    gl.Uniform1i(program_.uniform("u_rgba"), rgba_ ? 1 : 0);
+    if (rgba_ != bound_picture_) {
+        bound_picture_ = rgba_;
+        (rgba_ ? picture_ : program_).use();
+    }
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
                   batch_.data(), GL_STREAM_DRAW);

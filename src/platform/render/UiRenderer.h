@@ -78,7 +78,8 @@ class UiRenderer {
 
     const gl::Api* gl_ = nullptr;
     std::string font_dir_;
-    GlProgram program_;
+    GlProgram program_, picture_;
+    bool bound_picture_ = false;
     GLuint vao_ = 0, vbo_ = 0, white_ = 0;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
     std::vector<Vertex> batch_;
