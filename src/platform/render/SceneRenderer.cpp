@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
@@ -174,7 +176,8 @@ void main() { frag = vec4(1.0); }
 )";
 
 // Drawn after the opaque meshes at the far plane, so only the pixels nothing covers pay for
-// it. The view ray is linear across the screen: the vertices carry it.
+// it. The gradient is taken at the corners of a screen-wide grid and blended across each
+// cell: a software rasteriser then only interpolates a colour per pixel.
 const char* kSkyVertex = R"(
 in vec3 a_position;
 uniform vec3 u_right;
@@ -182,26 +185,27 @@ uniform vec3 u_up;
 uniform vec3 u_forward;
 uniform vec2 u_tan;
 uniform float u_flip_y;
-out vec3 v_dir;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+out vec3 v_color;
 void main() {
-    v_dir = u_forward + u_right * a_position.x * u_tan.x + u_up * a_position.y * u_tan.y;
+    vec3 dir = u_forward + u_right * a_position.x * u_tan.x + u_up * a_position.y * u_tan.y;
+    float y = dir.y / length(dir);
+    v_color = y >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.45, y))
+                       : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -y));
     gl_Position = vec4(a_position.x, a_position.y * u_flip_y, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec3 v_dir;
+in vec3 v_color;
 out vec4 frag;
-uniform vec3 u_zenith;
-uniform vec3 u_horizon;
-uniform vec3 u_ground;
-void main() {
-    float y = v_dir.y / length(v_dir);
-    vec3 c = y >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.45, y))
-                      : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -y));
-    frag = vec4(c, 1.0);
-}
+void main() { frag = vec4(v_color, 1.0); }
 )";
+
+// Cells of the sky grid: fine enough that a tilted horizon stays sharp.
+constexpr int kSkyColumns = 8, kSkyRows = 32;
 
 const char* kParticleVertex = R"(
 in vec3 a_position;
@@ -316,12 +320,31 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
     if (!particle_.build(gl, kParticleVertex, kParticleFragment, error)) return false;
     build_meshes();
 
-    const float tri[] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};
+    std::vector<float> grid;
+    std::vector<std::uint16_t> cells;
+    for (int r = 0; r <= kSkyRows; ++r)
+        for (int c = 0; c <= kSkyColumns; ++c)
+            grid.insert(grid.end(), {-1 + 2.0f * c / kSkyColumns, -1 + 2.0f * r / kSkyRows, 0});
+    for (int r = 0; r < kSkyRows; ++r)
+        for (int c = 0; c < kSkyColumns; ++c) {
+            const auto at = [](int row, int col) {
+                return static_cast<std::uint16_t>(row * (kSkyColumns + 1) + col);
+            };
+            cells.insert(cells.end(), {at(r, c), at(r, c + 1), at(r + 1, c + 1), at(r, c),
+                                       at(r + 1, c + 1), at(r + 1, c)});
+        }
+    sky_count_ = static_cast<int>(cells.size());
     gl.GenVertexArrays(1, &sky_vao_);
     gl.BindVertexArray(sky_vao_);
     gl.GenBuffers(1, &sky_vbo_);
     gl.BindBuffer(GL_ARRAY_BUFFER, sky_vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)),
+                  grid.data(), GL_STATIC_DRAW);
+    gl.GenBuffers(1, &sky_ibo_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sky_ibo_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(cells.size() * sizeof(std::uint16_t)), cells.data(),
+                  GL_STATIC_DRAW);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
 
@@ -376,6 +399,7 @@ void SceneRenderer::destroy() {
         m = {};
     }
     gl.DeleteBuffers(1, &sky_vbo_);
+    gl.DeleteBuffers(1, &sky_ibo_);
     gl.DeleteVertexArrays(1, &sky_vao_);
     gl.DeleteBuffers(1, &particle_vbo_);
     gl.DeleteVertexArrays(1, &particle_vao_);
@@ -712,7 +736,7 @@ void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, RenderStats& st
     gl.Uniform3f(sky_.uniform("u_horizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     gl.Uniform3f(sky_.uniform("u_ground"), sky.ground.r, sky.ground.g, sky.ground.b);
     gl.BindVertexArray(sky_vao_);
-    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.DrawElements(GL_TRIANGLES, sky_count_, GL_UNSIGNED_SHORT, nullptr);
     gl.DepthMask(GL_TRUE);
     ++stats.draw_calls;
 }

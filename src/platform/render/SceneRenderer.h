@@ -120,7 +120,8 @@ class SceneRenderer {
     std::vector<MeshRenderer*> mesh_renderers_;
     std::vector<ParticleEmitter*> emitters_;
     std::vector<Item> opaque_, blended_, casters_;
-    GLuint sky_vao_ = 0, sky_vbo_ = 0;
+    GLuint sky_vao_ = 0, sky_vbo_ = 0, sky_ibo_ = 0;
+    int sky_count_ = 0;
     GLuint particle_vao_ = 0, particle_vbo_ = 0;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
     int shadow_size_ = 0;
