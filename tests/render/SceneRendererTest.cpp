@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SkySettings.h"
 #include "render/OffscreenWindow.h"
 
 namespace sr {
@@ -205,6 +206,42 @@ TEST(SceneRendererTest, EveryMaterialKindIsDrawn) {
             stage.world.step(2);
             EXPECT_EQ(stage.window->last_stats().meshes, n);
         }
+}
+
+// The sky fills every pixel nothing else covers, from the horizon colour straight ahead
+// to the zenith colour overhead and the ground haze below, whichever way the camera rolls.
+TEST(SceneRendererTest, TheSkyFillsTheViewWithItsGradient) {
+    for (float roll : {0.0f, 30.0f}) {
+        SCOPED_TRACE(roll);
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        SkySettings& sky = stage.world.service_or_add<SkySettings>();
+        sky.set_sky({0, 0, 1, 1}, {1, 1, 1, 1});
+        sky.ground = {1, 0, 0, 1};
+        GameObject& cam = stage.world.create_object("Main Camera");
+        cam.set_tag("MainCamera");
+        cam.transform().set_rotation(Quat::euler(0, 0, roll));
+        auto& c = cam.add_component<Camera>();
+        c.clear_flags = CameraClearFlags::Skybox;
+        c.field_of_view = 120;  // up to 60 degrees above and below the horizon
+        stage.world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                test::Pixel p = pixel(img, x, y);
+                ASSERT_GT(p.r + p.g + p.b, 120) << "a hole in the sky at " << x << "," << y;
+            }
+        test::Pixel mid = pixel(img, img.width / 2, img.height / 2);
+        EXPECT_GT(mid.r, 235) << "the horizon, straight ahead";
+        EXPECT_GT(mid.b, 235);
+        test::Pixel top = pixel(img, img.width / 2, img.height - 1),
+                    bottom = pixel(img, img.width / 2, 0);
+        EXPECT_GT(top.b, 200);
+        EXPECT_LT(top.r, 40) << "the zenith colour overhead";
+        EXPECT_GT(bottom.r, 200);
+        EXPECT_LT(bottom.b, 40) << "the ground haze below";
+    }
 }
 
 }  // namespace
