@@ -183,8 +183,9 @@ TEST(WindowTest, FilledImagesShowTheirPart) {
     EXPECT_FALSE(red(pixel(f, 440, 180)));
 }
 
-// The pixels of the white ground darker than its lit shade.
-int shadow_pixels(RenderQuality q) {
+// The pixels of the white ground darker than its lit shade; `ground_length` stretches the
+// ground away from the camera (its near edge stays where it is).
+int shadow_pixels(RenderQuality q, float ground_length = 80) {
     World world;
     std::string why;
     RenderSystem* window =
@@ -197,6 +198,9 @@ int shadow_pixels(RenderQuality q) {
     world.destroy(*world.find("Ramp"));
     world.destroy(*world.find("Ball"));
     world.find("Sun")->transform().set_rotation(Quat::euler(35, 160, 0));
+    GameObject& ground = *world.find("Ground");
+    ground.transform().set_position({0, -0.5f, ground_length / 2 - 20});
+    ground.get_component<MeshRenderer>()->size = {60, 1, ground_length};
     world.step(3);
     dump(world, *window, q == RenderQuality::High ? "shadow-high" : "shadow-low");
     FrameImage img;
@@ -212,6 +216,16 @@ TEST(WindowTest, LowQualityDrawsNoShadowsHighQualityDoes) {
     int low = shadow_pixels(RenderQuality::Low);
     EXPECT_GT(high, 2000) << "the tower's shadow on the ground";
     EXPECT_LT(low, high / 10);
+}
+
+// Only meshes that reach into the shadow map's box look it up: a ground running far beyond
+// the box, its middle well outside it, still shows the shadow falling on its near end.
+TEST(WindowTest, AShadowFallsOnAMeshReachingFarOutOfTheShadowedBox) {
+    const int near = shadow_pixels(RenderQuality::High);
+    if (near < 0) GTEST_SKIP() << "no offscreen OpenGL here";
+    const int long_ground = shadow_pixels(RenderQuality::High, 500);
+    EXPECT_GT(long_ground, 2000);
+    EXPECT_NEAR(long_ground, near, near / 5);
 }
 
 TEST(WindowTest, LowQualityDrawsTheViewAtHalfResolutionUnderAFullResolutionUi) {

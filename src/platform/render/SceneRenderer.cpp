@@ -258,7 +258,7 @@ struct Frustum {
 int SceneRenderer::variant_of(const Material& material, bool shadows, bool points) {
     const int pattern = pattern_of(material.texture);
     if (material.unlit) return pattern | 8;
-    return pattern | (shadows ? 16 : 0) | (points ? 32 : 0);
+    return pattern | (shadows ? kShadowed : 0) | (points ? 32 : 0);
 }
 
 SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* error) {
@@ -506,6 +506,19 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
               [](const Point& a, const Point& b) { return a.d < b.d; });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
 
+    // The shadow map covers an orthographic box around the part of the view near the camera.
+    const float shadow_half = 45;
+    Mat4 light_vp;
+    if (settings.shadows) {
+        const Vec3 focus = cam_pos + cam_rot * Vec3{0, 0, shadow_half * 0.8f};
+        const Vec3 to_light = sun_dir.normalized();
+        const Quat light_rot = Quat::look_rotation(
+            to_light, std::fabs(to_light.y) > 0.99f ? Vec3::forward() : Vec3::up());
+        light_vp = Mat4::ortho(-shadow_half, shadow_half, -shadow_half, shadow_half, 1, 300) *
+                   Mat4::view(focus - to_light * 150, light_rot);
+    }
+    const Frustum light_frustum(light_vp);
+
     // What this camera draws.
     opaque_.clear();
     blended_.clear();
@@ -531,7 +544,10 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
             continue;
         }
         item.distance = distance(centre, cam_pos);
-        item.variant = variant_of(m->material, settings.shadows, !points.empty());
+        // Outside the shadow box nothing is shadowed: such meshes skip the lookup per pixel.
+        item.variant =
+            variant_of(m->material, settings.shadows && light_frustum.visible(centre, item.radius),
+                       !points.empty());
         // From inside a closed mesh its inner faces are what shows: draw both sides then.
         const Vec3 local = rot.inverse() * (cam_pos - centre);
         item.two_sided = !is_closed(m->shape) ||
@@ -541,21 +557,16 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         (m->material.color.a < 0.999f ? blended_ : opaque_).push_back(item);
     }
 
-    // Shadow map: an orthographic box around the part of the view near the camera.
-    Mat4 light_vp;
     const bool shadows =
         settings.shadows && !casters_.empty() && ensure_shadow_map(settings.shadow_map_size);
+    if (settings.shadows && !shadows) {
+        // No map to look up: every mesh is drawn unshadowed.
+        for (std::vector<Item>* list : {&opaque_, &blended_})
+            for (Item& it : *list) it.variant &= ~kShadowed;
+    }
     gl.Enable(GL_CULL_FACE);
     if (shadows) {
         const auto started = std::chrono::steady_clock::now();
-        const float half = 45;
-        Vec3 focus = cam_pos + cam_rot * Vec3{0, 0, half * 0.8f};
-        Quat light_rot = Quat::look_rotation(
-            sun_dir.normalized(),
-            std::fabs(sun_dir.normalized().y) > 0.99f ? Vec3::forward() : Vec3::up());
-        Vec3 eye = focus - sun_dir.normalized() * 150;
-        light_vp = Mat4::ortho(-half, half, -half, half, 1, 300) * Mat4::view(eye, light_rot);
-        const Frustum light_frustum(light_vp);
         gl.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         gl.Viewport(0, 0, shadow_size_, shadow_size_);
         gl.Disable(GL_SCISSOR_TEST);

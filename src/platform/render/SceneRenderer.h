@@ -99,6 +99,7 @@ class SceneRenderer {
         float point_pos[32] = {}, point_color[32] = {};
     };
     static constexpr int kVariants = 64;
+    static constexpr int kShadowed = 16;  // the variant bit of the shadow lookup
     static int variant_of(const Material& material, bool shadows, bool points);
     LitVariant* lit_variant(int key, std::string* error = nullptr);
     void bind_shared(LitVariant& v);
