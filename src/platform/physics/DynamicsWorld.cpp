@@ -80,6 +80,19 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     }
 }
 
+// Bullet's own pass (motion states of awake bodies), noting who is awake on the way.
+void DynamicsWorld::synchronizeMotionStates() {
+    awake_after_step_.clear();
+    bool all = getSynchronizeAllMotionStates();
+    if (all) btDiscreteDynamicsWorld::synchronizeMotionStates();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isActive()) continue;
+        if (!all) synchronizeSingleMotionState(body);
+        awake_after_step_.push_back(body);
+    }
+}
+
 // Only rigid bodies have a kinematic state, and every one in the world is a non-static one.
 void DynamicsWorld::saveKinematicState(btScalar dt) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

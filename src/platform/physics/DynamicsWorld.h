@@ -24,6 +24,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
     // A static object that the game moves from now on (its flags turned kinematic).
     void note_moving(btCollisionObject* o);
+    // The rigid bodies awake at the end of the last step, in Bullet's order: those a step
+    // woke are learnt of here, without a look at every body.
+    const std::vector<btRigidBody*>& awake_after_step() const { return awake_after_step_; }
+    void synchronizeMotionStates() override;
 
   protected:
     void predictUnconstraintMotion(btScalar dt) override;
@@ -39,6 +43,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     // static colliders the game has moved.
     std::vector<btCollisionObject*> lively_;
     bool order_dirty_ = false;
+    std::vector<btRigidBody*> awake_after_step_;
 };
 
 }  // namespace sr
