@@ -290,6 +290,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     cp.home = home;
     cp.trigger = c.is_trigger();
     cp.placed = true;
+    contacts_.restless();  // its pairs may rest or stir now
     if (home && !cp.trigger) {
         insert_by_id(home->solids, &cp);
         watch_body(*home, c.transform());
@@ -332,6 +333,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
 
 void BulletWorld::unplace(ColliderProxy& cp) {
     if (!cp.placed) return;
+    contacts_.restless();
     if (cp.own) {
         remove_from_world(*cp.own);
         if (!cp.home) {

@@ -81,6 +81,7 @@ void BulletWorld::push_loose(ColliderProxy& cp) {
                               btCollisionObject::CF_KINEMATIC_OBJECT);
         co->forceActivationState(ACTIVE_TAG);
         dynamics_->note_moving(co);
+        contacts_.restless();  // the pairs it rested in are looked at again
     }
     dynamics_->updateSingleAabb(co);
     wake_touching(co);
@@ -247,7 +248,9 @@ void BulletWorld::write_back() {
     for (BodyProxy* bp : awake_) {
         btRigidBody* b = bp->body();
         if (!b) continue;
-        bp->awake = b->isActive();
+        bool awake = b->isActive();
+        if (awake && !bp->awake) contacts_.restless();  // its resting pairs may end now
+        bp->awake = awake;
         if (!bp->obj.in_world || bp->kinematic) continue;
         // A body that fell asleep in this step still moved in it.
         if (!bp->was_active && !bp->awake) continue;
