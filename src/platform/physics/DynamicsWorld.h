@@ -38,12 +38,17 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     // In the collision-object array's order, which is the order Bullet visits them in.
     const std::vector<btCollisionObject*>& lively();
     void forget(btCollisionObject* o);
+    // After the unions of `count` elements: true when settled islands were left out (the
+    // union-find and island tags are then final).
+    bool leave_out_settled_islands(int count);
 
     // Every object that is not static and asleep for good: bodies, carried triggers and
     // static colliders the game has moved.
     std::vector<btCollisionObject*> lively_;
     bool order_dirty_ = false;
     std::vector<btRigidBody*> awake_after_step_;
+    std::vector<int> root_, renumber_;  // per union-find element
+    std::vector<char> stirring_;        // per root
 };
 
 }  // namespace sr
