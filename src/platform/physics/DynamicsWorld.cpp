@@ -107,9 +107,12 @@ void DynamicsWorld::saveKinematicState(btScalar dt) {
 void DynamicsWorld::calculateSimulationIslands() {
     const std::vector<btCollisionObject*>& objects = lively();
     btSimulationIslandManager& islands = *getSimulationIslandManager();
-    int index = 0;
+    int index = 0, asleep = 0;
     for (btCollisionObject* o : objects) {
-        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        if (!o->isStaticOrKinematicObject()) {
+            o->setIslandTag(index++);
+            asleep += o->getActivationState() == ISLAND_SLEEPING;
+        }
         o->setCompanionId(-1);
         o->setHitFraction(1);
     }
@@ -130,7 +133,7 @@ void DynamicsWorld::calculateSimulationIslands() {
         if (simulated(&c->getRigidBodyA()) && simulated(&c->getRigidBodyB()))
             uf.unite(c->getRigidBodyA().getIslandTag(), c->getRigidBodyB().getIslandTag());
     }
-    if (leave_out_settled_islands(index)) return;
+    if (asleep > 0 && leave_out_settled_islands(index)) return;
     index = 0;
     for (btCollisionObject* o : objects) {
         if (!o->isStaticOrKinematicObject()) {
