@@ -2,8 +2,9 @@
 // Bullet's dynamics world, minus the work it does per step for objects that cannot change:
 // static colliders that sleep for good (a level's track and its triggers) and sleeping
 // bodies. Bullet walks every collision object four times per step (bounds, kinematic state,
-// island tags twice); this one walks only the objects that can move, in the same order, so
-// every step comes out bit for bit as Bullet's own. Internal to platform/physics.
+// island tags twice); this one walks only the objects that can move, in the same order, and
+// leaves islands that are all asleep out of the island sort, so every step comes out bit for
+// bit as Bullet's own. Internal to platform/physics.
 
 #include <btBulletDynamicsCommon.h>
 
