@@ -72,17 +72,17 @@ TEST(SleepingContacts, AWokenCrateThatNoLongerTouchesHearsItsExitAtOnce) {
          [](RestingYard& y) {
              y.woken->transform().set_position({-3, 3, 0});
          },
-         1},
+         1, true},
         {"ground moved away by code",
          [](RestingYard& y) {
              y.ground->transform().set_position({0, -5.5f, 0});
          },
-         1},
+         1, false},
         {"thrown up",
          [](RestingYard& y) {
              y.woken->set_velocity({0, 50, 0});
          },
-         2},
+         2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
