@@ -117,5 +117,46 @@ TEST(SleepingContacts, AWokenCrateThatStillTouchesHearsStaysAgain) {
     EXPECT_EQ(yard.other_log->collision_stays, other_stays);
 }
 
+// Settled islands are left out of the solver's island pass; what is awake and touches one
+// must still reach it: a lift rising under a crate, a pusher sliding into one, a crate
+// shoved into another.
+TEST(SleepingContacts, WhatIsAwakeStillWakesASettledCrateItTouches) {
+    World world;
+    test::ground(world, {40, 1, 40});
+    GameObject& lift = test::box(world, "lift", {0, 0.25f, 0}, {2, 0.5f, 2});  // sunk in the ground
+    test::body(lift, 50).set_kinematic(true);
+    GameObject& pusher = test::box(world, "pusher", {-14, 0.5f, 8}, {1, 1, 1});
+    test::body(pusher, 50).set_kinematic(true);
+    GameObject& on_lift = test::box(world, "on lift", {0, 1, 0}, {1, 1, 1});
+    GameObject& pushed = test::box(world, "pushed", {-10, 0.5f, 8}, {1, 1, 1});
+    GameObject& shoved = test::box(world, "shoved", {3, 0.5f, 0}, {1, 1, 1});
+    GameObject& target = test::box(world, "target", {6, 0.5f, 0}, {1, 1, 1});
+    GameObject& far = test::box(world, "far", {10, 0.5f, -10}, {1, 1, 1});
+    Rigidbody* bodies[] = {&test::body(on_lift, 10), &test::body(pushed, 10),
+                           &test::body(shoved, 10), &test::body(target, 10), &test::body(far, 10)};
+    auto asleep = [&] {
+        for (Rigidbody* b : bodies)
+            if (!b->is_sleeping()) return false;
+        return true;
+    };
+    for (int i = 0; i < 600 && !asleep(); ++i) test::fixed_steps(world, 1);
+    ASSERT_TRUE(asleep());
+    test::fixed_steps(world, 30);
+
+    const float start = on_lift.transform().position().y;
+    for (int i = 1; i <= 100; ++i) {
+        lift.transform().set_position({0, 0.25f + 0.01f * static_cast<float>(i), 0});
+        pusher.transform().set_position({-14 + 0.05f * static_cast<float>(i), 0.5f, 8});
+        test::fixed_steps(world, 1);
+    }
+    EXPECT_NEAR(on_lift.transform().position().y, start + 1.0f, 0.05f) << "carried up";
+    EXPECT_GT(pushed.transform().position().x, -9.2f) << "pushed ahead of the pusher";
+
+    bodies[2]->set_velocity({8, 0, 0});
+    test::fixed_steps(world, 60);
+    EXPECT_GT(target.transform().position().x, 6.5f) << "the shoved crate passed its push on";
+    EXPECT_TRUE(bodies[4]->is_sleeping()) << "nothing touched the far crate";
+}
+
 }  // namespace
 }  // namespace sr
