@@ -244,5 +244,40 @@ TEST(SceneRendererTest, TheSkyFillsTheViewWithItsGradient) {
     }
 }
 
+// Fog fades what lies beyond its start into the horizon colour, and only that: a floor
+// whose middle is nearer than the start but whose far end lies beyond it is tinted there
+// and keeps its colour near the camera; a block past the fog's end is all fog.
+TEST(SceneRendererTest, FogTintsWhatLiesBeyondItsStartOnly) {
+    Stage stage;
+    if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+    SkySettings& sky = stage.world.service_or_add<SkySettings>();
+    sky.horizon = {1, 0, 0, 1};
+    sky.fog_start = 20;
+    sky.fog_end = 40;
+    stage.camera({0, 0, 0}, Quat::identity());
+    MeshRenderer& floor = stage.mesh(MeshShape::Box, {4, 0.2f, 24});  // z from 2 to 26
+    floor.game_object().transform().set_position({0, -2, 14});
+    floor.material.unlit = true;
+    MeshRenderer& far = stage.mesh(MeshShape::Box, {30, 10, 1});
+    far.game_object().transform().set_position({0, 6, 60});
+    far.material.unlit = true;
+    stage.world.step(2);
+    FrameImage img;
+    ASSERT_TRUE(stage.window->grab_frame(img));
+    const int cx = img.width / 2;
+    // The floor's far edge: the highest floor pixel below the middle of the picture.
+    int edge = -1;
+    for (int y = img.height / 2; y >= 0 && edge < 0; --y)
+        if (pixel(img, cx, y).r > 100) edge = y;
+    ASSERT_GE(edge, 0) << "the floor is drawn";
+    test::Pixel distant = pixel(img, cx, edge), near = pixel(img, cx, 5);
+    EXPECT_GT(distant.r, 240);
+    EXPECT_LT(distant.g, 225) << "the floor's far end is in the fog";
+    EXPECT_GT(near.g, 245) << "the floor near the camera is not";
+    test::Pixel block = pixel(img, cx, img.height / 2 + 10);
+    EXPECT_GT(block.r, 240);
+    EXPECT_LT(block.g, 10) << "past the fog's end only the fog shows";
+}
+
 }  // namespace
 }  // namespace sr

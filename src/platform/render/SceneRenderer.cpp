@@ -158,9 +158,13 @@ void main() {
 #endif
     vec3 c = base * light;
 #endif
+#if FOG
     float f = clamp((length(v_world - u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
                     0.0, 1.0);
     frag = vec4(mix(c, u_fog_color, f), u_color.a);
+#else
+    frag = vec4(c, u_color.a);
+#endif
 }
 )";
 
@@ -255,8 +259,8 @@ struct Frustum {
 
 }  // namespace
 
-int SceneRenderer::variant_of(const Material& material, bool shadows, bool points) {
-    const int pattern = pattern_of(material.texture);
+int SceneRenderer::variant_of(const Material& material, bool shadows, bool points, bool fogged) {
+    const int pattern = pattern_of(material.texture) | (fogged ? 64 : 0);
     if (material.unlit) return pattern | 8;
     return pattern | (shadows ? kShadowed : 0) | (points ? 32 : 0);
 }
@@ -268,7 +272,8 @@ SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* erro
     const std::string defines = "#define PATTERN " + std::to_string(key & 7) + "\n#define UNLIT " +
                                 std::to_string((key >> 3) & 1) + "\n#define SHADOWS " +
                                 std::to_string((key >> 4) & 1) + "\n#define POINTS " +
-                                std::to_string((key >> 5) & 1) + "\n";
+                                std::to_string((key >> 5) & 1) + "\n#define FOG " +
+                                std::to_string((key >> 6) & 1) + "\n";
     const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     std::string why;
     v.ok = v.program.build(*gl_, vertex.c_str(), fragment.c_str(), &why);
@@ -311,10 +316,10 @@ void SceneRenderer::bind_shared(LitVariant& v) {
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
     gl_ = &gl;
     // The plainest and the fullest lit shader now, so a driver that rejects them fails here.
-    if (!lit_variant(variant_of({}, false, false), error)) return false;
+    if (!lit_variant(variant_of({}, false, false, false), error)) return false;
     Material speckled;
     speckled.texture = "speckled";
-    if (!lit_variant(variant_of(speckled, true, true), error)) return false;
+    if (!lit_variant(variant_of(speckled, true, true, true), error)) return false;
     if (!depth_.build(gl, kDepthVertex, kDepthFragment, error)) return false;
     if (!sky_.build(gl, kSkyVertex, kSkyFragment, error)) return false;
     if (!particle_.build(gl, kParticleVertex, kParticleFragment, error)) return false;
@@ -519,6 +524,10 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     }
     const Frustum light_frustum(light_vp);
 
+    // Fog from a third of the draw distance unless the level says otherwise.
+    const float fog_end = sky.fog ? (sky.fog_end > 0 ? sky.fog_end : far_clip) : 1e9f;
+    const float fog_start = sky.fog ? (sky.fog_start > 0 ? sky.fog_start : far_clip / 3) : 1e9f;
+
     // What this camera draws.
     opaque_.clear();
     blended_.clear();
@@ -545,9 +554,10 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         }
         item.distance = distance(centre, cam_pos);
         // Outside the shadow box nothing is shadowed: such meshes skip the lookup per pixel.
+        // Nor is a mesh wholly nearer than where the fog starts fogged.
         item.variant =
             variant_of(m->material, settings.shadows && light_frustum.visible(centre, item.radius),
-                       !points.empty());
+                       !points.empty(), item.distance + item.radius > fog_start);
         // From inside a closed mesh its inner faces are what shows: draw both sides then.
         const Vec3 local = rot.inverse() * (cam_pos - centre);
         item.two_sided = !is_closed(m->shape) ||
@@ -634,8 +644,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
                    sun_color.b * sun_intensity};
     u.ambient = {sky.ambient.r, sky.ambient.g, sky.ambient.b};
     u.fog_color = {sky.horizon.r, sky.horizon.g, sky.horizon.b};
-    u.fog_end = sky.fog ? (sky.fog_end > 0 ? sky.fog_end : far_clip) : 1e9f;
-    u.fog_start = sky.fog ? (sky.fog_start > 0 ? sky.fog_start : far_clip / 3) : 1e9f;
+    u.fog_end = fog_end;
+    u.fog_start = fog_start;
     u.camera = cam_pos;
     u.point_count = static_cast<int>(points.size());
     std::fill(std::begin(u.point_pos), std::end(u.point_pos), 0.0f);

@@ -98,9 +98,9 @@ class SceneRenderer {
         int point_count = 0;
         float point_pos[32] = {}, point_color[32] = {};
     };
-    static constexpr int kVariants = 64;
+    static constexpr int kVariants = 128;
     static constexpr int kShadowed = 16;  // the variant bit of the shadow lookup
-    static int variant_of(const Material& material, bool shadows, bool points);
+    static int variant_of(const Material& material, bool shadows, bool points, bool fogged);
     LitVariant* lit_variant(int key, std::string* error = nullptr);
     void bind_shared(LitVariant& v);
     void build_meshes();
