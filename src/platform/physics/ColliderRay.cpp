@@ -2,7 +2,11 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -75,20 +79,51 @@ bool ray_sphere(const btVector3& a, const btVector3& b, btScalar r, btScalar& t,
 ColliderRay::ColliderRay(const btVector3& from, const btVector3& to, std::uint32_t layer_mask,
                          bool query_triggers, const BodyProxy* skip)
     : from_(from), to_(to), layer_mask_(layer_mask), query_triggers_(query_triggers), skip_(skip) {
-    // Scaled before normalising: the squared length of a ray beyond about 1.8e19 m
-    // overflows a float.
+    // The tree is searched along the segment itself (0 at `from`, 1 at `to`): no length to
+    // work out, which would also overflow a float for rays beyond about 1.8e19 m.
     btVector3 span = to - from;
-    btScalar largest = span.absolute()[span.absolute().maxAxis()];
-    btVector3 dir = largest > 0 ? (span / largest).normalized() : span;
     for (int i = 0; i < 3; ++i) {
-        m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        m_rayDirectionInverse[i] = span[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / span[i];
         m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
-    m_lambda_max = dir.dot(span);
+    m_lambda_max = 1;
 }
 
-void ColliderRay::cast(btCollisionWorld& world) {
-    world.getBroadphase()->rayTest(from_, to_, *this);
+void ColliderRay::cast(btBroadphaseInterface& broadphase) {
+    if (typeid(broadphase) == typeid(btDbvtBroadphase)) {
+        // The dynamic set, then the fixed one: the order Bullet's own ray test takes.
+        const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
+        walk(dbvt.m_sets[0].m_root);
+        walk(dbvt.m_sets[1].m_root);
+    } else {
+        broadphase.rayTest(from_, to_, *this);
+    }
+    if (hit_) normal_.normalize();
+}
+
+// Depth first, the second child before the first, as Bullet walks it (equal hits resolve
+// the same way).
+void ColliderRay::walk(const btDbvtNode* root) {
+    if (!root) return;
+    thread_local std::vector<const btDbvtNode*> stack(64);
+    std::size_t depth = 1;
+    stack[0] = root;
+    btVector3 bounds[2];
+    do {
+        const btDbvtNode* node = stack[--depth];
+        bounds[0] = node->volume.Mins();
+        bounds[1] = node->volume.Maxs();
+        btScalar tmin = 1;
+        if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, tmin, 0, m_lambda_max))
+            continue;
+        if (node->isinternal()) {
+            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
+            stack[depth++] = node->childs[0];
+            stack[depth++] = node->childs[1];
+        } else {
+            ColliderRay::process(static_cast<const btBroadphaseProxy*>(node->data));
+        }
+    } while (depth);
 }
 
 bool ColliderRay::wanted(const ColliderProxy* c) const {
@@ -124,10 +159,12 @@ void ColliderRay::test(const btCollisionObject& object, ColliderProxy* c,
     bool hit = false;
     btVector3 a = pose.invXform(from_), b = pose.invXform(to_);
     switch (shape.getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE:
-            hit = ray_box(a, b, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), t,
-                          n);
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(shape);
+            btScalar m = box.getMarginNV();  // as getHalfExtentsWithMargin, without its calls
+            hit = ray_box(a, b, box.getHalfExtentsWithoutMargin() + btVector3(m, m, m), t, n);
             break;
+        }
         case SPHERE_SHAPE_PROXYTYPE:
             hit = ray_sphere(a, b, static_cast<const btSphereShape&>(shape).getRadius(), t, n);
             break;
@@ -152,7 +189,7 @@ void ColliderRay::test(const btCollisionObject& object, ColliderProxy* c,
     }
     if (!hit || t >= fraction_) return;
     fraction_ = t;
-    normal_ = (pose.getBasis() * n).normalized();
+    normal_ = pose.getBasis() * n;
     hit_ = c;
     object_ = &object;
 }

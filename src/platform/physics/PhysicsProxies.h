@@ -77,6 +77,11 @@ struct WheelProxy {
     Vec3 anchor;
     Vec3 anchor_position, anchor_scale, anchor_center, anchor_body_scale;
     Quat anchor_rotation;
+    // The wheel's suspension settings and chassis mass its Bullet wheel was last set up
+    // from (invalid after the vehicle is rebuilt), and the steering angle of steer_cos/sin.
+    bool tuned = false;
+    float tuned_distance = 0, tuned_radius = 0, tuned_spring = 0, tuned_damper = 0, tuned_mass = 0;
+    float tuned_steer = 0;
     // Settings as the vehicle step uses them, copied from the wheel before each step.
     std::uint32_t layer_mask = 0xffffffffu;
     float grip = 1;                         // friction × grip multiplier

@@ -30,6 +30,14 @@ btRigidBody* pushable(const PhysObject* o) {
     return b->getInvMass() > 0 ? b : nullptr;
 }
 
+// Velocity of the chassis at a point, relative to the ground there (static ground that has
+// not moved adds nothing).
+btVector3 slip_velocity(const btRigidBody& body, const PhysObject& ground, const btVector3& at) {
+    btVector3 v = body.getVelocityInLocalPoint(at - body.getCenterOfMassPosition());
+    if (ground.kind != ObjectKind::Static || ground.moving) v -= object_point_velocity(ground, at);
+    return v;
+}
+
 }  // namespace
 
 btVector3 object_point_velocity(const PhysObject& o, const btVector3& point) {
@@ -78,9 +86,7 @@ void TyreVehicle::cast_wheel(int k) {
         std::clamp(ray.fraction() * reach - wi.m_wheelsRadius, rest - travel, rest + travel);
     btScalar along = ray_info.m_contactNormalWS.dot(ray_info.m_wheelDirectionWS);
     const btRigidBody* body = getRigidBody();
-    btVector3 v =
-        body->getVelocityInLocalPoint(ray_info.m_contactPointWS - body->getCenterOfMassPosition()) -
-        object_point_velocity(*wp.ground_object, ray_info.m_contactPointWS);
+    btVector3 v = slip_velocity(*body, *wp.ground_object, ray_info.m_contactPointWS);
     if (along >= btScalar(-0.1)) {
         wi.m_suspensionRelativeVelocity = 0;
         wi.m_clippedInvContactDotSuspension = 10;
@@ -147,8 +153,7 @@ void TyreVehicle::friction(btScalar dt) {
         wp.side = side;
 
         btRigidBody* ground = pushable(wp.ground_object);
-        btVector3 v = body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()) -
-                      object_point_velocity(*wp.ground_object, at);
+        btVector3 v = slip_velocity(*body, *wp.ground_object, at);
         btScalar vf = forward.dot(v), vs = side.dot(v);
         wp.side_slip = vs;
         roll[k] = vf;
