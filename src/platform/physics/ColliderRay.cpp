@@ -101,11 +101,21 @@ void ColliderRay::cast(btBroadphaseInterface& broadphase) {
     if (hit_) normal_.normalize();
 }
 
-// Depth first, the second child before the first, as Bullet walks it (equal hits resolve
-// the same way).
+// Depth first, the second child before the first, with Bullet's own slab test per node: the
+// walk Bullet's ray test takes (equal hits resolve the same way), without its allocation
+// and virtual calls. The stack only needs the tree's depth, and a deep tree moves it to the
+// heap.
 void ColliderRay::walk(const btDbvtNode* root) {
     if (!root) return;
-    thread_local std::vector<const btDbvtNode*> stack(64);
+    constexpr std::size_t kLocal = 64;
+    const btDbvtNode* local[kLocal];
+    std::vector<const btDbvtNode*> deep;
+    const btDbvtNode** stack = local;
+    std::size_t room = kLocal;
+    // Copies the loop can keep in registers (process() could change the members).
+    const btVector3 from = from_, inverse = m_rayDirectionInverse;
+    const unsigned signs[3] = {m_signs[0], m_signs[1], m_signs[2]};
+    const btScalar lambda_max = m_lambda_max;
     std::size_t depth = 1;
     stack[0] = root;
     btVector3 bounds[2];
@@ -114,15 +124,19 @@ void ColliderRay::walk(const btDbvtNode* root) {
         bounds[0] = node->volume.Mins();
         bounds[1] = node->volume.Maxs();
         btScalar tmin = 1;
-        if (!btRayAabb2(from_, m_rayDirectionInverse, m_signs, bounds, tmin, 0, m_lambda_max))
-            continue;
-        if (node->isinternal()) {
-            if (depth + 2 > stack.size()) stack.resize(stack.size() * 2);
-            stack[depth++] = node->childs[0];
-            stack[depth++] = node->childs[1];
-        } else {
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max)) continue;
+        if (node->isleaf()) {
             ColliderRay::process(static_cast<const btBroadphaseProxy*>(node->data));
+            continue;
         }
+        if (depth + 2 > room) {
+            if (deep.empty()) deep.assign(local, local + depth);
+            deep.resize(room * 2);
+            stack = deep.data();
+            room = deep.size();
+        }
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
     } while (depth);
 }
 
