@@ -4,7 +4,9 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -89,44 +91,27 @@ ColliderRay::ColliderRay(const btVector3& from, const btVector3& to, std::uint32
     m_lambda_max = 1;
 }
 
-void ColliderRay::cast(btBroadphaseInterface& broadphase) {
-    if (typeid(broadphase) == typeid(btDbvtBroadphase)) {
-        // The dynamic set, then the fixed one: the order Bullet's own ray test takes.
-        const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
-        walk(dbvt.m_sets[0].m_root);
-        walk(dbvt.m_sets[1].m_root);
-    } else {
-        broadphase.rayTest(from_, to_, *this);
-    }
-    if (hit_) normal_.normalize();
-}
+namespace {
 
-// Depth first, the second child before the first, with Bullet's own slab test per node: the
-// walk Bullet's ray test takes (equal hits resolve the same way), without its allocation
-// and virtual calls. The stack only needs the tree's depth, and a deep tree moves it to the
-// heap.
-void ColliderRay::walk(const btDbvtNode* root) {
+// Depth first, the second child before the first: the order Bullet's own ray test walks a
+// tree in (equal hits resolve the same way), without its allocation and virtual calls.
+// `enter` says whether a node is worth looking into, `reach` gets the leaves entered. The
+// stack only needs the tree's depth; a deep tree moves it to the heap.
+template <class Enter, class Reach>
+void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
     if (!root) return;
     constexpr std::size_t kLocal = 64;
     const btDbvtNode* local[kLocal];
     std::vector<const btDbvtNode*> deep;
     const btDbvtNode** stack = local;
     std::size_t room = kLocal;
-    // Copies the loop can keep in registers (process() could change the members).
-    const btVector3 from = from_, inverse = m_rayDirectionInverse;
-    const unsigned signs[3] = {m_signs[0], m_signs[1], m_signs[2]};
-    const btScalar lambda_max = m_lambda_max;
     std::size_t depth = 1;
     stack[0] = root;
-    btVector3 bounds[2];
     do {
         const btDbvtNode* node = stack[--depth];
-        bounds[0] = node->volume.Mins();
-        bounds[1] = node->volume.Maxs();
-        btScalar tmin = 1;
-        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max)) continue;
+        if (!enter(*node)) continue;
         if (node->isleaf()) {
-            ColliderRay::process(static_cast<const btBroadphaseProxy*>(node->data));
+            reach(*node);
             continue;
         }
         if (depth + 2 > room) {
@@ -138,6 +123,92 @@ void ColliderRay::walk(const btDbvtNode* root) {
         stack[depth++] = node->childs[0];
         stack[depth++] = node->childs[1];
     } while (depth);
+}
+
+btScalar largest(const btVector3& v) {
+    return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())});
+}
+
+// Bullet's slab test of a ray against a node's box (btRayAabb2, as its ray test uses it).
+struct Slab {
+    btVector3 from, inverse;
+    unsigned signs[3];
+    btScalar lambda_max;
+
+    explicit Slab(const ColliderRay& ray)
+        : from(ray.from()),
+          inverse(ray.m_rayDirectionInverse),
+          signs{ray.m_signs[0], ray.m_signs[1], ray.m_signs[2]},
+          lambda_max(ray.m_lambda_max) {}
+    bool operator()(const btDbvtNode& node) const {
+        const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max);
+    }
+};
+
+}  // namespace
+
+void ColliderRay::cast(btBroadphaseInterface& broadphase) {
+    if (typeid(broadphase) == typeid(btDbvtBroadphase)) {
+        // The dynamic set, then the fixed one, as Bullet's own ray test.
+        const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
+        const Slab slab(*this);
+        auto reach = [this](const btDbvtNode& leaf) {
+            ColliderRay::process(static_cast<const btBroadphaseProxy*>(leaf.data));
+        };
+        walk(dbvt.m_sets[0].m_root, slab, reach);
+        walk(dbvt.m_sets[1].m_root, slab, reach);
+    } else {
+        broadphase.rayTest(from_, to_, *this);
+    }
+    if (hit_) normal_.normalize();
+}
+
+void ColliderRay::cast_together(btBroadphaseInterface& broadphase, ColliderRay* const* rays,
+                                int count) {
+    constexpr int kMost = 16;
+    if (count < 2 || count > kMost || typeid(broadphase) != typeid(btDbvtBroadphase)) {
+        for (int i = 0; i < count; ++i) rays[i]->cast(broadphase);
+        return;
+    }
+    // A tree node's box holds its children's (Bullet merges them exactly), and the slab test
+    // can only pass more on a larger box: a ray cast alone reaches exactly the leaves it
+    // passes the slab test of. So one walk, entering what comes near any of the rays, with
+    // each ray's own test at the leaves, finds what each would alone, in the same order.
+    btVector3 lo = rays[0]->from_, hi = lo;
+    btScalar far = 0;
+    for (int i = 0; i < count; ++i) {
+        const ColliderRay& r = *rays[i];
+        lo.setMin(r.from_);
+        lo.setMin(r.to_);
+        hi.setMax(r.from_);
+        hi.setMax(r.to_);
+        far = std::max(far, largest(r.to_ - r.from_));
+    }
+    // Wider than the slab test's rounding could ever reach past.
+    far = std::max({far, largest(lo), largest(hi)});
+    const btScalar slack = btScalar(1e-3) + far * btScalar(1e-4);
+    lo -= btVector3(slack, slack, slack);
+    hi += btVector3(slack, slack, slack);
+    auto near = [&lo, &hi](const btDbvtNode& node) {
+        const btVector3& a = node.volume.Mins();
+        const btVector3& b = node.volume.Maxs();
+        return !((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) |
+                 (b.y() < lo.y()) | (b.z() < lo.z()));
+    };
+    std::optional<Slab> slabs[kMost];
+    for (int i = 0; i < count; ++i) slabs[i].emplace(*rays[i]);
+    auto reach = [&](const btDbvtNode& leaf) {
+        const auto* p = static_cast<const btBroadphaseProxy*>(leaf.data);
+        for (int i = 0; i < count; ++i)
+            if ((*slabs[i])(leaf)) rays[i]->ColliderRay::process(p);
+    };
+    const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
+    walk(dbvt.m_sets[0].m_root, near, reach);
+    walk(dbvt.m_sets[1].m_root, near, reach);
+    for (int i = 0; i < count; ++i)
+        if (rays[i]->hit_) rays[i]->normal_.normalize();
 }
 
 bool ColliderRay::wanted(const ColliderProxy* c) const {

@@ -6,8 +6,9 @@
 // inside a shape does not hit it. Internal to platform/physics.
 //
 // Wheels cast several of these per car and step, so a cast walks the broadphase tree itself
-// (no allocation, no virtual call per node or candidate) and the ray is set up without a
-// square root: the tree is searched in fractions of the segment.
+// (no allocation, no virtual call per node or candidate), a car's wheels walk it together,
+// and the ray is set up without a square root: the tree is searched in fractions of the
+// segment.
 
 #include <btBulletCollisionCommon.h>
 
@@ -25,7 +26,13 @@ class ColliderRay : public btBroadphaseRayCallback {
 
     void cast(btCollisionWorld& world) { cast(*world.getBroadphase()); }
     void cast(btBroadphaseInterface& broadphase);
+    // Casts `count` rays (a vehicle's wheels) in one walk of the tree; each ends exactly as
+    // if cast alone.
+    static void cast_together(btBroadphaseInterface& broadphase, ColliderRay* const* rays,
+                              int count);
 
+    const btVector3& from() const { return from_; }
+    const btVector3& to() const { return to_; }
     bool has_hit() const { return hit_ != nullptr; }
     ColliderProxy* hit_collider() const { return hit_; }
     const btCollisionObject* hit_object() const { return object_; }
@@ -36,7 +43,6 @@ class ColliderRay : public btBroadphaseRayCallback {
     bool process(const btBroadphaseProxy* proxy) override;
 
   private:
-    void walk(const btDbvtNode* root);
     bool wanted(const ColliderProxy* c) const;
     void test(const btCollisionObject& object, ColliderProxy* c, const btCollisionShape& shape,
               const btTransform& pose);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "platform/physics/ColliderRay.h"
 #include "platform/physics/PhysicsProxies.h"
@@ -55,22 +56,34 @@ TyreVehicle::TyreVehicle(btCollisionWorld& world, BodyProxy& chassis)
     setCoordinateSystem(0, 1, 2);
 }
 
-void TyreVehicle::cast_wheel(int k) {
+ColliderRay TyreVehicle::aim_wheel(int k) {
     btWheelInfo& wi = m_wheelInfo[k];
-    WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
     btWheelInfo::RaycastInfo& ray_info = wi.m_raycastInfo;
     updateWheelTransformsWS(wi, false);
     btScalar reach = wi.getSuspensionRestLength() + wi.m_wheelsRadius;
     const btVector3 from = ray_info.m_hardPointWS;
     const btVector3 to = from + ray_info.m_wheelDirectionWS * reach;
-    ColliderRay ray(from, to, wp.layer_mask, false, &chassis_);
+    return ColliderRay(from, to, chassis_.wheels[static_cast<std::size_t>(k)]->layer_mask, false,
+                       &chassis_);
+}
+
+void TyreVehicle::cast_wheel(int k) {
+    ColliderRay ray = aim_wheel(k);
     ray.cast(world_);
+    land_wheel(k, ray);
+}
+
+void TyreVehicle::land_wheel(int k, const ColliderRay& ray) {
+    btWheelInfo& wi = m_wheelInfo[k];
+    WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
+    btWheelInfo::RaycastInfo& ray_info = wi.m_raycastInfo;
+    btScalar reach = wi.getSuspensionRestLength() + wi.m_wheelsRadius;
     wp.ground = ray.hit_collider();
     wp.ground_object = wp.ground ? object_of(ray.hit_object()) : nullptr;
     ray_info.m_groundObject = nullptr;
     if (!wp.ground_object) {
         wp.ground = nullptr;
-        ray_info.m_contactPointWS = to;
+        ray_info.m_contactPointWS = ray.to();
         ray_info.m_suspensionLength = wi.getSuspensionRestLength();
         ray_info.m_contactNormalWS = -ray_info.m_wheelDirectionWS;
         wi.m_suspensionRelativeVelocity = 0;
@@ -100,7 +113,17 @@ void TyreVehicle::cast_wheel(int k) {
 void TyreVehicle::updateVehicle(btScalar dt) {
     btRigidBody* body = getRigidBody();
     const int n = getNumWheels();
-    for (int k = 0; k < n; ++k) cast_wheel(k);
+    // The wheels' rays look through the world together.
+    constexpr int kTogether = 8;
+    if (n <= kTogether) {
+        std::optional<ColliderRay> rays[kTogether];
+        ColliderRay* aimed[kTogether] = {};
+        for (int k = 0; k < n; ++k) aimed[k] = &rays[k].emplace(aim_wheel(k));
+        ColliderRay::cast_together(*world_.getBroadphase(), aimed, n);
+        for (int k = 0; k < n; ++k) land_wheel(k, *aimed[k]);
+    } else {
+        for (int k = 0; k < n; ++k) cast_wheel(k);
+    }
     updateSuspension(dt);
     for (int k = 0; k < n; ++k) {
         btWheelInfo& wi = m_wheelInfo[k];

@@ -9,6 +9,8 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include "platform/physics/ColliderRay.h"
+
 namespace sr {
 
 struct BodyProxy;
@@ -28,6 +30,9 @@ class TyreVehicle : public btRaycastVehicle {
     static constexpr btScalar kRollInfluence = 0.6f;
 
   private:
+    // The ray of wheel k, from where the chassis now holds it; and its contact from the ray.
+    ColliderRay aim_wheel(int k);
+    void land_wheel(int k, const ColliderRay& ray);
     void friction(btScalar dt);
 
     btCollisionWorld& world_;
