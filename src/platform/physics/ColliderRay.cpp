@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -135,11 +134,12 @@ struct Slab {
     unsigned signs[3];
     btScalar lambda_max;
 
-    explicit Slab(const ColliderRay& ray)
-        : from(ray.from()),
-          inverse(ray.m_rayDirectionInverse),
-          signs{ray.m_signs[0], ray.m_signs[1], ray.m_signs[2]},
-          lambda_max(ray.m_lambda_max) {}
+    void aim(const ColliderRay& ray) {
+        from = ray.from();
+        inverse = ray.m_rayDirectionInverse;
+        for (int i = 0; i < 3; ++i) signs[i] = ray.m_signs[i];
+        lambda_max = ray.m_lambda_max;
+    }
     bool operator()(const btDbvtNode& node) const {
         const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
         btScalar tmin = 1;
@@ -153,7 +153,8 @@ void ColliderRay::cast(btBroadphaseInterface& broadphase) {
     if (typeid(broadphase) == typeid(btDbvtBroadphase)) {
         // The dynamic set, then the fixed one, as Bullet's own ray test.
         const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
-        const Slab slab(*this);
+        Slab slab;
+        slab.aim(*this);
         auto reach = [this](const btDbvtNode& leaf) {
             ColliderRay::process(static_cast<const btBroadphaseProxy*>(leaf.data));
         };
@@ -197,12 +198,12 @@ void ColliderRay::cast_together(btBroadphaseInterface& broadphase, ColliderRay* 
         return !((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) |
                  (b.y() < lo.y()) | (b.z() < lo.z()));
     };
-    std::optional<Slab> slabs[kMost];
-    for (int i = 0; i < count; ++i) slabs[i].emplace(*rays[i]);
+    Slab slabs[kMost];
+    for (int i = 0; i < count; ++i) slabs[i].aim(*rays[i]);
     auto reach = [&](const btDbvtNode& leaf) {
         const auto* p = static_cast<const btBroadphaseProxy*>(leaf.data);
         for (int i = 0; i < count; ++i)
-            if ((*slabs[i])(leaf)) rays[i]->ColliderRay::process(p);
+            if (slabs[i](leaf)) rays[i]->ColliderRay::process(p);
     };
     const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
     walk(dbvt.m_sets[0].m_root, near, reach);

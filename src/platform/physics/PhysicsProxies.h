@@ -88,11 +88,6 @@ struct WheelProxy {
     float drive_force = 0;                  // N at the contact patch
     float brake_force = 0;                  // N at the contact patch, at most
     btScalar steer_cos = 1, steer_sin = 0;  // of the steering angle
-    // Results of the step.
-    bool locked = false;  // braked beyond what the tyre can hold: sliding, not rolling
-    btVector3 forward{0, 0, 1};
-    btVector3 side{1, 0, 0};
-    float side_slip = 0;  // m/s along `side`, relative to the ground
 };
 
 struct JointProxy {

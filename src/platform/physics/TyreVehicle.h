@@ -31,7 +31,7 @@ class TyreVehicle : public btRaycastVehicle {
 
   private:
     // The ray of wheel k, from where the chassis now holds it; and its contact from the ray.
-    ColliderRay aim_wheel(int k);
+    void aim_wheel(int k, btVector3& from, btVector3& to);
     void land_wheel(int k, const ColliderRay& ray);
     void friction(btScalar dt);
 
