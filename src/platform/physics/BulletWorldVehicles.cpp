@@ -93,7 +93,7 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
             drive.grip_multiplier = 1;
         }
         int k = static_cast<int>(i);
-        btWheelInfo& wi = v->getWheelInfo(k);
+        btWheelInfo& wi = v->wheel_info(k);
         // Where the wheel sits on the chassis, from local transforms only (no world poses to
         // work out for wheels the step has just moved).
         const Transform& wt = w.transform();
@@ -157,7 +157,7 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     }
     // A kinematic chassis has no mass for Bullet to push: feel for the ground only.
     for (int k = 0; k < v->getNumWheels(); ++k) {
-        btWheelInfo& wi = v->getWheelInfo(k);
+        btWheelInfo& wi = v->wheel_info(k);
         v->cast_wheel(k);
         const WheelCollider& w = *p.wheels[static_cast<std::size_t>(k)]->wheel;
         float compression = wi.getSuspensionRestLength() - wi.m_raycastInfo.m_suspensionLength;
@@ -178,7 +178,7 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider::Run& run = *wp.wheel->run_;
         int k = static_cast<int>(i);
-        const btWheelInfo& wi = v->getWheelInfo(k);
+        const btWheelInfo& wi = v->wheel_info(k);
         const btWheelInfo::RaycastInfo& ray = wi.m_raycastInfo;
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) run.pose_chassis[r * 3 + c] = basis[r][c];

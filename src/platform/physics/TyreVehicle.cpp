@@ -33,7 +33,8 @@ btRigidBody* pushable(const PhysObject* o) {
 
 // Velocity of the chassis at a point, relative to the ground there (static ground that has
 // not moved adds nothing).
-btVector3 slip_velocity(const btRigidBody& body, const PhysObject& ground, const btVector3& at) {
+inline btVector3 slip_velocity(const btRigidBody& body, const PhysObject& ground,
+                               const btVector3& at) {
     btVector3 v = body.getVelocityInLocalPoint(at - body.getCenterOfMassPosition());
     if (ground.kind != ObjectKind::Static || ground.moving) v -= object_point_velocity(ground, at);
     return v;

@@ -21,6 +21,8 @@ class TyreVehicle : public btRaycastVehicle {
     TyreVehicle(btCollisionWorld& world, BodyProxy& chassis);
 
     void updateVehicle(btScalar dt) override;
+    // Bullet's getWheelInfo, without the call into the library.
+    btWheelInfo& wheel_info(int k) { return m_wheelInfo[k]; }
     // Casts wheel k's ray and fills in its contact (for a kinematic chassis, the only part
     // of the step it takes).
     void cast_wheel(int k);
