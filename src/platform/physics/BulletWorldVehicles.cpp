@@ -160,7 +160,7 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         btWheelInfo& wi = v->wheel_info(k);
         v->cast_wheel(k);
         const WheelCollider& w = *p.wheels[static_cast<std::size_t>(k)]->wheel;
-        float compression = wi.getSuspensionRestLength() - wi.m_raycastInfo.m_suspensionLength;
+        float compression = rest_length(wi) - wi.m_raycastInfo.m_suspensionLength;
         wi.m_wheelsSuspensionForce =
             wi.m_raycastInfo.m_isInContact ? std::max(0.0f, w.spring * compression) : 0.0f;
         wi.m_deltaRotation = 0;

@@ -61,7 +61,7 @@ void TyreVehicle::aim_wheel(int k, btVector3& from, btVector3& to) {
     btWheelInfo& wi = m_wheelInfo[k];
     btWheelInfo::RaycastInfo& ray_info = wi.m_raycastInfo;
     updateWheelTransformsWS(wi, false);
-    btScalar reach = wi.getSuspensionRestLength() + wi.m_wheelsRadius;
+    btScalar reach = rest_length(wi) + wi.m_wheelsRadius;
     from = ray_info.m_hardPointWS;
     to = from + ray_info.m_wheelDirectionWS * reach;
 }
@@ -79,14 +79,14 @@ void TyreVehicle::land_wheel(int k, const ColliderRay& ray) {
     btWheelInfo& wi = m_wheelInfo[k];
     WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
     btWheelInfo::RaycastInfo& ray_info = wi.m_raycastInfo;
-    btScalar reach = wi.getSuspensionRestLength() + wi.m_wheelsRadius;
+    btScalar reach = rest_length(wi) + wi.m_wheelsRadius;
     wp.ground = ray.hit_collider();
     wp.ground_object = wp.ground ? object_of(ray.hit_object()) : nullptr;
     ray_info.m_groundObject = nullptr;
     if (!wp.ground_object) {
         wp.ground = nullptr;
         ray_info.m_contactPointWS = ray.to();
-        ray_info.m_suspensionLength = wi.getSuspensionRestLength();
+        ray_info.m_suspensionLength = rest_length(wi);
         ray_info.m_contactNormalWS = -ray_info.m_wheelDirectionWS;
         wi.m_suspensionRelativeVelocity = 0;
         wi.m_clippedInvContactDotSuspension = 1;
@@ -95,7 +95,7 @@ void TyreVehicle::land_wheel(int k, const ColliderRay& ray) {
     ray_info.m_isInContact = true;
     ray_info.m_contactNormalWS = ray.normal();
     ray_info.m_contactPointWS = ray.point();
-    btScalar rest = wi.getSuspensionRestLength();
+    btScalar rest = rest_length(wi);
     btScalar travel = wi.m_maxSuspensionTravelCm * btScalar(0.01);
     ray_info.m_suspensionLength =
         std::clamp(ray.fraction() * reach - wi.m_wheelsRadius, rest - travel, rest + travel);

@@ -41,6 +41,11 @@ class TyreVehicle : public btRaycastVehicle {
     BodyProxy& chassis_;
 };
 
+// Bullet's btWheelInfo::getSuspensionRestLength, without the call into the library.
+inline btScalar rest_length(const btWheelInfo& wi) {
+    return wi.m_suspensionRestLength1;
+}
+
 // Velocity of an object at a world point: bodies (moving or kinematic) and colliders moved
 // by code, as of the start of this step.
 btVector3 object_point_velocity(const PhysObject& o, const btVector3& point);
