@@ -4,7 +4,9 @@
 // Bullet's raycast vehicle), exact box hits for the wheel rays, trigger overlaps diffed from
 // the contact manifolds each step, and the static tree rebuilt balanced once the track is in. The world skips, as ours does, the
 // per-step walks over objects that cannot move (sleeping statics, sleeping bodies); the
-// steps come out the same as stock Bullet's. Also the yard of sleeping crates.
+// steps come out the same as stock Bullet's. Also the yard of sleeping crates. Our world
+// also leaves islands that are all asleep out of Bullet's island sort; this one keeps
+// Bullet's own island pass, so the crates may cost us less than the twin.
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>

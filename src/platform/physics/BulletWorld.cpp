@@ -130,6 +130,8 @@ void BulletWorld::remove_body(Rigidbody& rb) {
         homeless_wheels_.push_back(w);  // to a body further up, if there is one
     }
     erase_value(new_bodies_, &rb);
+    erase_value(awake_, p);
+    erase_value(woken_, p);
     // Its colliders stay registered and find their new home (a body further up, or none)
     // at the next step; their pairs carry on if they still touch.
     std::vector<ColliderProxy*> parts = p->solids;
@@ -210,7 +212,26 @@ BodyProxy* BulletWorld::home_of(const Component& c) const {
 
 btRigidBody* BulletWorld::live_body(BodyProxy& p) {
     sync_structure();
-    return p.body();
+    btRigidBody* b = p.body();
+    if (b) note_awake(p);
+    return b;
+}
+
+void BulletWorld::note_awake(BodyProxy& p) {
+    if (p.listed) return;
+    p.listed = true;
+    woken_.push_back(&p);
+}
+
+void BulletWorld::merge_awake() {
+    if (woken_.empty()) return;
+    auto by_id = [](const BodyProxy* a, const BodyProxy* b) { return a->id < b->id; };
+    std::sort(woken_.begin(), woken_.end(), by_id);
+    std::size_t mid = awake_.size();
+    awake_.insert(awake_.end(), woken_.begin(), woken_.end());
+    std::inplace_merge(awake_.begin(), awake_.begin() + static_cast<std::ptrdiff_t>(mid),
+                       awake_.end(), by_id);
+    woken_.clear();
 }
 
 void BulletWorld::sync() {
@@ -257,7 +278,10 @@ void BulletWorld::sync_structure() {
     for (auto& bp : bodies_)
         if (bp->shape_dirty) rebuild_body(*bp);
     for (auto& bp : bodies_)
-        if (bp->vehicle_dirty) rebuild_vehicle(*bp);
+        if (bp->vehicle_dirty) {
+            rebuild_vehicle(*bp);
+            note_awake(*bp);
+        }
     structure_dirty_ = false;
 }
 
@@ -266,6 +290,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     cp.home = home;
     cp.trigger = c.is_trigger();
     cp.placed = true;
+    contacts_.restless();  // its pairs may rest or stir now
     if (home && !cp.trigger) {
         insert_by_id(home->solids, &cp);
         watch_body(*home, c.transform());
@@ -308,6 +333,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
 
 void BulletWorld::unplace(ColliderProxy& cp) {
     if (!cp.placed) return;
+    contacts_.restless();
     if (cp.own) {
         remove_from_world(*cp.own);
         if (!cp.home) {
@@ -351,8 +377,11 @@ void BulletWorld::wake_touching(btCollisionObject* o) {
         const btCollisionObject* other = m->getBody0() == o   ? m->getBody1()
                                          : m->getBody1() == o ? m->getBody0()
                                                               : nullptr;
-        if (other && !other->isStaticOrKinematicObject())
+        if (other && !other->isStaticOrKinematicObject()) {
             const_cast<btCollisionObject*>(other)->activate(true);
+            const PhysObject* po = object_of(other);
+            if (po && po->kind == ObjectKind::Body) note_awake(*po->body);
+        }
     }
 }
 
@@ -505,6 +534,7 @@ void BulletWorld::apply_body_settings(BodyProxy& p) {
         if (b->getActivationState() == DISABLE_DEACTIVATION) b->forceActivationState(ACTIVE_TAG);
         b->activate(true);
     }
+    note_awake(p);
 }
 
 Vec3 BulletWorld::gravity() const {

@@ -49,8 +49,11 @@ class BulletWorld {
     void add_joint(CharacterJoint& j);
     void remove_joint(CharacterJoint& j);
 
-    // The body in Bullet, built first if it is pending; null when it cannot be.
+    // The body in Bullet, built first if it is pending; null when it cannot be. The game
+    // reaches its body through here, so the body is looked at in the next step.
     btRigidBody* live_body(BodyProxy& p);
+    // A body that is awake (or may have been woken) since the last step.
+    void note_awake(BodyProxy& p);
     // Pending structure, joints and the poses the game changed.
     void sync();
     void sync_structure();
@@ -100,6 +103,7 @@ class BulletWorld {
     void write_back();
     void sweep_small_bodies();
     void keep_broadphase_balanced();
+    void merge_awake();
     void scan_contacts(std::vector<ContactEvent>& out);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -134,6 +138,12 @@ class BulletWorld {
     std::vector<std::pair<ColliderProxy*, ColliderProxy*>>
         swept_triggers_;  // loose ones the game has moved at least once
     std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    // The bodies a step has to look at, by id: awake ones, kinematic ones, and those woken or
+    // touched by the game since (`woken_`, merged in before and after the step). A body
+    // found asleep before a step leaves; asleep and untouched, it stays as it was, so the
+    // others are all a step needs to see.
+    std::vector<BodyProxy*> awake_;
+    std::vector<BodyProxy*> woken_;
     // The bodies that have a vehicle, in registration order; rebuilt when one comes or goes.
     const std::vector<BodyProxy*>& vehicle_bodies();
     std::vector<BodyProxy*> vehicle_bodies_;

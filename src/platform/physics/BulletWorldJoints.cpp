@@ -56,7 +56,11 @@ void BulletWorld::make_constraint(JointProxy& jp) {
                 std::max(0.0f, j.twist_limit) * kDeg2Rad);
     dynamics_->addConstraint(c.get(), !j.enable_collision);
     a->activate(true);
-    if (jp.b) b->activate(true);
+    note_awake(*jp.a);
+    if (jp.b) {
+        b->activate(true);
+        note_awake(*jp.b);
+    }
     jp.constraint = std::move(c);
 }
 

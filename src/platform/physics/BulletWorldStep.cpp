@@ -81,6 +81,7 @@ void BulletWorld::push_loose(ColliderProxy& cp) {
                               btCollisionObject::CF_KINEMATIC_OBJECT);
         co->forceActivationState(ACTIVE_TAG);
         dynamics_->note_moving(co);
+        contacts_.restless();  // the pairs it rested in are looked at again
     }
     dynamics_->updateSingleAabb(co);
     wake_touching(co);
@@ -202,6 +203,7 @@ void BulletWorld::follow_moved_parts(BodyProxy& p) {
     }
     if (moved && p.obj.in_world) {
         p.body()->activate(true);
+        note_awake(p);
         dynamics_->updateSingleAabb(p.body());
     }
 }
@@ -223,6 +225,7 @@ void BulletWorld::teleport(BodyProxy& p) {
         b->setAngularVelocity(btVector3(0, 0, 0));
     }
     b->activate(true);
+    note_awake(p);
     if (p.obj.in_world) {
         dynamics_->updateSingleAabb(b);
         wake_touching(b);
@@ -242,10 +245,12 @@ void BulletWorld::move_carried_triggers(BodyProxy& p) {
 }
 
 void BulletWorld::write_back() {
-    for (auto& bp : bodies_) {
+    for (BodyProxy* bp : awake_) {
         btRigidBody* b = bp->body();
         if (!b) continue;
-        bp->awake = b->isActive();
+        bool awake = b->isActive();
+        if (awake && !bp->awake) contacts_.restless();  // its resting pairs may end now
+        bp->awake = awake;
         if (!bp->obj.in_world || bp->kinematic) continue;
         // A body that fell asleep in this step still moved in it.
         if (!bp->was_active && !bp->awake) continue;
@@ -263,9 +268,14 @@ void BulletWorld::write_back() {
 void BulletWorld::step(float dt) {
     sync();
     measure_motion(dt);
-    for (auto& bp : bodies_) {
+    merge_awake();
+    std::size_t kept = 0;
+    for (BodyProxy* bp : awake_) {
         btRigidBody* b = bp->body();
-        if (!b || !bp->obj.in_world) continue;
+        if (!b || !bp->obj.in_world) {
+            bp->listed = false;
+            continue;
+        }
         // Each body on its own: measured, then slowed by drag.
         if (bp->kinematic)
             measure_kinematic(*bp, dt);
@@ -285,7 +295,15 @@ void BulletWorld::step(float dt) {
         bp->step_linear = b->getLinearVelocity();
         bp->step_angular = b->getAngularVelocity();
         bp->step_com = b->getCenterOfMassPosition();
+        if (!bp->was_active && !bp->kinematic) {
+            // Asleep, and all that was taken above holds until something wakes it.
+            bp->awake = false;
+            bp->listed = false;
+            continue;
+        }
+        awake_[kept++] = bp;
     }
+    awake_.resize(kept);
     // Wheels push the chassis before the step (Bullet would do it after, as an action,
     // leaving the chassis' velocity off by a step of gravity at rest).
     for (BodyProxy* bp : vehicle_bodies())
@@ -296,6 +314,11 @@ void BulletWorld::step(float dt) {
     sweep_small_bodies();
     keep_broadphase_balanced();
 
+    // Bodies the step woke (pushed by a wheel, or in an island with an awake one).
+    for (btRigidBody* b : dynamics_->awake_after_step())
+        if (const PhysObject* o = object_of(b); o && o->kind == ObjectKind::Body)
+            note_awake(*o->body);
+    merge_awake();
     write_back();
     for (BodyProxy* bp : vehicle_bodies())
         if (bp->obj.in_world) read_wheels(*bp, dt);
@@ -364,7 +387,7 @@ void BulletWorld::keep_broadphase_balanced() {
 }
 
 void BulletWorld::sweep_small_bodies() {
-    for (auto& bp : bodies_) {
+    for (BodyProxy* bp : awake_) {
         btRigidBody* b = bp->body();
         if (!bp->was_active || !b || !bp->obj.in_world || bp->kinematic) continue;
         btScalar threshold = b->getCcdMotionThreshold();

@@ -28,8 +28,10 @@ ContactTracker::Pair& ContactTracker::touch(ColliderProxy* x, ColliderProxy* y, 
         p->a = x->id < y->id ? x : y;
         p->b = x->id < y->id ? y : x;
         by_key_.emplace(k, p);
+        made_.push_back(p);
     } else {
         p = it->second;
+        if (p->dormant) restless_ = true;
     }
     if (p->seen != scan_) {
         p->seen = scan_;
@@ -73,52 +75,85 @@ ContactTracker::Pair* ContactTracker::find(std::uint64_t seq) const {
     auto it = std::lower_bound(
         pairs_.begin(), pairs_.end(), seq,
         [](const std::unique_ptr<Pair>& p, std::uint64_t s) { return p->seq < s; });
-    return it != pairs_.end() && (*it)->seq == seq ? it->get() : nullptr;
+    return it != pairs_.end() && (*it)->seq == seq && !(*it)->dead ? it->get() : nullptr;
+}
+
+void ContactTracker::end(Pair& p) {
+    by_key_.erase(key(p.a, p.b));
+    p.dead = true;
+    ++dead_;
+}
+
+void ContactTracker::sweep_dead() {
+    if (dead_ == 0) return;
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), [](auto& p) { return p->dead; }),
+                 pairs_.end());
+    dead_ = 0;
+}
+
+bool ContactTracker::settle(Pair& p, std::vector<ContactEvent>& out) {
+    p.dormant = false;
+    if (p.seen == scan_) {
+        out.push_back(
+            make_event(p, p.fresh ? ContactEvent::Phase::Enter : ContactEvent::Phase::Stay));
+        p.fresh = false;
+        return true;
+    }
+    if (!p.fresh && resting(p.a) && resting(p.b)) {
+        // Not scanned because nothing there moves: it carries on, silently.
+        p.dormant = true;
+        return true;
+    }
+    ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
+    e.to_a = p.entered_a;
+    e.to_b = p.entered_b;
+    if (e.to_a || e.to_b) out.push_back(std::move(e));
+    end(p);
+    return false;
 }
 
 void ContactTracker::collect(std::vector<ContactEvent>& out) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        Pair& p = *pairs_[i];
-        if (p.seen == scan_) {
-            out.push_back(
-                make_event(p, p.fresh ? ContactEvent::Phase::Enter : ContactEvent::Phase::Stay));
-            p.fresh = false;
-        } else if (!p.fresh && resting(p.a) && resting(p.b)) {
-            // Not scanned because nothing there moves: it carries on, silently.
-        } else {
-            ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
-            e.to_a = p.entered_a;
-            e.to_b = p.entered_b;
-            if (e.to_a || e.to_b) out.push_back(std::move(e));
-            by_key_.erase(key(p.a, p.b));
-            pairs_[i].reset();
-            continue;
+    if (restless_) {
+        // Every pair, dormant ones included.
+        restless_ = false;
+        live_.clear();
+        for (auto& up : pairs_) {
+            Pair& p = *up;
+            if (!p.dead && settle(p, out) && !p.dormant) live_.push_back(&p);
         }
-        if (kept != i) pairs_[kept] = std::move(pairs_[i]);
-        ++kept;
+    } else {
+        // A dormant pair stays as it is: neither side has stirred, and it was not touched.
+        std::size_t kept = 0;
+        for (Pair* p : live_)
+            if (settle(*p, out) && !p->dormant) live_[kept++] = p;
+        live_.resize(kept);
+        for (Pair* p : made_)
+            if (settle(*p, out) && !p->dormant) live_.push_back(p);
     }
-    pairs_.resize(kept);
+    made_.clear();
+    // Ended pairs are swept out once they are a good part of the list.
+    if (dead_ * 4 > pairs_.size()) sweep_dead();
 }
 
 void ContactTracker::drop(ColliderProxy* c, bool both_sides, std::vector<ContactEvent>& out) {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        Pair& p = *pairs_[i];
-        if (p.a == c || p.b == c) {
-            // A side that never heard the enter hears no exit either.
-            ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
-            e.to_a = (both_sides || p.a != c) && p.entered_a;
-            e.to_b = (both_sides || p.b != c) && p.entered_b;
-            if (e.to_a || e.to_b) out.push_back(std::move(e));
-            by_key_.erase(key(p.a, p.b));
-            pairs_[i].reset();
-            continue;
-        }
-        if (kept != i) pairs_[kept] = std::move(pairs_[i]);
-        ++kept;
+    bool ended = false;
+    for (auto& up : pairs_) {
+        Pair& p = *up;
+        if (p.dead || (p.a != c && p.b != c)) continue;
+        // A side that never heard the enter hears no exit either.
+        ContactEvent e = make_event(p, ContactEvent::Phase::Exit);
+        e.to_a = (both_sides || p.a != c) && p.entered_a;
+        e.to_b = (both_sides || p.b != c) && p.entered_b;
+        if (e.to_a || e.to_b) out.push_back(std::move(e));
+        end(p);
+        ended = true;
     }
-    pairs_.resize(kept);
+    if (!ended) return;
+    // The pairs the next collect looks at are worked out afresh.
+    restless_ = true;
+    made_.erase(std::remove_if(made_.begin(), made_.end(), [](Pair* p) { return p->dead; }),
+                made_.end());
+    sweep_dead();
 }
 
 namespace {

@@ -50,6 +50,8 @@ class ContactTracker {
         bool fresh = true;       // no enter collected yet
         bool entered_a = false;  // side a has had its enter (only then does it get stays, an exit)
         bool entered_b = false;
+        bool dormant = false;  // both sides at rest, not looked at until one of them stirs
+        bool dead = false;     // ended, waiting to be swept out of the list
         std::uint64_t seen = 0;
         bool has_velocity = false;
         Vec3 relative_velocity;
@@ -62,23 +64,37 @@ class ContactTracker {
     void begin_scan() { ++scan_; }
     Pair& touch(ColliderProxy* x, ColliderProxy* y, bool trigger);
     void collect(std::vector<ContactEvent>& out);
+    // A side may have stirred (a body woke, a static collider began to move, colliders were
+    // built or taken apart): the next collect looks at resting pairs too.
+    void restless() { restless_ = true; }
     // Ends every pair of `c` now. Exits go to the other side only, unless both_sides.
     void drop(ColliderProxy* c, bool both_sides, std::vector<ContactEvent>& out);
     // Calls the components. Enters and stays of pairs that ended meanwhile are skipped; stays
     // go only to components whose class overrides the stay hook.
     void deliver(const std::vector<ContactEvent>& events);
 
-    std::size_t pair_count() const { return pairs_.size(); }
+    std::size_t pair_count() const { return pairs_.size() - dead_; }
 
   private:
     ContactEvent make_event(const Pair& p, ContactEvent::Phase phase) const;
+    // Turns one pair's mark into its event; false when the pair ended.
+    bool settle(Pair& p, std::vector<ContactEvent>& out);
+    void end(Pair& p);
+    void sweep_dead();
     void deliver_side(const ContactEvent& e, const Pair* pair, bool side_a);
     static std::uint64_t key(const ColliderProxy* x, const ColliderProxy* y);
 
     Pair* find(std::uint64_t seq) const;
 
-    // By seq: a new pair has the highest one, so appending keeps the order.
+    // By seq: a new pair has the highest one, so appending keeps the order. Ended pairs
+    // stay (marked dead) until enough of them pile up.
     std::vector<std::unique_ptr<Pair>> pairs_;
+    std::size_t dead_ = 0;
+    // The pairs a collect looks at, by seq, while nothing stirs: all but the dormant ones,
+    // and those made in this scan.
+    std::vector<Pair*> live_;
+    std::vector<Pair*> made_;
+    bool restless_ = true;
     std::unordered_map<std::uint64_t, Pair*> by_key_;
     std::uint64_t next_seq_ = 0;
     std::uint64_t scan_ = 0;

@@ -80,6 +80,19 @@ void DynamicsWorld::predictUnconstraintMotion(btScalar dt) {
     }
 }
 
+// Bullet's own pass (motion states of awake bodies), noting who is awake on the way.
+void DynamicsWorld::synchronizeMotionStates() {
+    awake_after_step_.clear();
+    bool all = getSynchronizeAllMotionStates();
+    if (all) btDiscreteDynamicsWorld::synchronizeMotionStates();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isActive()) continue;
+        if (!all) synchronizeSingleMotionState(body);
+        awake_after_step_.push_back(body);
+    }
+}
+
 // Only rigid bodies have a kinematic state, and every one in the world is a non-static one.
 void DynamicsWorld::saveKinematicState(btScalar dt) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -94,9 +107,12 @@ void DynamicsWorld::saveKinematicState(btScalar dt) {
 void DynamicsWorld::calculateSimulationIslands() {
     const std::vector<btCollisionObject*>& objects = lively();
     btSimulationIslandManager& islands = *getSimulationIslandManager();
-    int index = 0;
+    int index = 0, asleep = 0;
     for (btCollisionObject* o : objects) {
-        if (!o->isStaticOrKinematicObject()) o->setIslandTag(index++);
+        if (!o->isStaticOrKinematicObject()) {
+            o->setIslandTag(index++);
+            asleep += o->getActivationState() == ISLAND_SLEEPING;
+        }
         o->setCompanionId(-1);
         o->setHitFraction(1);
     }
@@ -117,6 +133,7 @@ void DynamicsWorld::calculateSimulationIslands() {
         if (simulated(&c->getRigidBodyA()) && simulated(&c->getRigidBodyB()))
             uf.unite(c->getRigidBodyA().getIslandTag(), c->getRigidBodyB().getIslandTag());
     }
+    if (asleep > 0 && leave_out_settled_islands(index)) return;
     index = 0;
     for (btCollisionObject* o : objects) {
         if (!o->isStaticOrKinematicObject()) {
@@ -129,6 +146,72 @@ void DynamicsWorld::calculateSimulationIslands() {
             o->setCompanionId(-2);
         }
     }
+}
+
+// An island whose bodies are all asleep, with nothing awake touching it, is one Bullet
+// sorts, walks and leaves as it was every step. Such islands are left out of the union-find
+// Bullet works on: the islands that remain keep their order (ids are renumbered in the same
+// order), their bodies and their contact manifolds, so they are solved exactly as before.
+// Joints sort by island id among all islands, so with joints nothing is left out.
+bool DynamicsWorld::leave_out_settled_islands(int count) {
+    if (count == 0 || m_constraints.size() != 0) return false;
+    btUnionFind& uf = getSimulationIslandManager()->getUnionFind();
+    const std::vector<btCollisionObject*>& objects = lively();
+    root_.resize(static_cast<std::size_t>(count));
+    stirring_.assign(static_cast<std::size_t>(count), 0);
+    int index = 0;
+    for (btCollisionObject* o : objects) {
+        if (o->isStaticOrKinematicObject()) continue;
+        int root = uf.find(index);
+        root_[static_cast<std::size_t>(index)] = root;
+        if (o->getActivationState() != ISLAND_SLEEPING)
+            stirring_[static_cast<std::size_t>(root)] = 1;
+        ++index;
+    }
+    // Anything awake in contact (a kinematic object wakes what it touches) stirs the island.
+    btDispatcher& dispatcher = *getDispatcher();
+    auto stir = [&](const btCollisionObject* o, const btCollisionObject* other) {
+        if (o && other && !o->isStaticOrKinematicObject() &&
+            other->getActivationState() != ISLAND_SLEEPING)
+            stirring_[static_cast<std::size_t>(
+                root_[static_cast<std::size_t>(o->getIslandTag())])] = 1;
+    };
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        stir(m->getBody0(), m->getBody1());
+        stir(m->getBody1(), m->getBody0());
+    }
+    int kept = 0;
+    for (int k = 0; k < count; ++k)
+        kept += stirring_[static_cast<std::size_t>(root_[static_cast<std::size_t>(k)])];
+    if (kept == count) return false;
+    // New index of each kept element, in the old order; a root keeps its place among roots.
+    renumber_.resize(static_cast<std::size_t>(count));
+    int next = 0;
+    for (int k = 0; k < count; ++k)
+        renumber_[static_cast<std::size_t>(k)] =
+            stirring_[static_cast<std::size_t>(root_[static_cast<std::size_t>(k)])] ? next++ : -1;
+    uf.reset(kept);
+    index = 0;
+    for (btCollisionObject* o : objects) {
+        if (o->isStaticOrKinematicObject()) {
+            o->setIslandTag(-1);
+            o->setCompanionId(-2);
+            continue;
+        }
+        const std::size_t k = static_cast<std::size_t>(index++);
+        const int mine = renumber_[k];
+        o->setCompanionId(-1);
+        if (mine < 0) {
+            o->setIslandTag(-1);  // in no island Bullet will look at
+            continue;
+        }
+        const int root = renumber_[static_cast<std::size_t>(root_[k])];
+        o->setIslandTag(root);
+        uf.getElement(mine).m_id = root;
+        uf.getElement(mine).m_sz = o->getWorldArrayIndex();
+    }
+    return true;
 }
 
 }  // namespace sr

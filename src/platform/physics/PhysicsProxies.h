@@ -119,6 +119,7 @@ struct BodyProxy {
     bool was_active = false;           // awake when the step began
     bool awake = false;                // awake when the step ended (built bodies)
     bool kinematic = false;            // as last applied to the built body
+    bool listed = false;               // in BulletWorld's list of bodies that may be awake
     // Taken just before the step, for contact speeds.
     btVector3 step_linear{0, 0, 0};
     btVector3 step_angular{0, 0, 0};
