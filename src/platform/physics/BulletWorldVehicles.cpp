@@ -37,7 +37,7 @@ void BulletWorld::detach_wheel(WheelProxy& wp) {
     WheelCollider& w = *wp.wheel;
     w.run_->grounded = false;
     w.run_->hit = WheelHit{};
-    w.run_->rpm = 0;
+    w.run_->spin_step = 0;
 }
 
 const std::vector<BodyProxy*>& BulletWorld::vehicle_bodies() {
@@ -71,6 +71,7 @@ void BulletWorld::rebuild_vehicle(BodyProxy& p) {
                             std::max(w.suspension_distance, 0.001f), std::max(w.radius, 0.01f),
                             tuning, true);
         wp.index = static_cast<int>(i);
+        wp.tuned = false;
     }
     b->forceActivationState(DISABLE_DEACTIVATION);
 }
@@ -80,26 +81,29 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     const Rigidbody& rb = *p.rb;
     float mass = std::max(rb.mass_, kMinMass);
     const Transform& t = rb.transform();
+    const Vec3 body_scale = t.lossy_scale();
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider& w = *wp.wheel;
-        if (!std::isfinite(w.drive->motor_torque) || !std::isfinite(w.drive->brake_torque) ||
-            !std::isfinite(w.drive->steer_angle) || !std::isfinite(w.drive->grip_multiplier)) {
+        WheelCollider::Drive& drive = *w.drive;
+        if (!std::isfinite(drive.motor_torque) || !std::isfinite(drive.brake_torque) ||
+            !std::isfinite(drive.steer_angle) || !std::isfinite(drive.grip_multiplier)) {
             report_fault(&w, "physics step", "NaN or infinite wheel torque, angle or grip refused");
-            w.drive->motor_torque = w.drive->brake_torque = w.drive->steer_angle = 0;
-            w.drive->grip_multiplier = 1;
+            drive.motor_torque = drive.brake_torque = drive.steer_angle = 0;
+            drive.grip_multiplier = 1;
         }
         int k = static_cast<int>(i);
-        btWheelInfo& wi = v->getWheelInfo(k);
+        btWheelInfo& wi = v->wheel_info(k);
         // Where the wheel sits on the chassis, from local transforms only (no world poses to
         // work out for wheels the step has just moved).
         const Transform& wt = w.transform();
         if (wt.parent() == &t) {
-            Vec3 pos = wt.local_position(), scale = wt.local_scale(), body = t.lossy_scale();
+            Vec3 pos = wt.local_position(), scale = wt.local_scale();
             Quat rot = wt.local_rotation();
             if (!wp.anchored || !same_bits(pos, wp.anchor_position) ||
                 !same_bits(rot, wp.anchor_rotation) || !same_bits(scale, wp.anchor_scale) ||
-                !same_bits(w.center, wp.anchor_center) || !same_bits(body, wp.anchor_body_scale)) {
+                !same_bits(w.center, wp.anchor_center) ||
+                !same_bits(body_scale, wp.anchor_body_scale)) {
                 Quat unused;
                 part_pose(wt, w.center, t, wp.anchor, unused);
                 wp.anchored = true;
@@ -107,7 +111,7 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
                 wp.anchor_rotation = rot;
                 wp.anchor_scale = scale;
                 wp.anchor_center = w.center;
-                wp.anchor_body_scale = body;
+                wp.anchor_body_scale = body_scale;
             }
         } else {
             Quat unused;
@@ -115,23 +119,37 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
             wp.anchored = false;
         }
         wi.m_chassisConnectionPointCS = to_bt(wp.anchor - p.com);
-        float travel = std::max(0.001f, w.suspension_distance);
         float radius = std::max(0.01f, w.radius);
-        wi.m_suspensionRestLength1 = travel;
-        wi.m_maxSuspensionTravelCm = travel * 100;
-        wi.m_wheelsRadius = radius;
-        // Bullet's suspension constants are per unit of chassis mass.
-        wi.m_suspensionStiffness = std::max(0.0f, w.spring) / mass;
-        wi.m_wheelsDampingCompression = wi.m_wheelsDampingRelaxation =
-            std::max(0.0f, w.damper) / mass;
-        wi.m_maxSuspensionForce = BT_LARGE_FLOAT;
-        wi.m_steering = w.drive->steer_angle * kDeg2Rad;
-        wp.steer_cos = std::cos(wi.m_steering);
-        wp.steer_sin = std::sin(wi.m_steering);
+        // Suspension settings rarely change: Bullet's copy is only redone when they do.
+        if (!wp.tuned || !same_bits(w.suspension_distance, wp.tuned_distance) ||
+            !same_bits(w.radius, wp.tuned_radius) || !same_bits(w.spring, wp.tuned_spring) ||
+            !same_bits(w.damper, wp.tuned_damper) || !same_bits(mass, wp.tuned_mass)) {
+            float travel = std::max(0.001f, w.suspension_distance);
+            wi.m_suspensionRestLength1 = travel;
+            wi.m_maxSuspensionTravelCm = travel * 100;
+            wi.m_wheelsRadius = radius;
+            // Bullet's suspension constants are per unit of chassis mass.
+            wi.m_suspensionStiffness = std::max(0.0f, w.spring) / mass;
+            wi.m_wheelsDampingCompression = wi.m_wheelsDampingRelaxation =
+                std::max(0.0f, w.damper) / mass;
+            wi.m_maxSuspensionForce = BT_LARGE_FLOAT;
+            wp.tuned_distance = w.suspension_distance;
+            wp.tuned_radius = w.radius;
+            wp.tuned_spring = w.spring;
+            wp.tuned_damper = w.damper;
+            wp.tuned_mass = mass;
+        }
+        if (!wp.tuned || !same_bits(drive.steer_angle, wp.tuned_steer)) {
+            wi.m_steering = drive.steer_angle * kDeg2Rad;
+            wp.steer_cos = std::cos(wi.m_steering);
+            wp.steer_sin = std::sin(wi.m_steering);
+            wp.tuned_steer = drive.steer_angle;
+        }
+        wp.tuned = true;
         wp.layer_mask = w.layer_mask;
-        wp.grip = std::max(0.0f, w.friction * w.drive->grip_multiplier);
-        wp.brake_force = std::max(0.0f, w.drive->brake_torque) / radius;
-        wp.drive_force = w.drive->motor_torque / radius;
+        wp.grip = std::max(0.0f, w.friction * drive.grip_multiplier);
+        wp.brake_force = std::max(0.0f, drive.brake_torque) / radius;
+        wp.drive_force = drive.motor_torque / radius;
     }
     if (!rb.kinematic_) {
         v->updateVehicle(dt);
@@ -139,10 +157,10 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     }
     // A kinematic chassis has no mass for Bullet to push: feel for the ground only.
     for (int k = 0; k < v->getNumWheels(); ++k) {
-        btWheelInfo& wi = v->getWheelInfo(k);
+        btWheelInfo& wi = v->wheel_info(k);
         v->cast_wheel(k);
         const WheelCollider& w = *p.wheels[static_cast<std::size_t>(k)]->wheel;
-        float compression = wi.getSuspensionRestLength() - wi.m_raycastInfo.m_suspensionLength;
+        float compression = rest_length(wi) - wi.m_raycastInfo.m_suspensionLength;
         wi.m_wheelsSuspensionForce =
             wi.m_raycastInfo.m_isInContact ? std::max(0.0f, w.spring * compression) : 0.0f;
         wi.m_deltaRotation = 0;
@@ -155,40 +173,50 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
     btRigidBody* b = p.body();
     const btMatrix3x3& basis = b->getWorldTransform().getBasis();
     const btVector3 right = basis.getColumn(0), ahead = basis.getColumn(2);
-    Quat chassis = from_bt(b->getWorldTransform().getRotation());
+    const btVector3 com = b->getCenterOfMassPosition();
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
-        WheelCollider& w = *wp.wheel;
+        WheelCollider::Run& run = *wp.wheel->run_;
         int k = static_cast<int>(i);
-        const btWheelInfo& wi = v->getWheelInfo(k);
-        w.run_->pose_chassis = chassis;
-        bool contact = wi.m_raycastInfo.m_isInContact && wp.ground;
-        btScalar c = wp.steer_cos, s = wp.steer_sin;
-        btVector3 side = right * c - ahead * s;
-        WheelHit hit;
-        hit.forward_dir = from_bt(ahead * c + right * s);
+        const btWheelInfo& wi = v->wheel_info(k);
+        const btWheelInfo::RaycastInfo& ray = wi.m_raycastInfo;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) run.pose_chassis[r * 3 + c] = basis[r][c];
+        bool contact = ray.m_isInContact && wp.ground;
+        btScalar cs = wp.steer_cos, sn = wp.steer_sin;
+        btVector3 side = right * cs - ahead * sn;
+        // Filled in place: the collider's reference is only replaced when the ground changes.
+        WheelHit& hit = run.hit;
+        hit.forward_dir = from_bt(ahead * cs + right * sn);
         hit.sideways_dir = from_bt(side);
         if (contact) {
-            const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
+            const btVector3& at = ray.m_contactPointWS;
             hit.point = from_bt(at);
-            hit.normal = from_bt(wi.m_raycastInfo.m_contactNormalWS);
+            hit.normal = from_bt(ray.m_contactNormalWS);
             hit.force = std::max(0.0f, static_cast<float>(wi.m_wheelsSuspensionForce));
-            hit.collider = wp.ground->collider;
+            Collider* ground = wp.ground->collider;
+            if (hit.collider.object() != ground) hit.collider = ground;
             hit.skid = clamp01(1 - wi.m_skidInfo);
-            btVector3 rel = b->getVelocityInLocalPoint(at - b->getCenterOfMassPosition()) -
-                            object_point_velocity(*wp.ground_object, at);
+            btVector3 rel = b->getVelocityInLocalPoint(at - com);
+            if (wp.ground_object->kind != ObjectKind::Static || wp.ground_object->moving)
+                rel -= object_point_velocity(*wp.ground_object, at);
             hit.sideways_slip = rel.dot(side);
+        } else {
+            hit.point = hit.normal = Vec3{};
+            hit.force = 0;
+            if (hit.collider.handle()) hit.collider.reset();
+            hit.skid = 0;
+            hit.sideways_slip = 0;
         }
-        w.run_->grounded = contact;
-        w.run_->hit = hit;
-        w.run_->rpm = dt > 0 ? wi.m_deltaRotation / dt * 60.0f / (2 * kPi) : 0;
+        run.grounded = contact;
+        run.spin_step = wi.m_deltaRotation;
+        run.step_dt = dt;
         // The visual pose is put together only when asked for (get_world_pose).
-        const btWheelInfo::RaycastInfo& ray = wi.m_raycastInfo;
-        w.run_->pose_position =
+        run.pose_position =
             from_bt(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
-        w.run_->pose_steer = w.drive->steer_angle;
-        w.run_->pose_spin = wi.m_rotation;
-        w.run_->has_pose = true;
+        run.pose_steer = wp.wheel->drive->steer_angle;
+        run.pose_spin = wi.m_rotation;
+        run.has_pose = true;
     }
 }
 

@@ -2,7 +2,12 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -75,20 +80,136 @@ bool ray_sphere(const btVector3& a, const btVector3& b, btScalar r, btScalar& t,
 ColliderRay::ColliderRay(const btVector3& from, const btVector3& to, std::uint32_t layer_mask,
                          bool query_triggers, const BodyProxy* skip)
     : from_(from), to_(to), layer_mask_(layer_mask), query_triggers_(query_triggers), skip_(skip) {
-    // Scaled before normalising: the squared length of a ray beyond about 1.8e19 m
-    // overflows a float.
+    // The tree is searched along the segment itself (0 at `from`, 1 at `to`): no length to
+    // work out, which would also overflow a float for rays beyond about 1.8e19 m.
     btVector3 span = to - from;
-    btScalar largest = span.absolute()[span.absolute().maxAxis()];
-    btVector3 dir = largest > 0 ? (span / largest).normalized() : span;
     for (int i = 0; i < 3; ++i) {
-        m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+        m_rayDirectionInverse[i] = span[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / span[i];
         m_signs[i] = m_rayDirectionInverse[i] < 0;
     }
-    m_lambda_max = dir.dot(span);
+    m_lambda_max = 1;
 }
 
-void ColliderRay::cast(btCollisionWorld& world) {
-    world.getBroadphase()->rayTest(from_, to_, *this);
+namespace {
+
+// Depth first, the second child before the first: the order Bullet's own ray test walks a
+// tree in (equal hits resolve the same way), without its allocation and virtual calls.
+// `enter` says whether a node is worth looking into, `reach` gets the leaves entered. The
+// stack only needs the tree's depth; a deep tree moves it to the heap.
+template <class Enter, class Reach>
+void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
+    if (!root) return;
+    constexpr std::size_t kLocal = 64;
+    const btDbvtNode* local[kLocal];
+    std::vector<const btDbvtNode*> deep;
+    const btDbvtNode** stack = local;
+    std::size_t room = kLocal;
+    std::size_t depth = 1;
+    stack[0] = root;
+    do {
+        const btDbvtNode* node = stack[--depth];
+        if (!enter(*node)) continue;
+        if (node->isleaf()) {
+            reach(*node);
+            continue;
+        }
+        if (depth + 2 > room) {
+            if (deep.empty()) deep.assign(local, local + depth);
+            deep.resize(room * 2);
+            stack = deep.data();
+            room = deep.size();
+        }
+        stack[depth++] = node->childs[0];
+        stack[depth++] = node->childs[1];
+    } while (depth);
+}
+
+btScalar largest(const btVector3& v) {
+    return std::max({std::fabs(v.x()), std::fabs(v.y()), std::fabs(v.z())});
+}
+
+// Bullet's slab test of a ray against a node's box (btRayAabb2, as its ray test uses it).
+struct Slab {
+    btVector3 from, inverse;
+    unsigned signs[3];
+    btScalar lambda_max;
+
+    void aim(const ColliderRay& ray) {
+        from = ray.from();
+        inverse = ray.m_rayDirectionInverse;
+        for (int i = 0; i < 3; ++i) signs[i] = ray.m_signs[i];
+        lambda_max = ray.m_lambda_max;
+    }
+    bool operator()(const btDbvtNode& node) const {
+        const btVector3 bounds[2] = {node.volume.Mins(), node.volume.Maxs()};
+        btScalar tmin = 1;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambda_max);
+    }
+};
+
+}  // namespace
+
+void ColliderRay::cast(btBroadphaseInterface& broadphase) {
+    if (typeid(broadphase) == typeid(btDbvtBroadphase)) {
+        // The dynamic set, then the fixed one, as Bullet's own ray test.
+        const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
+        Slab slab;
+        slab.aim(*this);
+        auto reach = [this](const btDbvtNode& leaf) {
+            ColliderRay::process(static_cast<const btBroadphaseProxy*>(leaf.data));
+        };
+        walk(dbvt.m_sets[0].m_root, slab, reach);
+        walk(dbvt.m_sets[1].m_root, slab, reach);
+    } else {
+        broadphase.rayTest(from_, to_, *this);
+    }
+    if (hit_) normal_.normalize();
+}
+
+void ColliderRay::cast_together(btBroadphaseInterface& broadphase, ColliderRay* const* rays,
+                                int count) {
+    constexpr int kMost = 16;
+    if (count < 2 || count > kMost || typeid(broadphase) != typeid(btDbvtBroadphase)) {
+        for (int i = 0; i < count; ++i) rays[i]->cast(broadphase);
+        return;
+    }
+    // A tree node's box holds its children's (Bullet merges them exactly), and the slab test
+    // can only pass more on a larger box: a ray cast alone reaches exactly the leaves it
+    // passes the slab test of. So one walk, entering what comes near any of the rays, with
+    // each ray's own test at the leaves, finds what each would alone, in the same order.
+    btVector3 lo = rays[0]->from_, hi = lo;
+    btScalar far = 0;
+    for (int i = 0; i < count; ++i) {
+        const ColliderRay& r = *rays[i];
+        lo.setMin(r.from_);
+        lo.setMin(r.to_);
+        hi.setMax(r.from_);
+        hi.setMax(r.to_);
+        far = std::max(far, largest(r.to_ - r.from_));
+    }
+    // Wider than the slab test's rounding could ever reach past.
+    far = std::max({far, largest(lo), largest(hi)});
+    const btScalar slack = btScalar(1e-3) + far * btScalar(1e-4);
+    lo -= btVector3(slack, slack, slack);
+    hi += btVector3(slack, slack, slack);
+    auto near = [&lo, &hi](const btDbvtNode& node) {
+        const btVector3& a = node.volume.Mins();
+        const btVector3& b = node.volume.Maxs();
+        return !((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) |
+                 (b.y() < lo.y()) | (b.z() < lo.z()));
+    };
+    Slab slabs[kMost];
+    for (int i = 0; i < count; ++i) slabs[i].aim(*rays[i]);
+    auto reach = [&](const btDbvtNode& leaf) {
+        const auto* p = static_cast<const btBroadphaseProxy*>(leaf.data);
+        for (int i = 0; i < count; ++i)
+            if (slabs[i](leaf)) rays[i]->ColliderRay::process(p);
+    };
+    const auto& dbvt = static_cast<const btDbvtBroadphase&>(broadphase);
+    walk(dbvt.m_sets[0].m_root, near, reach);
+    walk(dbvt.m_sets[1].m_root, near, reach);
+    for (int i = 0; i < count; ++i)
+        if (rays[i]->hit_) rays[i]->normal_.normalize();
 }
 
 bool ColliderRay::wanted(const ColliderProxy* c) const {
@@ -124,10 +245,12 @@ void ColliderRay::test(const btCollisionObject& object, ColliderProxy* c,
     bool hit = false;
     btVector3 a = pose.invXform(from_), b = pose.invXform(to_);
     switch (shape.getShapeType()) {
-        case BOX_SHAPE_PROXYTYPE:
-            hit = ray_box(a, b, static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), t,
-                          n);
+        case BOX_SHAPE_PROXYTYPE: {
+            const auto& box = static_cast<const btBoxShape&>(shape);
+            btScalar m = box.getMarginNV();  // as getHalfExtentsWithMargin, without its calls
+            hit = ray_box(a, b, box.getHalfExtentsWithoutMargin() + btVector3(m, m, m), t, n);
             break;
+        }
         case SPHERE_SHAPE_PROXYTYPE:
             hit = ray_sphere(a, b, static_cast<const btSphereShape&>(shape).getRadius(), t, n);
             break;
@@ -152,7 +275,7 @@ void ColliderRay::test(const btCollisionObject& object, ColliderProxy* c,
     }
     if (!hit || t >= fraction_) return;
     fraction_ = t;
-    normal_ = (pose.getBasis() * n).normalized();
+    normal_ = pose.getBasis() * n;
     hit_ = c;
     object_ = &object;
 }

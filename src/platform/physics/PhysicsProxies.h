@@ -77,17 +77,17 @@ struct WheelProxy {
     Vec3 anchor;
     Vec3 anchor_position, anchor_scale, anchor_center, anchor_body_scale;
     Quat anchor_rotation;
+    // The wheel's suspension settings and chassis mass its Bullet wheel was last set up
+    // from (invalid after the vehicle is rebuilt), and the steering angle of steer_cos/sin.
+    bool tuned = false;
+    float tuned_distance = 0, tuned_radius = 0, tuned_spring = 0, tuned_damper = 0, tuned_mass = 0;
+    float tuned_steer = 0;
     // Settings as the vehicle step uses them, copied from the wheel before each step.
     std::uint32_t layer_mask = 0xffffffffu;
     float grip = 1;                         // friction × grip multiplier
     float drive_force = 0;                  // N at the contact patch
     float brake_force = 0;                  // N at the contact patch, at most
     btScalar steer_cos = 1, steer_sin = 0;  // of the steering angle
-    // Results of the step.
-    bool locked = false;  // braked beyond what the tyre can hold: sliding, not rolling
-    btVector3 forward{0, 0, 1};
-    btVector3 side{1, 0, 0};
-    float side_slip = 0;  // m/s along `side`, relative to the ground
 };
 
 struct JointProxy {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "platform/physics/ColliderRay.h"
 #include "platform/physics/PhysicsProxies.h"
@@ -30,6 +31,15 @@ btRigidBody* pushable(const PhysObject* o) {
     return b->getInvMass() > 0 ? b : nullptr;
 }
 
+// Velocity of the chassis at a point, relative to the ground there (static ground that has
+// not moved adds nothing).
+inline btVector3 slip_velocity(const btRigidBody& body, const PhysObject& ground,
+                               const btVector3& at) {
+    btVector3 v = body.getVelocityInLocalPoint(at - body.getCenterOfMassPosition());
+    if (ground.kind != ObjectKind::Static || ground.moving) v -= object_point_velocity(ground, at);
+    return v;
+}
+
 }  // namespace
 
 btVector3 object_point_velocity(const PhysObject& o, const btVector3& point) {
@@ -47,23 +57,36 @@ TyreVehicle::TyreVehicle(btCollisionWorld& world, BodyProxy& chassis)
     setCoordinateSystem(0, 1, 2);
 }
 
+void TyreVehicle::aim_wheel(int k, btVector3& from, btVector3& to) {
+    btWheelInfo& wi = m_wheelInfo[k];
+    btWheelInfo::RaycastInfo& ray_info = wi.m_raycastInfo;
+    updateWheelTransformsWS(wi, false);
+    btScalar reach = rest_length(wi) + wi.m_wheelsRadius;
+    from = ray_info.m_hardPointWS;
+    to = from + ray_info.m_wheelDirectionWS * reach;
+}
+
 void TyreVehicle::cast_wheel(int k) {
+    btVector3 from, to;
+    aim_wheel(k, from, to);
+    ColliderRay ray(from, to, chassis_.wheels[static_cast<std::size_t>(k)]->layer_mask, false,
+                    &chassis_);
+    ray.cast(world_);
+    land_wheel(k, ray);
+}
+
+void TyreVehicle::land_wheel(int k, const ColliderRay& ray) {
     btWheelInfo& wi = m_wheelInfo[k];
     WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
     btWheelInfo::RaycastInfo& ray_info = wi.m_raycastInfo;
-    updateWheelTransformsWS(wi, false);
-    btScalar reach = wi.getSuspensionRestLength() + wi.m_wheelsRadius;
-    const btVector3 from = ray_info.m_hardPointWS;
-    const btVector3 to = from + ray_info.m_wheelDirectionWS * reach;
-    ColliderRay ray(from, to, wp.layer_mask, false, &chassis_);
-    ray.cast(world_);
+    btScalar reach = rest_length(wi) + wi.m_wheelsRadius;
     wp.ground = ray.hit_collider();
     wp.ground_object = wp.ground ? object_of(ray.hit_object()) : nullptr;
     ray_info.m_groundObject = nullptr;
     if (!wp.ground_object) {
         wp.ground = nullptr;
-        ray_info.m_contactPointWS = to;
-        ray_info.m_suspensionLength = wi.getSuspensionRestLength();
+        ray_info.m_contactPointWS = ray.to();
+        ray_info.m_suspensionLength = rest_length(wi);
         ray_info.m_contactNormalWS = -ray_info.m_wheelDirectionWS;
         wi.m_suspensionRelativeVelocity = 0;
         wi.m_clippedInvContactDotSuspension = 1;
@@ -72,15 +95,13 @@ void TyreVehicle::cast_wheel(int k) {
     ray_info.m_isInContact = true;
     ray_info.m_contactNormalWS = ray.normal();
     ray_info.m_contactPointWS = ray.point();
-    btScalar rest = wi.getSuspensionRestLength();
+    btScalar rest = rest_length(wi);
     btScalar travel = wi.m_maxSuspensionTravelCm * btScalar(0.01);
     ray_info.m_suspensionLength =
         std::clamp(ray.fraction() * reach - wi.m_wheelsRadius, rest - travel, rest + travel);
     btScalar along = ray_info.m_contactNormalWS.dot(ray_info.m_wheelDirectionWS);
     const btRigidBody* body = getRigidBody();
-    btVector3 v =
-        body->getVelocityInLocalPoint(ray_info.m_contactPointWS - body->getCenterOfMassPosition()) -
-        object_point_velocity(*wp.ground_object, ray_info.m_contactPointWS);
+    btVector3 v = slip_velocity(*body, *wp.ground_object, ray_info.m_contactPointWS);
     if (along >= btScalar(-0.1)) {
         wi.m_suspensionRelativeVelocity = 0;
         wi.m_clippedInvContactDotSuspension = 10;
@@ -94,7 +115,23 @@ void TyreVehicle::cast_wheel(int k) {
 void TyreVehicle::updateVehicle(btScalar dt) {
     btRigidBody* body = getRigidBody();
     const int n = getNumWheels();
-    for (int k = 0; k < n; ++k) cast_wheel(k);
+    // The wheels' rays look through the world together.
+    constexpr int kTogether = 8;
+    if (n <= kTogether) {
+        std::optional<ColliderRay> rays[kTogether];
+        ColliderRay* aimed[kTogether] = {};
+        for (int k = 0; k < n; ++k) {
+            btVector3 from, to;
+            aim_wheel(k, from, to);
+            aimed[k] =
+                &rays[k].emplace(from, to, chassis_.wheels[static_cast<std::size_t>(k)]->layer_mask,
+                                 false, &chassis_);
+        }
+        ColliderRay::cast_together(*world_.getBroadphase(), aimed, n);
+        for (int k = 0; k < n; ++k) land_wheel(k, *aimed[k]);
+    } else {
+        for (int k = 0; k < n; ++k) cast_wheel(k);
+    }
     updateSuspension(dt);
     for (int k = 0; k < n; ++k) {
         btWheelInfo& wi = m_wheelInfo[k];
@@ -124,33 +161,31 @@ void TyreVehicle::friction(btScalar dt) {
     // Every impulse is worked out from the velocities before any is applied.
     constexpr int kMaxWheels = 16;
     btScalar along[kMaxWheels], across[kMaxWheels], roll[kMaxWheels];
+    btVector3 forwards[kMaxWheels], sides[kMaxWheels];  // along the ground
+    bool locks[kMaxWheels];
     const int count = std::min(n, kMaxWheels);
     for (int k = 0; k < count; ++k) {
         btWheelInfo& wi = m_wheelInfo[k];
-        WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
-        btScalar c = wp.steer_cos, s = wp.steer_sin;
-        wp.forward = ahead * c + right * s;
-        wp.side = right * c - ahead * s;
-        wp.side_slip = 0;
-        wp.locked = false;
         wi.m_skidInfo = 1;
         along[k] = across[k] = roll[k] = 0;
+        locks[k] = false;
         if (!wi.m_raycastInfo.m_isInContact) continue;
+        const WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
+        btScalar c = wp.steer_cos, s = wp.steer_sin;
+        const btVector3 steered_side = right * c - ahead * s;
 
         const btVector3& normal = wi.m_raycastInfo.m_contactNormalWS;
         const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
-        btVector3 side = wp.side - normal * normal.dot(wp.side);
+        btVector3 side = steered_side - normal * normal.dot(steered_side);
         if (side.length2() < SIMD_EPSILON) continue;  // standing on a wall
         side.normalize();
         btVector3 forward = side.cross(normal);
-        wp.forward = forward;
-        wp.side = side;
+        forwards[k] = forward;
+        sides[k] = side;
 
         btRigidBody* ground = pushable(wp.ground_object);
-        btVector3 v = body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()) -
-                      object_point_velocity(*wp.ground_object, at);
+        btVector3 v = slip_velocity(*body, *wp.ground_object, at);
         btScalar vf = forward.dot(v), vs = side.dot(v);
-        wp.side_slip = vs;
         roll[k] = vf;
 
         btScalar load =
@@ -187,30 +222,30 @@ void TyreVehicle::friction(btScalar dt) {
                 wi.m_skidInfo = keep;
             }
         }
-        wp.locked = locked;
+        locks[k] = locked;
         along[k] = jf;
         across[k] = js;
     }
 
     for (int k = 0; k < count; ++k) {
         btWheelInfo& wi = m_wheelInfo[k];
-        WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
         if (!wi.m_raycastInfo.m_isInContact) {
             wi.m_deltaRotation *= btScalar(0.99);  // a free wheel spins down
             wi.m_rotation += wi.m_deltaRotation;
             continue;
         }
-        wi.m_deltaRotation = wp.locked ? 0 : roll[k] * dt / wi.m_wheelsRadius;
+        wi.m_deltaRotation = locks[k] ? 0 : roll[k] * dt / wi.m_wheelsRadius;
         wi.m_rotation += wi.m_deltaRotation;
         if (along[k] == 0 && across[k] == 0) continue;
         const btVector3& at = wi.m_raycastInfo.m_contactPointWS;
         btVector3 rel = at - body->getCenterOfMassPosition();
-        btVector3 push_f = wp.forward * along[k];
-        btVector3 push_s = wp.side * across[k];
+        btVector3 push_f = forwards[k] * along[k];
+        btVector3 push_s = sides[k] * across[k];
         body->applyImpulse(push_f, rel);
         // The side force is applied nearer the centre of mass than the ground: less body roll.
         body->applyImpulse(push_s, rel - up * (up.dot(rel) * (1 - kRollInfluence)));
-        if (btRigidBody* ground = pushable(wp.ground_object)) {
+        if (btRigidBody* ground =
+                pushable(chassis_.wheels[static_cast<std::size_t>(k)]->ground_object)) {
             ground->applyImpulse(-(push_f + push_s), at - ground->getCenterOfMassPosition());
             ground->activate();
         }

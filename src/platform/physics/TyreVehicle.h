@@ -9,6 +9,8 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
+#include "platform/physics/ColliderRay.h"
+
 namespace sr {
 
 struct BodyProxy;
@@ -19,6 +21,8 @@ class TyreVehicle : public btRaycastVehicle {
     TyreVehicle(btCollisionWorld& world, BodyProxy& chassis);
 
     void updateVehicle(btScalar dt) override;
+    // Bullet's getWheelInfo, without the call into the library.
+    btWheelInfo& wheel_info(int k) { return m_wheelInfo[k]; }
     // Casts wheel k's ray and fills in its contact (for a kinematic chassis, the only part
     // of the step it takes).
     void cast_wheel(int k);
@@ -28,11 +32,19 @@ class TyreVehicle : public btRaycastVehicle {
     static constexpr btScalar kRollInfluence = 0.6f;
 
   private:
+    // The ray of wheel k, from where the chassis now holds it; and its contact from the ray.
+    void aim_wheel(int k, btVector3& from, btVector3& to);
+    void land_wheel(int k, const ColliderRay& ray);
     void friction(btScalar dt);
 
     btCollisionWorld& world_;
     BodyProxy& chassis_;
 };
+
+// Bullet's btWheelInfo::getSuspensionRestLength, without the call into the library.
+inline btScalar rest_length(const btWheelInfo& wi) {
+    return wi.m_suspensionRestLength1;
+}
 
 // Velocity of an object at a world point: bodies (moving or kinematic) and colliders moved
 // by code, as of the start of this step.

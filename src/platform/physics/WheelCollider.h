@@ -59,7 +59,7 @@ class WheelCollider : public Component {
     bool get_ground_hit(WheelHit& hit) const;
     // The last contact; force 0 and no collider while airborne.
     const WheelHit& ground_hit() const { return run_->hit; }
-    float rpm() const { return run_->rpm; }
+    float rpm() const;
     // Centre and orientation of the wheel (steering and spin included), for visuals.
     void get_world_pose(Vec3& position, Quat& rotation) const;
     Rigidbody* attached_rigidbody() const;
@@ -77,15 +77,18 @@ class WheelCollider : public Component {
     friend class BulletWorld;
 
     // A copy has no contact and is in no world until it is enabled.
+    // The step leaves raw figures; rpm and the chassis' rotation are worked out from them
+    // only when asked for.
     struct Run {
         bool grounded = false;
         WheelHit hit;
-        float rpm = 0;
+        float spin_step = 0;  // radians rolled in the last step
+        float step_dt = 0;    // s
         bool has_pose = false;
         Vec3 pose_position;
-        Quat pose_chassis;
-        float pose_steer = 0;  // degrees
-        float pose_spin = 0;   // radians rolled
+        float pose_chassis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the chassis' basis, by rows
+        float pose_steer = 0;                                 // degrees
+        float pose_spin = 0;                                  // radians rolled
         WheelProxy* proxy = nullptr;
     };
     Fresh<Run> run_;
