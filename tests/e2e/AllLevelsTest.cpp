@@ -58,11 +58,6 @@ TEST_P(AllLevelsTest, TheAutopilotCompletesTheLevelWithAFifthOfTheClockLeft) {
 INSTANTIATE_TEST_SUITE_P(Levels, AllLevelsTest, ::testing::Range(1, 31),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
-}  // namespace
-}  // namespace sr
-
-namespace sr {
-namespace {
 
 // Each vehicle, light or heavy, slow or fast, drives a challenging level to its end.
 TEST(AllVehiclesTest, EveryVehicleCompletesAChallengingLevel) {

@@ -117,11 +117,6 @@ TEST(SceneRendererTest, FromInsideAClosedMeshItsInnerFacesShow) {
     }
 }
 
-}  // namespace
-}  // namespace sr
-
-namespace sr {
-namespace {
 
 // Opaque meshes are drawn near first; a marking lying flat on a surface must still show over
 // it, whichever is nearer or first in the scene, and far away too (where the depth buffer
@@ -170,11 +165,6 @@ TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
     }
 }
 
-}  // namespace
-}  // namespace sr
-
-namespace sr {
-namespace {
 
 // Every kind of material has its own compiled shader: each must build and draw, with and
 // without shadows and point lights.

@@ -329,11 +329,6 @@ TEST(WindowTest, ParticlesAreDrawn) {
     EXPECT_LT(p.b, 80);
 }
 
-}  // namespace
-}  // namespace sr
-
-namespace sr {
-namespace {
 
 struct PauseProbe : Component {
     std::vector<bool> calls;
@@ -374,11 +369,6 @@ TEST(WindowTest, AnAskedRenderHeightLowersTheViewAndNotTheUi) {
     EXPECT_EQ(window->last_stats().view_height, 90) << "low quality halves it again";
 }
 
-}  // namespace
-}  // namespace sr
-
-namespace sr {
-namespace {
 
 // The game's layer numbers for "Radar" and "Invisible".
 constexpr int kRadar = 9;
@@ -443,11 +433,6 @@ TEST(WindowTest, ACameraWithARenderTargetIsShownByTheImageNamingIt) {
     EXPECT_EQ(count_pixels(img, 210, 0, 640, 360, is_red), 0);
 }
 
-}  // namespace
-}  // namespace sr
-
-namespace sr {
-namespace {
 
 // A camera whose view a camera above it paints over entirely is not drawn; one that still
 // shows somewhere is. Counted in meshes: the lower camera sees one, the upper two.
