@@ -173,7 +173,6 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
     btRigidBody* b = p.body();
     const btMatrix3x3& basis = b->getWorldTransform().getBasis();
     const btVector3 right = basis.getColumn(0), ahead = basis.getColumn(2);
-    const btVector3 com = b->getCenterOfMassPosition();
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
         WheelCollider::Run& run = *wp.wheel->run_;
@@ -197,10 +196,7 @@ void BulletWorld::read_wheels(BodyProxy& p, float dt) {
             Collider* ground = wp.ground->collider;
             if (hit.collider.object() != ground) hit.collider = ground;
             hit.skid = clamp01(1 - wi.m_skidInfo);
-            btVector3 rel = b->getVelocityInLocalPoint(at - com);
-            if (wp.ground_object->kind != ObjectKind::Static || wp.ground_object->moving)
-                rel -= object_point_velocity(*wp.ground_object, at);
-            hit.sideways_slip = rel.dot(side);
+            hit.sideways_slip = slip_velocity(*b, *wp.ground_object, at).dot(side);
         } else {
             hit.point = hit.normal = Vec3{};
             hit.force = 0;

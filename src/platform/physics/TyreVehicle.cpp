@@ -31,16 +31,13 @@ btRigidBody* pushable(const PhysObject* o) {
     return b->getInvMass() > 0 ? b : nullptr;
 }
 
-// Velocity of the chassis at a point, relative to the ground there (static ground that has
-// not moved adds nothing).
-inline btVector3 slip_velocity(const btRigidBody& body, const PhysObject& ground,
-                               const btVector3& at) {
+}  // namespace
+
+btVector3 slip_velocity(const btRigidBody& body, const PhysObject& ground, const btVector3& at) {
     btVector3 v = body.getVelocityInLocalPoint(at - body.getCenterOfMassPosition());
     if (ground.kind != ObjectKind::Static || ground.moving) v -= object_point_velocity(ground, at);
     return v;
 }
-
-}  // namespace
 
 btVector3 object_point_velocity(const PhysObject& o, const btVector3& point) {
     if (o.kind == ObjectKind::Body) {

@@ -50,4 +50,8 @@ inline btScalar rest_length(const btWheelInfo& wi) {
 // by code, as of the start of this step.
 btVector3 object_point_velocity(const PhysObject& o, const btVector3& point);
 
+// Velocity of a chassis at a point, relative to the ground there (static ground that has
+// not moved adds nothing).
+btVector3 slip_velocity(const btRigidBody& body, const PhysObject& ground, const btVector3& at);
+
 }  // namespace sr
