@@ -133,6 +133,43 @@ TEST_F(RaycastRow, DefaultMaskSkipsIgnoreRaycastAndObjectsMovedByCodeAreSeenAtOn
     EXPECT_NEAR(hit.distance, 6.5f, 1e-3f) << "scaled objects are reshaped";
 }
 
+TEST_F(RaycastRow, ALayerChangedBetweenRaysCountsForTheNextRay) {
+    // Rays keep the layer of every static collider they meet; a change must reach them.
+    RayQuery ahead{.origin = {0, 0, 6.5f}, .direction = {0, 0, 1}};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(ahead, hit));
+    EXPECT_EQ(hit.collider->name(), "near");
+    near->set_layer(Layers::kIgnoreRaycast);
+    ASSERT_TRUE(Physics::raycast(ahead, hit));
+    EXPECT_EQ(hit.collider->name(), "far");
+    near->set_layer(GameLayers::kDriveableArea);
+    ASSERT_TRUE(Physics::raycast(ahead, hit));
+    EXPECT_EQ(hit.collider->name(), "near");
+}
+
+TEST(Raycast, APartMovedThroughAnObjectWithoutColliderIsFoundWhereItWent) {
+    // A falling body's pose is written back every step; its part hangs from an arm that has
+    // no collider. Moving the arm afterwards must still carry the part along.
+    World world;
+    GameObject& crate = world.create_object("crate");
+    crate.transform().set_position({0, 50, 0});
+    test::body(crate, 1, true);
+    GameObject& arm = world.create_object("arm", &crate.transform());
+    test::box(world, "tip", {0, 50, 0}, {1, 1, 1}, &arm.transform());
+    test::fixed_steps(world, 3);
+    for (float x : {6.0f, -6.0f}) {
+        arm.transform().set_local_position({x, 0, 0});
+        test::fixed_steps(world, 1);
+        const float y = crate.transform().position().y;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({.origin = {x, y, -20}, .direction = {0, 0, 1}}, hit))
+            << "arm at " << x;
+        EXPECT_EQ(hit.collider->name(), "tip");
+        EXPECT_FALSE(Physics::raycast({.origin = {0, y, -20}, .direction = {0, 0, 1}}, hit))
+            << "nothing left where the part was";
+    }
+}
+
 TEST(Raycast, ChildCollidersOfABodyAreTestedOnTheirOwnLayers) {
     World world;
     GameObject& enemy = world.create_object("enemy");

@@ -141,6 +141,27 @@ TEST(TriggerDelivery, ASideThatLeftDuringDeliveryHearsNoLaterExit) {
     EXPECT_EQ(car_log.trigger_exits, 0);
 }
 
+TEST(TriggerDelivery, StaysFollowListenersAddedAndRemovedAfterTheEnter) {
+    World world;
+    GameObject& zone = test::trigger_box(world, "zone", {0, 0, 0}, {4, 4, 4});
+    GameObject& ball = test::box(world, "ball", {0, 0, 0}, {1, 1, 1});
+    test::body(ball, 1, false);
+    test::fixed_steps(world, 2);  // entered; nobody on the zone hears stays yet
+    auto& late = zone.add_component<test::ContactLog>();
+    test::fixed_steps(world, 3);
+    EXPECT_EQ(late.trigger_enters, 0);
+    EXPECT_EQ(late.trigger_stays, 3);
+    struct Counter : Component {
+        int* stays = nullptr;
+        void on_trigger_stay(Collider&) override { ++*stays; }
+    };
+    int counted = 0;
+    zone.add_component<Counter>().stays = &counted;
+    world.destroy(late);
+    test::fixed_steps(world, 2);
+    EXPECT_EQ(counted, 2) << "the other listener still hears them";
+}
+
 // Shapes decide, not bounding boxes: a ball grazing the corner region of a round trigger's
 // box never enters it.
 TEST(TriggerShape, OverlapIsExactNotBoundingBoxes) {

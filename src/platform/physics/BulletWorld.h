@@ -124,6 +124,8 @@ class BulletWorld {
     struct Watchers {
         std::vector<ColliderProxy*> loose;
         std::vector<BodyProxy*> bodies;
+        BodyProxy* sole = nullptr;  // the one body that alone listens, if so
+        void note_sole();
     };
     std::unordered_map<const Transform*, Watchers> watched_;
     std::vector<BodyProxy*> moved_bodies_;

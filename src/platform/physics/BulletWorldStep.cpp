@@ -87,12 +87,20 @@ void BulletWorld::push_loose(ColliderProxy& cp) {
     o.synced_version = t.world_version();
 }
 
+void BulletWorld::Watchers::note_sole() {
+    bool one = loose.empty() && !bodies.empty() &&
+               std::all_of(bodies.begin(), bodies.end(),
+                           [this](const BodyProxy* b) { return b == bodies.front(); });
+    sole = one ? bodies.front() : nullptr;
+}
+
 void BulletWorld::watch(ColliderProxy& cp) {
     Transform& t = cp.collider->transform();
     arm(t);
     Watchers& w = watched_[&t];
     t.watch().record = &w;
     w.loose.push_back(&cp);
+    w.note_sole();
 }
 
 void BulletWorld::unwatch(ColliderProxy& cp) {
@@ -103,6 +111,7 @@ void BulletWorld::unwatch(ColliderProxy& cp) {
     auto at = std::find(loose.begin(), loose.end(), &cp);
     if (at == loose.end()) return;
     loose.erase(at);
+    it->second.note_sole();
     if (loose.empty() && it->second.bodies.empty()) {
         watched_.erase(it);
         t.watch().record = nullptr;
@@ -115,6 +124,7 @@ void BulletWorld::watch_body(BodyProxy& p, Transform& t) {
     Watchers& w = watched_[&t];
     t.watch().record = &w;
     w.bodies.push_back(&p);
+    w.note_sole();
 }
 
 void BulletWorld::unwatch_body(BodyProxy& p, Transform& t) {
@@ -124,6 +134,7 @@ void BulletWorld::unwatch_body(BodyProxy& p, Transform& t) {
     auto at = std::find(bodies.begin(), bodies.end(), &p);
     if (at == bodies.end()) return;
     bodies.erase(at);  // one of them: a body may watch one transform twice
+    it->second.note_sole();
     if (bodies.empty() && it->second.loose.empty()) {
         watched_.erase(it);
         t.watch().record = nullptr;
@@ -283,10 +294,7 @@ void BulletWorld::settle_own_moves(const BodyProxy& bp, std::size_t from) {
     for (std::size_t i = from; i < moved_.size(); ++i) {
         Transform* t = moved_[i];
         const auto* w = static_cast<const Watchers*>(t->watch().record);
-        bool own = w && w->loose.empty() &&
-                   std::all_of(w->bodies.begin(), w->bodies.end(),
-                               [&bp](const BodyProxy* b) { return b == &bp; });
-        if (!own) {
+        if (!w || w->sole != &bp) {
             moved_[kept++] = t;
             continue;
         }
