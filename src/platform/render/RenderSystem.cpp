@@ -701,7 +701,10 @@ void RenderSystem::render() {
     if (m.precise_timing) gl.Finish();
     // The UI over the view, then what the window itself shows on top.
     const auto t_ui = std::chrono::steady_clock::now();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+    // Over a view drawn at full size the UI goes on in the view's own framebuffer (depth
+    // untested): a change of framebuffer would make the rasteriser start on the view alone
+    // and then once more for the UI.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, scaled ? frame_fbo : m.frame.fbo);
     UiSystem& ui = w.service_or_add<UiSystem>();
     const Button* hovered = nullptr;
     if (Input* in = w.service<Input>(); in && !Input::mouse_simulated())
