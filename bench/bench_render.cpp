@@ -5,6 +5,8 @@
 // "passes:1" waits after every pass to time each (3D view with its shadow pass, UI, the copy
 // to the window), which costs a little more. Counters: draw calls per frame (shadow pass
 // and UI included), UI draw calls, meshes drawn, and the share of the frame spent in the UI.
+// "median_ms" is the median wall time of the timed frames, the figure the targets name (the
+// mean in the Time column takes in the stalls a shared machine adds now and then).
 // "cpu_ms" is the CPU time of the whole process per frame, llvmpipe's rasteriser threads
 // included: on a shared machine it moves far less than the wall clock, so A/B comparisons
 // of the renderer read it first.
@@ -15,12 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/GameScenes.h"
 #include "platform/camera/Camera.h"
@@ -82,9 +87,15 @@ void run_frames(benchmark::State& state, World& world, RenderSystem& window, boo
     double ms = 0, ui_ms = 0, view_ms = 0, shadow_ms = 0, present_ms = 0, calls = 0, ui_calls = 0,
            meshes = 0;
     const double cpu_start = process_cpu_ms();
+    std::vector<double> frame_ms;
+    frame_ms.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         world.frame(1.0 / 60);
         window.finish();
+        frame_ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count());
         const FrameStats& s = window.last_stats();
         ms += s.ms;
         ui_ms += s.ui_ms;
@@ -97,6 +108,11 @@ void run_frames(benchmark::State& state, World& world, RenderSystem& window, boo
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = (process_cpu_ms() - cpu_start) / n;
+    if (!frame_ms.empty()) {
+        auto mid = frame_ms.begin() + static_cast<std::ptrdiff_t>(frame_ms.size() / 2);
+        std::nth_element(frame_ms.begin(), mid, frame_ms.end());
+        state.counters["median_ms"] = *mid;
+    }
     state.counters["draw_calls"] = calls / n;
     state.counters["ui_draw_calls"] = ui_calls / n;
     state.counters["meshes"] = meshes / n;
