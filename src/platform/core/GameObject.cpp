@@ -14,7 +14,9 @@ GameObject::~GameObject() = default;
 void GameObject::set_layer(int layer) {
     if (layer < 0 || layer > 31)
         throw ContentFault("layer " + std::to_string(layer) + " is not 0 to 31");
+    if (layer == layer_) return;
     layer_ = layer;
+    ++layer_changes_;
 }
 
 void GameObject::set_active(bool active) {
@@ -43,6 +45,7 @@ bool GameObject::kept_across_loads() const {
 void GameObject::attach(std::unique_ptr<Component> c, const ComponentType& type) {
     c->life_->owner = this;
     c->life_->type = &type;
+    hooks_ |= type.hooks;
     Component& ref = *c;
     components_.push_back(std::move(c));
     if (dying_) {

@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, a transform and an ordered list of
 // components. Created and destroyed through the World (create_object, instantiate, destroy).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,9 @@ class GameObject : public Object {
     int layer() const { return layer_; }
     // 0 to 31; anything else is a content fault.
     void set_layer(int layer);
+    // Counts layer changes of every object, so that a cache of layers (the physics' rays
+    // read one per candidate) knows when to look again.
+    static std::uint64_t layer_changes() { return layer_changes_; }
 
     bool active_self() const { return active_self_; }
     bool active_in_hierarchy() const { return active_in_hierarchy_; }
@@ -93,6 +97,9 @@ class GameObject : public Object {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // The per-frame and stay hooks (ComponentType::hooks) any of its components' classes
+    // override; at least those of the components it has.
+    std::uint8_t component_hooks() const { return hooks_; }
 
   private:
     friend class World;
@@ -114,6 +121,8 @@ class GameObject : public Object {
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    std::uint8_t hooks_ = 0;
+    inline static std::uint64_t layer_changes_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = false;
     bool dormant_ = false;  // created in a build scope, not woken yet

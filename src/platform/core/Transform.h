@@ -72,14 +72,18 @@ class Transform : public Object {
     // Changes whenever the world pose may have changed (own or an ancestor's change): the
     // newest change stamp on the way to the root.
     std::uint64_t world_version() const;
+    // Changes whenever its own local pose or its parent changes (not with an ancestor's).
+    std::uint64_t own_version() const { return stamp_; }
 
     // A list that hears of pose changes, for a system that must not poll thousands of
     // transforms that never move (the physics). While `list` is set, a change of the world
     // pose (its own or an ancestor's) appends this transform to it once; the list's owner
     // clears `queued` when it has dealt with it, and reads the pose then (a transform whose
-    // pose is stale is not queued again). `watchers` counts the users sharing the list.
+    // pose is stale is not queued again). `watchers` counts the users sharing the list;
+    // `record` is the list owner's own note of who listens, so that it needs no look-up.
     struct Watch {
         std::vector<Transform*>* list = nullptr;
+        void* record = nullptr;
         int watchers = 0;
         bool queued = false;
     };

@@ -534,6 +534,8 @@ void World::teardown_component(Component& c) {
     auto& list = g.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
+    g.hooks_ = 0;
+    for (auto& p : list) g.hooks_ |= p->life_->type->hooks;
 }
 
 void World::process_destroys() {

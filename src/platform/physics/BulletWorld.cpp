@@ -169,6 +169,7 @@ void BulletWorld::add_wheel(WheelCollider& w) {
     auto wp = std::make_unique<WheelProxy>();
     wp->world = this;
     wp->wheel = &w;
+    wp->transform = &w.transform();
     wp->id = ++next_id_;
     w.run_->proxy = wp.get();
     homeless_wheels_.push_back(wp.get());
@@ -301,6 +302,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     o->kind = cp.trigger ? ObjectKind::Trigger : ObjectKind::Static;
     o->body = home;
     o->colliders = {&cp};
+    o->single = &cp;
     o->shape = make_collision_shape(c.shape(), c.transform().lossy_scale());
     o->object = std::make_unique<btCollisionObject>();
     btCollisionObject* co = o->object.get();

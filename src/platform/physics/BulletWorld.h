@@ -101,6 +101,7 @@ class BulletWorld {
     void reshape_loose(ColliderProxy& cp);
     void move_carried_triggers(BodyProxy& p);
     void write_back();
+    void settle_own_moves(const BodyProxy& bp, std::size_t from);
     void sweep_small_bodies();
     void keep_broadphase_balanced();
     void merge_awake();
@@ -119,7 +120,7 @@ class BulletWorld {
     std::vector<ColliderProxy*> moving_;
     // Who hears of a transform's moves (static colliders and triggers on it, bodies it
     // carries or is part of), and the transforms that moved since the last push: only those
-    // are looked at.
+    // are looked at. A watched transform's `Watch::record` points at its entry.
     struct Watchers {
         std::vector<ColliderProxy*> loose;
         std::vector<BodyProxy*> bodies;

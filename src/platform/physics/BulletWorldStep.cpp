@@ -19,11 +19,10 @@ void BulletWorld::push_poses() {
     for (Transform* t : moved_scratch_) {
         t->watch().queued = false;
         t->position();  // a fresh pose, so that the next change queues it again
-        auto it = watched_.find(t);
-        if (it == watched_.end()) continue;
-        const Watchers& w = it->second;
-        to_push_.insert(to_push_.end(), w.loose.begin(), w.loose.end());
-        moved_bodies_.insert(moved_bodies_.end(), w.bodies.begin(), w.bodies.end());
+        const auto* w = static_cast<const Watchers*>(t->watch().record);
+        if (!w) continue;
+        to_push_.insert(to_push_.end(), w->loose.begin(), w->loose.end());
+        moved_bodies_.insert(moved_bodies_.end(), w->bodies.begin(), w->bodies.end());
     }
     moved_scratch_.clear();
     std::sort(moved_bodies_.begin(), moved_bodies_.end(),
@@ -91,7 +90,9 @@ void BulletWorld::push_loose(ColliderProxy& cp) {
 void BulletWorld::watch(ColliderProxy& cp) {
     Transform& t = cp.collider->transform();
     arm(t);
-    watched_[&t].loose.push_back(&cp);
+    Watchers& w = watched_[&t];
+    t.watch().record = &w;
+    w.loose.push_back(&cp);
 }
 
 void BulletWorld::unwatch(ColliderProxy& cp) {
@@ -102,13 +103,18 @@ void BulletWorld::unwatch(ColliderProxy& cp) {
     auto at = std::find(loose.begin(), loose.end(), &cp);
     if (at == loose.end()) return;
     loose.erase(at);
-    if (loose.empty() && it->second.bodies.empty()) watched_.erase(it);
+    if (loose.empty() && it->second.bodies.empty()) {
+        watched_.erase(it);
+        t.watch().record = nullptr;
+    }
     disarm(t);
 }
 
 void BulletWorld::watch_body(BodyProxy& p, Transform& t) {
     arm(t);
-    watched_[&t].bodies.push_back(&p);
+    Watchers& w = watched_[&t];
+    t.watch().record = &w;
+    w.bodies.push_back(&p);
 }
 
 void BulletWorld::unwatch_body(BodyProxy& p, Transform& t) {
@@ -118,7 +124,10 @@ void BulletWorld::unwatch_body(BodyProxy& p, Transform& t) {
     auto at = std::find(bodies.begin(), bodies.end(), &p);
     if (at == bodies.end()) return;
     bodies.erase(at);  // one of them: a body may watch one transform twice
-    if (bodies.empty() && it->second.loose.empty()) watched_.erase(it);
+    if (bodies.empty() && it->second.loose.empty()) {
+        watched_.erase(it);
+        t.watch().record = nullptr;
+    }
     disarm(t);
 }
 
@@ -258,11 +267,33 @@ void BulletWorld::write_back() {
         Quat r = from_bt(frame.getRotation());
         Vec3 pos = from_bt(frame.getOrigin()) - r * bp->com;
         Transform& t = bp->rb->transform();
+        const std::size_t queued_before = moved_.size();
         t.set_position_and_rotation(pos, r);
+        settle_own_moves(*bp, queued_before);
         bp->synced_version = t.world_version();
         note_part_versions(*bp);
         move_carried_triggers(*bp);
     }
+}
+
+// Writing a body's pose queued its transform and those of its parts that were fresh. Where
+// the body alone listens, the next push would find nothing to do: they are settled here.
+void BulletWorld::settle_own_moves(const BodyProxy& bp, std::size_t from) {
+    std::size_t kept = from;
+    for (std::size_t i = from; i < moved_.size(); ++i) {
+        Transform* t = moved_[i];
+        const auto* w = static_cast<const Watchers*>(t->watch().record);
+        bool own = w && w->loose.empty() &&
+                   std::all_of(w->bodies.begin(), w->bodies.end(),
+                               [&bp](const BodyProxy* b) { return b == &bp; });
+        if (!own) {
+            moved_[kept++] = t;
+            continue;
+        }
+        t->watch().queued = false;
+        t->position();  // a fresh pose, so that the next change queues it again
+    }
+    moved_.resize(kept);
 }
 
 void BulletWorld::step(float dt) {

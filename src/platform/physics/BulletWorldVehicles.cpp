@@ -80,7 +80,7 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
     TyreVehicle* v = p.vehicle.get();
     const Rigidbody& rb = *p.rb;
     float mass = std::max(rb.mass_, kMinMass);
-    const Transform& t = rb.transform();
+    const Transform& t = *p.transform;
     const Vec3 body_scale = t.lossy_scale();
     for (std::size_t i = 0; i < p.wheels.size(); ++i) {
         WheelProxy& wp = *p.wheels[i];
@@ -96,20 +96,15 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         btWheelInfo& wi = v->wheel_info(k);
         // Where the wheel sits on the chassis, from local transforms only (no world poses to
         // work out for wheels the step has just moved).
-        const Transform& wt = w.transform();
+        const Transform& wt = *wp.transform;
         if (wt.parent() == &t) {
-            Vec3 pos = wt.local_position(), scale = wt.local_scale();
-            Quat rot = wt.local_rotation();
-            if (!wp.anchored || !same_bits(pos, wp.anchor_position) ||
-                !same_bits(rot, wp.anchor_rotation) || !same_bits(scale, wp.anchor_scale) ||
+            if (!wp.anchored || wt.own_version() != wp.anchor_version ||
                 !same_bits(w.center, wp.anchor_center) ||
                 !same_bits(body_scale, wp.anchor_body_scale)) {
                 Quat unused;
                 part_pose(wt, w.center, t, wp.anchor, unused);
                 wp.anchored = true;
-                wp.anchor_position = pos;
-                wp.anchor_rotation = rot;
-                wp.anchor_scale = scale;
+                wp.anchor_version = wt.own_version();
                 wp.anchor_center = w.center;
                 wp.anchor_body_scale = body_scale;
             }

@@ -216,6 +216,15 @@ bool ColliderRay::wanted(const ColliderProxy* c) const {
     return c && (layer_mask_ & (1u << c->object->layer())) != 0;
 }
 
+bool ColliderRay::wanted(const PhysObject& single) const {
+    std::uint64_t changes = GameObject::layer_changes();
+    if (single.layer_seen != changes) {
+        single.layer_bit = 1u << single.single->object->layer();
+        single.layer_seen = changes;
+    }
+    return (layer_mask_ & single.layer_bit) != 0;
+}
+
 bool ColliderRay::process(const btBroadphaseProxy* proxy) {
     const auto* co = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const PhysObject* o = object_of(co);
@@ -223,8 +232,8 @@ bool ColliderRay::process(const btBroadphaseProxy* proxy) {
     if (skip_ && o->body == skip_) return true;
     if (o->kind == ObjectKind::Trigger && !query_triggers_) return true;
     if (o->kind != ObjectKind::Body) {
-        if (!o->colliders.empty() && wanted(o->colliders[0]))
-            test(*co, o->colliders[0], *co->getCollisionShape(), co->getWorldTransform());
+        if (o->single && wanted(*o))
+            test(*co, o->single, *co->getCollisionShape(), co->getWorldTransform());
         return true;
     }
     const auto* compound = static_cast<const btCompoundShape*>(co->getCollisionShape());

@@ -18,6 +18,7 @@ namespace sr {
 
 struct BodyProxy;
 struct ColliderProxy;
+struct PhysObject;
 
 class ColliderRay : public btBroadphaseRayCallback {
   public:
@@ -44,6 +45,7 @@ class ColliderRay : public btBroadphaseRayCallback {
 
   private:
     bool wanted(const ColliderProxy* c) const;
+    bool wanted(const PhysObject& single) const;  // a static collider or trigger
     void test(const btCollisionObject& object, ColliderProxy* c, const btCollisionShape& shape,
               const btTransform& pose);
 

@@ -211,10 +211,7 @@ void ContactTracker::deliver_side(const ContactEvent& e, const Pair* pair, bool 
     bool stay = e.phase == ContactEvent::Phase::Stay;
     if (stay) {
         bool heard = false;
-        for (GameObject* g : objects)
-            if (g)
-                for (const auto& comp : g->components())
-                    heard = heard || (comp->type().hooks & stay_hook);
+        for (GameObject* g : objects) heard = heard || (g && (g->component_hooks() & stay_hook));
         if (!heard) return;
     }
 

@@ -26,16 +26,22 @@ class BulletWorld;
 
 enum class ObjectKind : std::uint8_t { Static, Body, Trigger };
 
-// One Bullet collision object; its user pointer points back here.
+// One Bullet collision object; its user pointer points back here. What rays and contacts
+// read of every candidate comes first, in one cache line.
 struct PhysObject {
     ObjectKind kind = ObjectKind::Static;
+    bool solid_free = false;    // a body without solid colliders: it never touches anything
+    bool in_world = false;
+    BodyProxy* body = nullptr;  // the body it belongs to (bodies and the triggers they carry)
+    // Static colliders and triggers: their one collider, and the layer bit of its object as
+    // of GameObject::layer_changes() == `layer_seen` (kept by the rays).
+    ColliderProxy* single = nullptr;
+    mutable std::uint32_t layer_bit = 0;
+    mutable std::uint64_t layer_seen = ~std::uint64_t{0};
     std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
     std::vector<ColliderProxy*> colliders;  // a compound's children in order, or the one collider
-    BodyProxy* body = nullptr;  // the body it belongs to (bodies and the triggers they carry)
-    bool solid_free = false;    // a body without solid colliders: it never touches anything
-    bool in_world = false;
     std::uint64_t synced_version = 0;  // transform version last pushed (static and triggers)
     Vec3 scale = Vec3::one();          // world scale the shape was built for
     // A static collider or trigger the game has moved: its velocity over the last step, from
@@ -63,31 +69,35 @@ struct ColliderProxy {
     std::uint64_t part_version = 0;
 };
 
+// What every step reads comes first, so that a wheel costs the step few cache lines.
 struct WheelProxy {
-    BulletWorld* world = nullptr;
     WheelCollider* wheel = nullptr;
-    std::uint32_t id = 0;
-    BodyProxy* home = nullptr;
-    int index = -1;                   // in the home's vehicle
-    ColliderProxy* ground = nullptr;  // what the wheel's ray hit in the last step
+    const Transform* transform = nullptr;  // the wheel's, for the lifetime of the proxy
+    ColliderProxy* ground = nullptr;       // what the wheel's ray hit in the last step
     PhysObject* ground_object = nullptr;
-    // Where the wheel sits on a chassis it is a direct child of, and what that came from:
-    // worked out again only when one of them changes.
-    bool anchored = false;
-    Vec3 anchor;
-    Vec3 anchor_position, anchor_scale, anchor_center, anchor_body_scale;
-    Quat anchor_rotation;
-    // The wheel's suspension settings and chassis mass its Bullet wheel was last set up
-    // from (invalid after the vehicle is rebuilt), and the steering angle of steer_cos/sin.
-    bool tuned = false;
-    float tuned_distance = 0, tuned_radius = 0, tuned_spring = 0, tuned_damper = 0, tuned_mass = 0;
-    float tuned_steer = 0;
     // Settings as the vehicle step uses them, copied from the wheel before each step.
     std::uint32_t layer_mask = 0xffffffffu;
     float grip = 1;                         // friction × grip multiplier
     float drive_force = 0;                  // N at the contact patch
     float brake_force = 0;                  // N at the contact patch, at most
     btScalar steer_cos = 1, steer_sin = 0;  // of the steering angle
+    // Where the wheel sits on a chassis it is a direct child of, and what that came from
+    // (the wheel transform's own version, its centre, the chassis' scale): worked out again
+    // only when one of them changes.
+    bool anchored = false;
+    std::uint64_t anchor_version = 0;
+    Vec3 anchor;
+    Vec3 anchor_center, anchor_body_scale;
+    // The wheel's suspension settings and chassis mass its Bullet wheel was last set up
+    // from (invalid after the vehicle is rebuilt), and the steering angle of steer_cos/sin.
+    bool tuned = false;
+    float tuned_distance = 0, tuned_radius = 0, tuned_spring = 0, tuned_damper = 0, tuned_mass = 0;
+    float tuned_steer = 0;
+
+    BulletWorld* world = nullptr;
+    std::uint32_t id = 0;
+    BodyProxy* home = nullptr;
+    int index = -1;  // in the home's vehicle
 };
 
 struct JointProxy {

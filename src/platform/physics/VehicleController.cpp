@@ -72,7 +72,7 @@ void VehicleController::fixed_update() {
 }
 
 int VehicleController::find_ground_material(const WheelCollider& w) const {
-    if (!w.is_grounded()) return 0;
+    if (!w.is_grounded() || ground_materials.size() < 2) return 0;
     const Collider* c = w.ground_hit().collider.get();
     if (!c || c->material().empty()) return 0;
     for (std::size_t i = 1; i < ground_materials.size(); ++i)
