@@ -5,19 +5,27 @@
 // "passes:1" waits after every pass to time each (3D view with its shadow pass, UI, the copy
 // to the window), which costs a little more. Counters: draw calls per frame (shadow pass
 // and UI included), UI draw calls, meshes drawn, and the share of the frame spent in the UI.
+// "median_ms" is the median wall time of the timed frames, the figure the targets name (the
+// mean in the Time column takes in the stalls a shared machine adds now and then).
 // "cpu_ms" is the CPU time of the whole process per frame, llvmpipe's rasteriser threads
 // included: on a shared machine it moves far less than the wall clock, so A/B comparisons
 // of the renderer read it first.
 // The gameplay scene is timed over a fixed stretch of play, so runs show the same frames:
 // from 3 s in (the opening fly-by) or 13 s in (behind the car, the HUD up).
+// With SKYRAMP_BENCH_DUMP=<folder> each benchmark leaves its last frame there as a PPM, so a
+// change to the renderer can be checked for pixels it should not alter.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/GameScenes.h"
 #include "platform/camera/Camera.h"
@@ -57,14 +65,37 @@ double process_cpu_ms() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
-void run_frames(benchmark::State& state, World& world, RenderSystem& window, bool passes) {
+void dump_frame(const std::string& name, const RenderSystem& window) {
+    const char* dir = std::getenv("SKYRAMP_BENCH_DUMP");
+    FrameImage img;
+    if (!dir || !*dir || !window.grab_frame(img)) return;
+    std::FILE* f = std::fopen((std::filesystem::path(dir) / (name + ".ppm")).c_str(), "wb");
+    if (!f) return;
+    std::fprintf(f, "P6\n%d %d\n255\n", img.width, img.height);
+    for (int y = 0; y < img.height; ++y) {
+        const int row = img.bottom_up ? img.height - 1 - y : y;
+        for (int x = 0; x < img.width; ++x)
+            std::fwrite(&img.rgba[(static_cast<std::size_t>(row) * img.width + x) * 4], 1, 3, f);
+    }
+    std::fclose(f);
+}
+
+// `name` names the frame left for SKYRAMP_BENCH_DUMP.
+void run_frames(benchmark::State& state, World& world, RenderSystem& window, bool passes,
+                const std::string& name) {
     window.set_precise_timing(passes);
     double ms = 0, ui_ms = 0, view_ms = 0, shadow_ms = 0, present_ms = 0, calls = 0, ui_calls = 0,
            meshes = 0;
     const double cpu_start = process_cpu_ms();
+    std::vector<double> frame_ms;
+    frame_ms.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         world.frame(1.0 / 60);
         window.finish();
+        frame_ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+                .count());
         const FrameStats& s = window.last_stats();
         ms += s.ms;
         ui_ms += s.ui_ms;
@@ -77,6 +108,11 @@ void run_frames(benchmark::State& state, World& world, RenderSystem& window, boo
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = (process_cpu_ms() - cpu_start) / n;
+    if (!frame_ms.empty()) {
+        auto mid = frame_ms.begin() + static_cast<std::ptrdiff_t>(frame_ms.size() / 2);
+        std::nth_element(frame_ms.begin(), mid, frame_ms.end());
+        state.counters["median_ms"] = *mid;
+    }
     state.counters["draw_calls"] = calls / n;
     state.counters["ui_draw_calls"] = ui_calls / n;
     state.counters["meshes"] = meshes / n;
@@ -88,6 +124,7 @@ void run_frames(benchmark::State& state, World& world, RenderSystem& window, boo
         state.counters["present_ms"] = present_ms / n;
         state.counters["ui_share"] = ms > 0 ? ui_ms / ms : 0;
     }
+    dump_frame(name + (passes ? "-passes" : ""), window);
 }
 
 RenderQuality quality_of(const benchmark::State& state) {
@@ -106,7 +143,9 @@ void BM_GameplayFrame(benchmark::State& state) {
     register_game_scenes(world);
     world.load_scene(2);
     world.run_for(static_cast<double>(state.range(2)));
-    run_frames(state, world, *window, state.range(1) != 0);
+    run_frames(state, world, *window, state.range(1) != 0,
+               std::string("gameplay-") + (state.range(0) ? "high" : "low") + "-" +
+                   std::to_string(state.range(2)) + "s");
     reset_statics();
 }
 BENCHMARK(BM_GameplayFrame)
@@ -165,7 +204,8 @@ void BM_TrackFrame(benchmark::State& state) {
         t.add_component<Text>().set_text("Button " + std::to_string(i));
     }
     world.step(2);
-    run_frames(state, world, *window, state.range(1) != 0);
+    run_frames(state, world, *window, state.range(1) != 0,
+               std::string("track-") + (state.range(0) ? "high" : "low"));
 }
 BENCHMARK(BM_TrackFrame)
     ->ArgNames({"high", "passes"})

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/camera/Camera.h"
@@ -117,7 +118,6 @@ TEST(SceneRendererTest, FromInsideAClosedMeshItsInnerFacesShow) {
     }
 }
 
-
 // Opaque meshes are drawn near first; a marking lying flat on a surface must still show over
 // it, whichever is nearer or first in the scene, and far away too (where the depth buffer
 // barely tells the two apart).
@@ -165,7 +165,6 @@ TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
     }
 }
 
-
 // Every kind of material has its own compiled shader: each must build and draw, with and
 // without shadows and point lights.
 TEST(SceneRendererTest, EveryMaterialKindIsDrawn) {
@@ -196,6 +195,71 @@ TEST(SceneRendererTest, EveryMaterialKindIsDrawn) {
             stage.world.step(2);
             EXPECT_EQ(stage.window->last_stats().meshes, n);
         }
+}
+
+// Neighbours of one shape and material kind go to the GPU together: each still shows its
+// own colour, texture placement and place, and one that moves is drawn where it went.
+TEST(SceneRendererTest, MeshesDrawnTogetherEachShowTheirOwnColourAndPlace) {
+    Stage stage;
+    if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+    stage.camera({0, 0, -10}, Quat::euler(0, 0, 0));
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}};
+    const float xs[] = {-4.5f, -1.5f, 1.5f, 4.5f};
+    MeshRenderer* boxes[4];
+    for (int i = 0; i < 4; ++i) {
+        boxes[i] = &stage.mesh(MeshShape::Box, {2, 2, 2});
+        boxes[i]->game_object().transform().set_position({xs[i], 0, 0});
+        boxes[i]->material.color = colours[i];
+        boxes[i]->material.unlit = true;
+    }
+    // Screen column of a point on the boxes' front faces (1 m nearer than their centres).
+    auto column = [](float x) {
+        const float half_width = std::tan(30 * kDeg2Rad) * 9 * 160.0f / 120.0f;
+        return static_cast<int>(std::lround(80 + x / half_width * 80));
+    };
+    auto frame = [&] {
+        stage.world.step(2);
+        FrameImage img;
+        EXPECT_TRUE(stage.window->grab_frame(img));
+        return img;
+    };
+    FrameImage img = frame();
+    EXPECT_EQ(stage.window->last_stats().meshes, 4);
+    EXPECT_EQ(stage.window->last_stats().draw_calls, 1) << "one draw for the four";
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const test::Pixel p = pixel(img, column(xs[i]), 60);
+        EXPECT_EQ(p.r, static_cast<int>(colours[i].r * 255));
+        EXPECT_EQ(p.g, static_cast<int>(colours[i].g * 255));
+        EXPECT_EQ(p.b, static_cast<int>(colours[i].b * 255));
+    }
+    // The first goes up out of the row; the gap it leaves shows the background.
+    boxes[0]->game_object().transform().set_position({xs[0], 3, 0});
+    img = frame();
+    EXPECT_EQ(brightness(pixel(img, column(xs[0]), 60)), 0) << "nothing left where it was";
+    const test::Pixel up = pixel(img, column(xs[0]), 60 + 30);
+    EXPECT_EQ(up.r, 255);
+    EXPECT_EQ(up.g + up.b, 0) << "red where it went";
+    EXPECT_EQ(pixel(img, column(xs[1]), 60).g, 255) << "the others stay";
+
+    // Striped boxes drawn together keep their own texture offsets: half a stripe apart,
+    // the bright and dark bands swap places between them.
+    for (int i = 0; i < 4; ++i) {
+        boxes[i]->game_object().transform().set_position({xs[i], 0, 0});
+        boxes[i]->material.color = {1, 1, 1, 1};
+        boxes[i]->material.texture = "stripes";
+        boxes[i]->material.texture_offset = {i % 2 ? 0.125f : 0.0f, 0};
+    }
+    img = frame();
+    EXPECT_EQ(stage.window->last_stats().draw_calls, 1);
+    auto band = [&](int i, int dx) { return brightness(pixel(img, column(xs[i]) + dx, 60)); };
+    int swapped = 0, kept = 0;
+    for (int dx = -7; dx <= 7; ++dx) {
+        swapped += band(0, dx) != band(1, dx);
+        kept += band(0, dx) == band(2, dx) && band(1, dx) == band(3, dx);
+    }
+    EXPECT_GT(swapped, 8) << "the offset boxes show the other bands";
+    EXPECT_EQ(kept, 15) << "boxes with the same offset look the same";
 }
 
 // The sky fills every pixel nothing else covers, from the horizon colour straight ahead

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
@@ -27,6 +28,7 @@ namespace sr {
 namespace {
 
 using test::pixel;
+using test::Pixel;
 
 // Saves the last frame to $SKYRAMP_RENDER_DUMP/<name>.png when set, for a look by eye.
 void dump(World& world, RenderSystem& window, const std::string& name) {
@@ -275,6 +277,89 @@ TEST(WindowTest, AScreenshotIsAPngOfTheWindowSize) {
     EXPECT_EQ(h, 450);
 }
 
+// A PNG's pixels as RGB rows, top row first; empty when it cannot be read.
+struct PngRgb {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    Pixel at(int x, int y_from_top) const {
+        const auto* p = &rgb[(static_cast<std::size_t>(y_from_top) * width + x) * 3];
+        return {p[0], p[1], p[2], 255};
+    }
+};
+PngRgb read_png(const std::string& path) {
+    PngRgb out;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return out;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, f);
+        png_read_png(png, info, PNG_TRANSFORM_STRIP_ALPHA | PNG_TRANSFORM_EXPAND, nullptr);
+        out.width = static_cast<int>(png_get_image_width(png, info));
+        out.height = static_cast<int>(png_get_image_height(png, info));
+        png_bytepp rows = png_get_rows(png, info);
+        for (int y = 0; y < out.height; ++y)
+            out.rgb.insert(out.rgb.end(), rows[y], rows[y] + out.width * 3);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return out;
+}
+
+// A frame finished in the window's own buffer (where the window keeps it) and one finished
+// in the renderer's framebuffer and copied are the same picture, and its screenshot is
+// upright: sky above, ground below, a red badge top left and a green one bottom right.
+TEST(WindowTest, AScreenshotIsUprightAndTrueInEitherQualityWhereverTheFrameIsFinished) {
+    for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+        const char* quality = q == RenderQuality::Low ? "low" : "high";
+        FrameImage grabs[2];
+        for (int copy = 0; copy < 2; ++copy) {
+            SCOPED_TRACE(std::string(quality) + (copy ? ", copied" : ", in the window"));
+            test::TempDir dir;
+            World world;
+            auto& writer = world.add_service<ScreenshotWriter>(dir.path().string());
+            SR_OPEN_OFFSCREEN_OR_SKIP(
+                window, world,
+                WindowSettings{.width = 640, .height = 360, .copy_frame_to_window = copy != 0});
+            window->set_quality_source([q] { return q; });
+            build_yard(world);
+            GameObject& hud = world.create_object("HUD");
+            hud.add_component<Canvas>();
+            auto badge = [&](Vec2 anchor, Color c) {
+                GameObject& b = world.create_object("Badge", &hud.transform());
+                b.add_component<RectTransform>().place(anchor, {120, 80});
+                b.add_component<Image>().set_color(c);
+            };
+            badge({0.1f, 0.9f}, {1, 0, 0, 1});
+            badge({0.9f, 0.1f}, {0, 1, 0, 1});
+            world.step(2);
+            ASSERT_TRUE(window->grab_frame(grabs[copy]));
+            ASSERT_TRUE(writer.save("shot.png"));
+            writer.wait_idle();
+            const PngRgb png = read_png(dir.file("shot.png"));
+            ASSERT_EQ(png.width, 640);
+            ASSERT_EQ(png.height, 360);
+            const Pixel red = png.at(64, 36), green = png.at(576, 324);
+            EXPECT_GT(red.r, 200);
+            EXPECT_LT(red.g + red.b, 40) << "top left is the red badge";
+            EXPECT_GT(green.g, 200);
+            EXPECT_LT(green.r + green.b, 40) << "bottom right is the green badge";
+            const Pixel sky = png.at(320, 4), ground = png.at(320, 340);
+            EXPECT_GT(sky.b, sky.r) << "bluish sky on top";
+            EXPECT_GT(ground.r + ground.g + ground.b, 450) << "the lit white ground below";
+        }
+        EXPECT_EQ(grabs[0].width, grabs[1].width);
+        // The same rows whichever way up each grab holds them.
+        bool same = grabs[0].rgba.size() == grabs[1].rgba.size();
+        for (int y = 0; same && y < grabs[0].height; ++y)
+            for (int x = 0; same && x < grabs[0].width; ++x) {
+                const Pixel a = pixel(grabs[0], x, y), b = pixel(grabs[1], x, y);
+                same = a.r == b.r && a.g == b.g && a.b == b.b;
+            }
+        EXPECT_TRUE(same) << quality << ": the two ways of finishing a frame differ";
+    }
+}
+
 TEST(WindowTest, AControllerEventStreamDrivesTheVehicleInputs) {
     World world;
     SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 180});
@@ -329,7 +414,6 @@ TEST(WindowTest, ParticlesAreDrawn) {
     EXPECT_LT(p.b, 80);
 }
 
-
 struct PauseProbe : Component {
     std::vector<bool> calls;
     void on_application_pause(bool paused) override { calls.push_back(paused); }
@@ -368,7 +452,6 @@ TEST(WindowTest, AnAskedRenderHeightLowersTheViewAndNotTheUi) {
     world.step(1);
     EXPECT_EQ(window->last_stats().view_height, 90) << "low quality halves it again";
 }
-
 
 // The game's layer numbers for "Radar" and "Invisible".
 constexpr int kRadar = 9;
@@ -432,7 +515,6 @@ TEST(WindowTest, ACameraWithARenderTargetIsShownByTheImageNamingIt) {
     EXPECT_GT(count_pixels(img, 48, 28, 208, 188, is_red), 500);
     EXPECT_EQ(count_pixels(img, 210, 0, 640, 360, is_red), 0);
 }
-
 
 // A camera whose view a camera above it paints over entirely is not drawn; one that still
 // shows somewhere is. Counted in meshes: the lower camera sees one, the upper two.

@@ -81,7 +81,9 @@ namespace sr::gl {
     X(PFNGLDRAWBUFFERSPROC, DrawBuffers)                         \
     X(PFNGLREADBUFFERPROC, ReadBuffer)                           \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
-    X(PFNGLDRAWELEMENTSPROC, DrawElements)
+    X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)
 
 struct Api {
 #define SR_GL_DECLARE(type, name) type name = nullptr;

@@ -40,6 +40,11 @@ bool GlProgram::build(const gl::Api& gl, const char* vertex_body, const char* fr
     gl.BindAttribLocation(id_, 1, "a_normal");
     gl.BindAttribLocation(id_, 2, "a_uv");
     gl.BindAttribLocation(id_, 3, "a_color");
+    // Per-instance values of the meshes' shaders (a matrix takes four locations).
+    gl.BindAttribLocation(id_, 4, "i_model");
+    gl.BindAttribLocation(id_, 8, "i_normal");
+    gl.BindAttribLocation(id_, 12, "i_color");
+    gl.BindAttribLocation(id_, 13, "i_tex");
     gl.LinkProgram(id_);
     gl.DeleteShader(vs);
     gl.DeleteShader(fs);

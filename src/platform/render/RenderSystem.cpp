@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "platform/camera/Camera.h"
@@ -189,6 +190,12 @@ struct RenderSystem::Impl {
     int requested_height = 0;  // the 3D view's height asked through the Display; 0: full
     bool vsync = false;
     bool precise_timing = false;
+    // The window's own buffer keeps its pixels after a swap (SDL's offscreen driver: an EGL
+    // pbuffer, whose swap shows and copies nothing), so a frame may be finished in it and
+    // read back from it later. Elsewhere each swap may hand out a fresh buffer: the frame is
+    // finished in a framebuffer of ours and copied.
+    bool window_keeps_frame = false;
+    bool frame_in_window = false;                 // where the last frame was finished
     std::vector<render::PixelRect> camera_rects;  // this frame's, in view pixels
 
     ~Impl() {
@@ -214,15 +221,17 @@ struct RenderSystem::Impl {
     }
 
     bool grab(FrameImage& out) const {
-        if (!have_frame || !frame.fbo) return false;
+        if (!have_frame || (!frame_in_window && !frame.fbo)) return false;
         SDL_GL_MakeCurrent(window, context);
-        out.width = frame.width;
-        out.height = frame.height;
-        out.bottom_up = false;  // the frame is stored top row first
-        out.rgba.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
-        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame.color_fbo);
+        int w = frame.width, h = frame.height;
+        if (frame_in_window) drawable(w, h);
+        out.width = w;
+        out.height = h;
+        out.bottom_up = frame_in_window;  // our own frame is stored top row first
+        out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, frame_in_window ? 0 : frame.color_fbo);
         gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-        gl.ReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+        gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
         gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return true;
     }
@@ -269,7 +278,10 @@ RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Imp
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        // Everything with depth is drawn into framebuffers of ours. Mesa's software
+        // rasteriser takes its fast path for plain textured quads (the low-quality upscale)
+        // only into a framebuffer without depth, and the window's buffer is one then.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         m.window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, settings.width, settings.height, flags);
         if (!m.window) {
@@ -294,6 +306,9 @@ RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Imp
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    m.window_keeps_frame =
+        !settings.copy_frame_to_window && driver && std::string_view(driver) == "offscreen";
     std::string error;
     if (!m.scene.init(m.gl, &error) || !m.ui.init(m.gl, SKYRAMP_FONT_DIR, &error) ||
         !m.scaler.init(m.gl, &error))
@@ -595,12 +610,19 @@ void RenderSystem::render() {
     const int vh = std::max(1, static_cast<int>(std::lround(fh * scale)));
     const bool scaled = vw != fw || vh != fh;
 
-    // The frame is kept the way the window keeps its pixels, top row first in BGRA order
-    // (Mesa's software driver), so presenting it is a copy rather than a full-screen draw:
-    // everything is drawn into it upside down. On other drivers the flip costs nothing.
+    // A view drawn at full resolution goes into our frame, kept the way the window keeps its
+    // pixels, top row first in BGRA order (Mesa's software driver), so presenting it is a
+    // copy rather than a full-screen draw: everything is drawn into it upside down. On other
+    // drivers the flip costs nothing. A view drawn smaller is scaled up straight into the
+    // window where the window keeps it, with the UI over it there: no copy at all.
+    const bool in_window = scaled && m.window_keeps_frame;
     m.frame.texture = m.frame.bgra = true;
     m.view.texture = m.view.bgra = true;
-    m.frame.ensure(gl, fw, fh);
+    if (in_window)
+        m.frame.release(gl);
+    else
+        m.frame.ensure(gl, fw, fh);
+    const GLuint frame_fbo = in_window ? 0 : m.frame.color_fbo;
     if (scaled)
         m.view.ensure(gl, vw, vh);
     else
@@ -672,14 +694,17 @@ void RenderSystem::render() {
     }
     m.scene.end_frame();
     if (scaled) {
-        gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.color_fbo);
-        m.scaler.draw(m.view.color, fw, fh, true);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
+        m.scaler.draw(m.view.color, fw, fh, !in_window);
     }
 
     if (m.precise_timing) gl.Finish();
     // The UI over the view, then what the window itself shows on top.
     const auto t_ui = std::chrono::steady_clock::now();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m.frame.color_fbo);
+    // Over a view drawn at full size the UI goes on in the view's own framebuffer (depth
+    // untested): a change of framebuffer would make the rasteriser start on the view alone
+    // and then once more for the UI.
+    gl.BindFramebuffer(GL_FRAMEBUFFER, scaled ? frame_fbo : m.frame.fbo);
     UiSystem& ui = w.service_or_add<UiSystem>();
     const Button* hovered = nullptr;
     if (Input* in = w.service<Input>(); in && !Input::mouse_simulated())
@@ -689,7 +714,7 @@ void RenderSystem::render() {
         auto it = m.textures.find(name);
         return it == m.textures.end() ? 0 : it->second.color;
     });
-    m.ui.begin(fw, fh, px, true);
+    m.ui.begin(fw, fh, px, !in_window);
     const float vw_ui = static_cast<float>(display.width()),
                 vh_ui = static_cast<float>(display.height());
     const float unit = vh_ui / 720.0f;
@@ -745,12 +770,15 @@ void RenderSystem::render() {
     if (m.precise_timing) gl.Finish();
     const auto t_ui_end = std::chrono::steady_clock::now();
 
-    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.color_fbo);
-    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl.BlitFramebuffer(0, fh, fw, 0, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (m.precise_timing) gl.Finish();
+    if (!in_window) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.frame.color_fbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BlitFramebuffer(0, fh, fw, 0, 0, 0, fw, fh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (m.precise_timing) gl.Finish();
+    }
     m.have_frame = true;
+    m.frame_in_window = in_window;
 
     FrameStats& st = m.stats;
     st.draw_calls = rs.draw_calls + ui_calls;

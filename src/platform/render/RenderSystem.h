@@ -32,6 +32,9 @@ struct WindowSettings {
     bool fullscreen = false;
     bool vsync = true;
     bool visible = true;
+    // Finish every frame in a framebuffer of the renderer's and copy it to the window, even
+    // where the window's buffer would keep a frame drawn into it (tests compare the two).
+    bool copy_frame_to_window = false;
     std::string title = "Skyramp";
 };
 
@@ -83,7 +86,7 @@ class RenderSystem : public System {
     bool vsync() const;
     std::string gl_description() const;
 
-    // The last presented frame, RGBA rows bottom-up.
+    // The last presented frame, RGBA (its `bottom_up` says which way the rows run).
     bool grab_frame(FrameImage& out) const;
     const FrameStats& last_stats() const;
     // Waits for the GPU after the 3D and UI passes so FrameStats times them (benchmarks);

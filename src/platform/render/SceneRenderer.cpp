@@ -28,16 +28,24 @@ constexpr int kMaxPointLights = 8;
 // one shader with switches paid for every pattern, the shadow taps and the light loop on
 // every pixel. The sun's diffuse term is taken per vertex (exact on the flat faces of boxes
 // and wedges); point lights, shadows and fog stay per pixel.
+// What differs between meshes of one shape and material kind (their matrices, colour and
+// texture placement) comes per instance, so a run of them is one draw.
 const char* kLitVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
-uniform mat4 u_model;
-uniform mat4 u_normal_matrix;
+in mat4 i_model;
+in mat4 i_normal;
+in vec4 i_color;
+in vec4 i_tex;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_sun_dir;
 out vec3 v_world;
+flat out vec4 v_color;
+#if PATTERN != 0
+flat out vec4 v_tex;
+#endif
 #if !UNLIT
 out float v_sun;
 #endif
@@ -51,9 +59,10 @@ out vec2 v_uv;
 out vec4 v_light;
 #endif
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = i_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    vec3 n = normalize(mat3(u_normal_matrix) * a_normal);
+    v_color = i_color;
+    vec3 n = normalize(mat3(i_normal) * a_normal);
 #if !UNLIT
     v_sun = max(dot(n, u_sun_dir), 0.0);
 #endif
@@ -62,6 +71,7 @@ void main() {
 #endif
 #if PATTERN != 0
     v_uv = a_uv;
+    v_tex = i_tex;
 #endif
 #if SHADOWS
     v_light = u_light_vp * world;
@@ -72,6 +82,10 @@ void main() {
 
 const char* kLitFragment = R"(
 in vec3 v_world;
+flat in vec4 v_color;
+#if PATTERN != 0
+flat in vec4 v_tex;
+#endif
 #if !UNLIT
 in float v_sun;
 #endif
@@ -85,9 +99,6 @@ in vec2 v_uv;
 in vec4 v_light;
 #endif
 out vec4 frag;
-uniform vec4 u_color;
-uniform vec2 u_tex_offset;
-uniform vec2 u_tex_scale;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform int u_point_count;
@@ -107,7 +118,7 @@ float pattern() {
 #if PATTERN == 0
     return 1.0;
 #else
-    vec2 p = v_uv * u_tex_scale + u_tex_offset;
+    vec2 p = v_uv * v_tex.zw + v_tex.xy;
 #if PATTERN == 1
     return 0.7 + 0.3 * step(0.5, fract(p.x * 4.0));
 #elif PATTERN == 2
@@ -138,7 +149,7 @@ float shadow_factor() {
 #endif
 
 void main() {
-    vec3 base = u_color.rgb * pattern();
+    vec3 base = v_color.rgb * pattern();
 #if UNLIT
     vec3 c = base;
 #else
@@ -161,17 +172,18 @@ void main() {
 #if FOG
     float f = clamp((length(v_world - u_camera) - u_fog.x) / max(u_fog.y - u_fog.x, 0.001),
                     0.0, 1.0);
-    frag = vec4(mix(c, u_fog_color, f), u_color.a);
+    frag = vec4(mix(c, u_fog_color, f), v_color.a);
 #else
-    frag = vec4(c, u_color.a);
+    frag = vec4(c, v_color.a);
 #endif
 }
 )";
 
+// The light's view-projection times the model, per instance.
 const char* kDepthVertex = R"(
 in vec3 a_position;
-uniform mat4 u_mvp;
-void main() { gl_Position = u_mvp * vec4(a_position, 1.0); }
+in mat4 i_model;
+void main() { gl_Position = i_model * vec4(a_position, 1.0); }
 )";
 
 const char* kDepthFragment = R"(
@@ -283,11 +295,6 @@ SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* erro
         return nullptr;
     }
     GlProgram& p = v.program;
-    v.model = p.uniform("u_model");
-    v.normal = p.uniform("u_normal_matrix");
-    v.color = p.uniform("u_color");
-    v.offset = p.uniform("u_tex_offset");
-    v.scale = p.uniform("u_tex_scale");
     p.use();
     gl_->Uniform1i(p.uniform("u_shadow_map"), 0);
     return &v;
@@ -367,6 +374,7 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
 
 void SceneRenderer::build_meshes() {
     const gl::Api& gl = *gl_;
+    gl.GenBuffers(1, &instance_vbo_);
     for (int s = 0; s < 5; ++s) {
         const IndexedMesh mesh = index_vertices(build_primitive(static_cast<MeshShape>(s)));
         GpuMesh& m = meshes_[s];
@@ -390,8 +398,28 @@ void SceneRenderer::build_meshes() {
         gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
         gl.EnableVertexAttribArray(2);
         gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+        // Per instance: the model and normal matrices (a column per location), colour and
+        // texture offset and scale.
+        gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+        const GLsizei istride = kInstanceFloats * sizeof(float);
+        for (GLuint loc = 4; loc < 14; ++loc) {
+            gl.EnableVertexAttribArray(loc);
+            gl.VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
+                                   reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
+            gl.VertexAttribDivisor(loc, 1);
+        }
     }
     gl.BindVertexArray(0);
+}
+
+void SceneRenderer::draw_instances(MeshShape shape, const float* data, int count) {
+    const gl::Api& gl = *gl_;
+    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
+    gl.BindVertexArray(mesh.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * kInstanceFloats * sizeof(float),
+                  data, GL_STREAM_DRAW);
+    gl.DrawElementsInstanced(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr, count);
 }
 
 void SceneRenderer::destroy() {
@@ -403,6 +431,8 @@ void SceneRenderer::destroy() {
         gl.DeleteVertexArrays(1, &m.vao);
         m = {};
     }
+    gl.DeleteBuffers(1, &instance_vbo_);
+    instance_vbo_ = 0;
     gl.DeleteBuffers(1, &sky_vbo_);
     gl.DeleteBuffers(1, &sky_ibo_);
     gl.DeleteVertexArrays(1, &sky_vao_);
@@ -590,19 +620,37 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         // themselves.
         gl.CullFace(GL_FRONT);
         depth_.use();
-        const GLint mvp = depth_.uniform("u_mvp");
+        // Depth alone: what ends in the map does not hang on the order of drawing, so the
+        // casters are drawn a shape (and a handedness) at a time.
+        shadow_runs_.clear();
         for (const Item& it : casters_) {
             if (!light_frustum.visible(it.centre, it.radius)) continue;
-            Mat4 m = light_vp * it.model;
-            gl.UniformMatrix4fv(mvp, 1, GL_FALSE, m.m);
-            const bool closed = is_closed(it.mesh->shape);
-            if (closed) gl.FrontFace(it.mirrored ? GL_CCW : GL_CW);
+            shadow_runs_.push_back(&it);
+        }
+        std::stable_sort(shadow_runs_.begin(), shadow_runs_.end(),
+                         [](const Item* a, const Item* b) {
+                             if (a->mesh->shape != b->mesh->shape)
+                                 return a->mesh->shape < b->mesh->shape;
+                             return a->mirrored < b->mirrored;
+                         });
+        for (std::size_t i = 0; i < shadow_runs_.size();) {
+            const Item& first = *shadow_runs_[i];
+            std::size_t j = i;
+            instance_data_.clear();
+            for (; j < shadow_runs_.size() && shadow_runs_[j]->mesh->shape == first.mesh->shape &&
+                   shadow_runs_[j]->mirrored == first.mirrored;
+                 ++j) {
+                const Mat4 m = light_vp * shadow_runs_[j]->model;
+                instance_data_.insert(instance_data_.end(), std::begin(m.m), std::end(m.m));
+                instance_data_.resize(instance_data_.size() + kInstanceFloats - 16);
+            }
+            const bool closed = is_closed(first.mesh->shape);
+            if (closed) gl.FrontFace(first.mirrored ? GL_CCW : GL_CW);
             (closed ? gl.Enable : gl.Disable)(GL_CULL_FACE);
-            const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
-            gl.BindVertexArray(mesh.vao);
-            gl.DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+            draw_instances(first.mesh->shape, instance_data_.data(), static_cast<int>(j - i));
             ++stats.draw_calls;
-            ++stats.shadow_casters;
+            stats.shadow_casters += static_cast<int>(j - i);
+            i = j;
         }
         gl.Disable(GL_POLYGON_OFFSET_FILL);
         gl.BindFramebuffer(GL_FRAMEBUFFER, target_fbo_);
@@ -694,20 +742,37 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
     int bound = -1;
     LitVariant* v = nullptr;
     bool offset = false;
-    for (const Item& it : items) {
+    // Neighbours in the drawing order that share shader, shape and facing are one draw; the
+    // order, and so what covers what, stays as it was.
+    auto same_run = [](const Item& a, const Item& b) {
+        return a.variant == b.variant && a.mesh->shape == b.mesh->shape &&
+               a.two_sided == b.two_sided && a.mirrored == b.mirrored;
+    };
+    for (std::size_t i = 0; i < items.size();) {
+        const Item& it = items[i];
+        std::size_t end = i + 1;
+        while (end < items.size() && same_run(items[end], it)) ++end;
         if (it.variant != bound) {
             bound = it.variant;
             v = lit_variant(it.variant);
             if (v) bind_shared(*v);
         }
-        if (!v) continue;
-        const Material& mat = it.mesh->material;
-        gl.UniformMatrix4fv(v->model, 1, GL_FALSE, it.model.m);
-        gl.UniformMatrix4fv(v->normal, 1, GL_FALSE, it.normal.m);
-        gl.Uniform4f(v->color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-        if ((it.variant & 7) != 0) {
-            gl.Uniform2f(v->offset, mat.texture_offset.x, mat.texture_offset.y);
-            gl.Uniform2f(v->scale, mat.texture_scale.x, mat.texture_scale.y);
+        if (!v) {
+            i = end;
+            continue;
+        }
+        instance_data_.clear();
+        for (std::size_t k = i; k < end; ++k) {
+            const Item& one = items[k];
+            const Material& mat = one.mesh->material;
+            instance_data_.insert(instance_data_.end(), std::begin(one.model.m),
+                                  std::end(one.model.m));
+            instance_data_.insert(instance_data_.end(), std::begin(one.normal.m),
+                                  std::end(one.normal.m));
+            instance_data_.insert(
+                instance_data_.end(),
+                {mat.color.r, mat.color.g, mat.color.b, mat.color.a, mat.texture_offset.x,
+                 mat.texture_offset.y, mat.texture_scale.x, mat.texture_scale.y});
         }
         // A plane lying on a surface is a marking: pulled towards the camera a little, it
         // wins the depth tie with the surface at any distance instead of flickering.
@@ -725,11 +790,11 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
             // shows its corners clockwise, unless the mesh or the picture is mirrored too.
             gl.FrontFace(it.mirrored != flip_y_ ? GL_CCW : GL_CW);
         }
-        const GpuMesh& mesh = meshes_[static_cast<int>(it.mesh->shape)];
-        gl.BindVertexArray(mesh.vao);
-        gl.DrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_SHORT, nullptr);
+        const int count = static_cast<int>(end - i);
+        draw_instances(it.mesh->shape, instance_data_.data(), count);
         ++stats.draw_calls;
-        ++stats.meshes;
+        stats.meshes += count;
+        i = end;
     }
     if (offset) gl.Disable(GL_POLYGON_OFFSET_FILL);
 }

@@ -20,6 +20,7 @@ namespace sr {
 class Camera;
 class Light;
 class MeshRenderer;
+enum class MeshShape;
 class ParticleEmitter;
 struct Material;
 class World;
@@ -88,7 +89,6 @@ class SceneRenderer {
         GlProgram program;
         bool tried = false, ok = false;
         unsigned frame_uniforms = 0;  // the draw whose shared uniforms it holds
-        GLint model = -1, normal = -1, color = -1, offset = -1, scale = -1;
     };
     // What every lit program of one draw shares.
     struct SharedUniforms {
@@ -104,6 +104,10 @@ class SceneRenderer {
     LitVariant* lit_variant(int key, std::string* error = nullptr);
     void bind_shared(LitVariant& v);
     void build_meshes();
+    // Floats per instance: model matrix, normal matrix, colour, texture offset and scale.
+    static constexpr int kInstanceFloats = 40;
+    // Draws `count` instances of `shape`, their values packed as the lit shader takes them.
+    void draw_instances(MeshShape shape, const float* data, int count);
     bool ensure_shadow_map(int size);
     void draw_items(const std::vector<Item>& items, RenderStats& stats);
     void draw_sky(const Camera& camera, PixelRect viewport, RenderStats& stats);
@@ -121,6 +125,9 @@ class SceneRenderer {
     std::vector<MeshRenderer*> mesh_renderers_;
     std::vector<ParticleEmitter*> emitters_;
     std::vector<Item> opaque_, blended_, casters_;
+    std::vector<const Item*> shadow_runs_;
+    std::vector<float> instance_data_;
+    GLuint instance_vbo_ = 0;
     GLuint sky_vao_ = 0, sky_vbo_ = 0, sky_ibo_ = 0;
     int sky_count_ = 0;
     GLuint particle_vao_ = 0, particle_vbo_ = 0;
