@@ -30,7 +30,7 @@ enum class ObjectKind : std::uint8_t { Static, Body, Trigger };
 // read of every candidate comes first, in one cache line.
 struct PhysObject {
     ObjectKind kind = ObjectKind::Static;
-    bool solid_free = false;    // a body without solid colliders: it never touches anything
+    bool solid_free = false;  // a body without solid colliders: it never touches anything
     bool in_world = false;
     BodyProxy* body = nullptr;  // the body it belongs to (bodies and the triggers they carry)
     // Static colliders and triggers: their one collider, and the layer bit of its object as
@@ -42,8 +42,8 @@ struct PhysObject {
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // a compound's children
     std::vector<ColliderProxy*> colliders;  // a compound's children in order, or the one collider
-    std::uint64_t synced_version = 0;  // transform version last pushed (static and triggers)
-    Vec3 scale = Vec3::one();          // world scale the shape was built for
+    std::uint64_t synced_version = 0;       // transform version last pushed (static and triggers)
+    Vec3 scale = Vec3::one();               // world scale the shape was built for
     // A static collider or trigger the game has moved: its velocity over the last step, from
     // its pose then (`motion_from`) to now.
     bool moving = false;

@@ -113,16 +113,16 @@ std::vector<MeshVertex> plane() {
 
 }  // namespace
 
-std::vector<MeshVertex> build_primitive(MeshShape shape) {
+std::vector<MeshVertex> build_primitive(MeshShape shape, bool coarse) {
     switch (shape) {
         case MeshShape::Box:
             return box();
         case MeshShape::Wedge:
             return wedge();
         case MeshShape::Cylinder:
-            return cylinder();
+            return coarse ? cylinder(12) : cylinder();
         case MeshShape::Sphere:
-            return sphere();
+            return coarse ? sphere(8, 16) : sphere();
         case MeshShape::Plane:
             return plane();
     }

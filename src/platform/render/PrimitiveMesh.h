@@ -19,7 +19,8 @@ struct MeshVertex {
     float uv[2];
 };
 
-std::vector<MeshVertex> build_primitive(MeshShape shape);
+// `coarse`: round shapes with half as many sides (the same box, wedge and plane).
+std::vector<MeshVertex> build_primitive(MeshShape shape, bool coarse = false);
 // Whether the shape encloses a volume (its back faces are never seen from outside).
 bool is_closed(MeshShape shape);
 

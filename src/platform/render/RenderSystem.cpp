@@ -632,6 +632,7 @@ void RenderSystem::render() {
     render::RenderStats rs;
     render::SceneSettings ss;
     ss.shadows = high;
+    ss.coarse = !high;
     ss.draw_distance = high ? 1000.0f : 300.0f;
     ss.precise_timing = m.precise_timing;
     gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);

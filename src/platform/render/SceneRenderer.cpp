@@ -375,9 +375,15 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
 void SceneRenderer::build_meshes() {
     const gl::Api& gl = *gl_;
     gl.GenBuffers(1, &instance_vbo_);
-    for (int s = 0; s < 5; ++s) {
-        const IndexedMesh mesh = index_vertices(build_primitive(static_cast<MeshShape>(s)));
-        GpuMesh& m = meshes_[s];
+    for (int s = 0; s < 10; ++s) {
+        const auto shape = static_cast<MeshShape>(s % 5);
+        const bool coarse = s >= 5;
+        if (coarse && shape != MeshShape::Sphere && shape != MeshShape::Cylinder) {
+            coarse_meshes_[s % 5] = meshes_[s % 5];
+            continue;
+        }
+        const IndexedMesh mesh = index_vertices(build_primitive(shape, coarse));
+        GpuMesh& m = coarse ? coarse_meshes_[s % 5] : meshes_[s];
         m.count = static_cast<int>(mesh.indices.size());
         gl.GenVertexArrays(1, &m.vao);
         gl.BindVertexArray(m.vao);
@@ -412,9 +418,9 @@ void SceneRenderer::build_meshes() {
     gl.BindVertexArray(0);
 }
 
-void SceneRenderer::draw_instances(MeshShape shape, const float* data, int count) {
+void SceneRenderer::draw_instances(MeshShape shape, const float* data, int count, bool coarse) {
     const gl::Api& gl = *gl_;
-    const GpuMesh& mesh = meshes_[static_cast<int>(shape)];
+    const GpuMesh& mesh = (coarse ? coarse_meshes_ : meshes_)[static_cast<int>(shape)];
     gl.BindVertexArray(mesh.vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * kInstanceFloats * sizeof(float),
@@ -425,11 +431,18 @@ void SceneRenderer::draw_instances(MeshShape shape, const float* data, int count
 void SceneRenderer::destroy() {
     if (!gl_) return;
     const gl::Api& gl = *gl_;
-    for (GpuMesh& m : meshes_) {
+    for (MeshShape round : {MeshShape::Sphere, MeshShape::Cylinder}) {
+        GpuMesh& m = coarse_meshes_[static_cast<int>(round)];
         gl.DeleteBuffers(1, &m.vbo);
         gl.DeleteBuffers(1, &m.ibo);
         gl.DeleteVertexArrays(1, &m.vao);
-        m = {};
+    }
+    for (int s = 0; s < 5; ++s) {
+        GpuMesh& m = meshes_[s];
+        gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ibo);
+        gl.DeleteVertexArrays(1, &m.vao);
+        m = coarse_meshes_[s] = {};
     }
     gl.DeleteBuffers(1, &instance_vbo_);
     instance_vbo_ = 0;
@@ -492,6 +505,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
                          const SceneSettings& settings, RenderStats& stats) {
     const gl::Api& gl = *gl_;
     if (!frame_open_) gather(world);
+    coarse_ = settings.coarse;
     ++draw_serial_;
     const Transform& ct = camera.game_object().transform();
     const Vec3 cam_pos = ct.position();
@@ -791,7 +805,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
             gl.FrontFace(it.mirrored != flip_y_ ? GL_CCW : GL_CW);
         }
         const int count = static_cast<int>(end - i);
-        draw_instances(it.mesh->shape, instance_data_.data(), count);
+        draw_instances(it.mesh->shape, instance_data_.data(), count, coarse_);
         ++stats.draw_calls;
         stats.meshes += count;
         i = end;

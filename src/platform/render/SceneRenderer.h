@@ -34,6 +34,7 @@ struct PixelRect {
 
 struct SceneSettings {
     bool shadows = true;
+    bool coarse = false;         // round shapes drawn with fewer triangles
     float draw_distance = 1000;  // metres; the camera's far clip is cut to it
     int shadow_map_size = 1024;
     bool precise_timing = false;  // wait for the GPU after the shadow pass to time it
@@ -107,7 +108,7 @@ class SceneRenderer {
     // Floats per instance: model matrix, normal matrix, colour, texture offset and scale.
     static constexpr int kInstanceFloats = 40;
     // Draws `count` instances of `shape`, their values packed as the lit shader takes them.
-    void draw_instances(MeshShape shape, const float* data, int count);
+    void draw_instances(MeshShape shape, const float* data, int count, bool coarse = false);
     bool ensure_shadow_map(int size);
     void draw_items(const std::vector<Item>& items, RenderStats& stats);
     void draw_sky(const Camera& camera, PixelRect viewport, RenderStats& stats);
@@ -116,6 +117,8 @@ class SceneRenderer {
 
     const gl::Api* gl_ = nullptr;
     GpuMesh meshes_[5];
+    GpuMesh coarse_meshes_[5];  // round shapes with fewer sides; the others share meshes_
+    bool coarse_ = false;       // this view's
     std::array<LitVariant, kVariants> lit_;
     GlProgram depth_, sky_, particle_;
     SharedUniforms shared_;
