@@ -230,7 +230,7 @@ void BulletWorld::follow_moved_parts(BodyProxy& p) {
 
 void BulletWorld::note_part_versions(BodyProxy& p) {
     for (ColliderProxy* cp : p.obj.colliders)
-        if (cp) cp->part_version = cp->collider->transform().world_version();
+        if (cp) cp->part_version = cp->transform->world_version();
 }
 
 void BulletWorld::teleport(BodyProxy& p) {

@@ -72,6 +72,7 @@ void BulletWorld::rebuild_vehicle(BodyProxy& p) {
                             tuning, true);
         wp.index = static_cast<int>(i);
         wp.tuned = false;
+        wp.anchored = false;
     }
     b->forceActivationState(DISABLE_DEACTIVATION);
 }
@@ -95,23 +96,19 @@ void BulletWorld::prepare_vehicle(BodyProxy& p, float dt) {
         int k = static_cast<int>(i);
         btWheelInfo& wi = v->wheel_info(k);
         // Where the wheel sits on the chassis, from local transforms only (no world poses to
-        // work out for wheels the step has just moved).
+        // work out for wheels the step has just moved). On a wheel that is a direct child of
+        // the chassis it holds while the wheel transform's own version stands: its parent
+        // cannot have changed either (the vehicle's build drops the anchor).
         const Transform& wt = *wp.transform;
-        if (wt.parent() == &t) {
-            if (!wp.anchored || wt.own_version() != wp.anchor_version ||
-                !same_bits(w.center, wp.anchor_center) ||
-                !same_bits(body_scale, wp.anchor_body_scale)) {
-                Quat unused;
-                part_pose(wt, w.center, t, wp.anchor, unused);
-                wp.anchored = true;
-                wp.anchor_version = wt.own_version();
-                wp.anchor_center = w.center;
-                wp.anchor_body_scale = body_scale;
-            }
-        } else {
+        if (!wp.anchored || wt.own_version() != wp.anchor_version ||
+            !same_bits(w.center, wp.anchor_center) ||
+            !same_bits(body_scale, wp.anchor_body_scale)) {
             Quat unused;
             part_pose(wt, w.center, t, wp.anchor, unused);
-            wp.anchored = false;
+            wp.anchored = wt.parent() == &t;
+            wp.anchor_version = wt.own_version();
+            wp.anchor_center = w.center;
+            wp.anchor_body_scale = body_scale;
         }
         wi.m_chassisConnectionPointCS = to_bt(wp.anchor - p.com);
         float radius = std::max(0.01f, w.radius);
