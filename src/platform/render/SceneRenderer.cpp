@@ -372,50 +372,52 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
     return true;
 }
 
-void SceneRenderer::build_meshes() {
+SceneRenderer::GpuMesh SceneRenderer::upload(MeshShape shape, bool coarse) {
     const gl::Api& gl = *gl_;
-    gl.GenBuffers(1, &instance_vbo_);
-    for (int s = 0; s < 10; ++s) {
-        const auto shape = static_cast<MeshShape>(s % 5);
-        const bool coarse = s >= 5;
-        if (coarse && shape != MeshShape::Sphere && shape != MeshShape::Cylinder) {
-            coarse_meshes_[s % 5] = meshes_[s % 5];
-            continue;
-        }
-        const IndexedMesh mesh = index_vertices(build_primitive(shape, coarse));
-        GpuMesh& m = coarse ? coarse_meshes_[s % 5] : meshes_[s];
-        m.count = static_cast<int>(mesh.indices.size());
-        gl.GenVertexArrays(1, &m.vao);
-        gl.BindVertexArray(m.vao);
-        gl.GenBuffers(1, &m.vbo);
-        gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        gl.BufferData(GL_ARRAY_BUFFER,
-                      static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
-                      mesh.vertices.data(), GL_STATIC_DRAW);
-        gl.GenBuffers(1, &m.ibo);
-        gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                      static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
-                      mesh.indices.data(), GL_STATIC_DRAW);
-        const GLsizei stride = sizeof(MeshVertex);
-        gl.EnableVertexAttribArray(0);
-        gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        gl.EnableVertexAttribArray(1);
-        gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
-        gl.EnableVertexAttribArray(2);
-        gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-        // Per instance: the model and normal matrices (a column per location), colour and
-        // texture offset and scale.
-        gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-        const GLsizei istride = kInstanceFloats * sizeof(float);
-        for (GLuint loc = 4; loc < 14; ++loc) {
-            gl.EnableVertexAttribArray(loc);
-            gl.VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
-                                   reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
-            gl.VertexAttribDivisor(loc, 1);
-        }
+    const IndexedMesh mesh = index_vertices(build_primitive(shape, coarse));
+    GpuMesh m;
+    m.count = static_cast<int>(mesh.indices.size());
+    gl.GenVertexArrays(1, &m.vao);
+    gl.BindVertexArray(m.vao);
+    gl.GenBuffers(1, &m.vbo);
+    gl.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                  mesh.vertices.data(), GL_STATIC_DRAW);
+    gl.GenBuffers(1, &m.ibo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                  mesh.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(MeshVertex);
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+    // Per instance: the model and normal matrices (a column per location), colour and
+    // texture offset and scale.
+    gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    const GLsizei istride = kInstanceFloats * sizeof(float);
+    for (GLuint loc = 4; loc < 14; ++loc) {
+        gl.EnableVertexAttribArray(loc);
+        gl.VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
+                               reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
+        gl.VertexAttribDivisor(loc, 1);
     }
-    gl.BindVertexArray(0);
+    return m;
+}
+
+void SceneRenderer::build_meshes() {
+    gl_->GenBuffers(1, &instance_vbo_);
+    for (int s = 0; s < 5; ++s) {
+        const auto shape = static_cast<MeshShape>(s);
+        meshes_[s] = upload(shape, false);
+        const bool round = shape == MeshShape::Sphere || shape == MeshShape::Cylinder;
+        coarse_meshes_[s] = round ? upload(shape, true) : meshes_[s];
+    }
+    gl_->BindVertexArray(0);
 }
 
 void SceneRenderer::draw_instances(MeshShape shape, const float* data, int count, bool coarse) {
@@ -431,18 +433,14 @@ void SceneRenderer::draw_instances(MeshShape shape, const float* data, int count
 void SceneRenderer::destroy() {
     if (!gl_) return;
     const gl::Api& gl = *gl_;
-    for (MeshShape round : {MeshShape::Sphere, MeshShape::Cylinder}) {
-        GpuMesh& m = coarse_meshes_[static_cast<int>(round)];
-        gl.DeleteBuffers(1, &m.vbo);
-        gl.DeleteBuffers(1, &m.ibo);
-        gl.DeleteVertexArrays(1, &m.vao);
-    }
     for (int s = 0; s < 5; ++s) {
-        GpuMesh& m = meshes_[s];
-        gl.DeleteBuffers(1, &m.vbo);
-        gl.DeleteBuffers(1, &m.ibo);
-        gl.DeleteVertexArrays(1, &m.vao);
-        m = coarse_meshes_[s] = {};
+        for (GpuMesh* m : {&meshes_[s], &coarse_meshes_[s]}) {
+            if (m == &coarse_meshes_[s] && m->vao == meshes_[s].vao) continue;  // shared
+            gl.DeleteBuffers(1, &m->vbo);
+            gl.DeleteBuffers(1, &m->ibo);
+            gl.DeleteVertexArrays(1, &m->vao);
+        }
+        meshes_[s] = coarse_meshes_[s] = {};
     }
     gl.DeleteBuffers(1, &instance_vbo_);
     instance_vbo_ = 0;

@@ -105,6 +105,7 @@ class SceneRenderer {
     LitVariant* lit_variant(int key, std::string* error = nullptr);
     void bind_shared(LitVariant& v);
     void build_meshes();
+    GpuMesh upload(MeshShape shape, bool coarse);
     // Floats per instance: model matrix, normal matrix, colour, texture offset and scale.
     static constexpr int kInstanceFloats = 40;
     // Draws `count` instances of `shape`, their values packed as the lit shader takes them.
