@@ -99,5 +99,52 @@ TEST(UiRendererTest, TranslucentImagesAndTextMixWithTheViewByTheirAlpha) {
     }
 }
 
+// Plain quads are drawn apart from text, but never under a text they were drawn over, nor
+// over one drawn over them: a small square and a large panel, each both ways round.
+TEST(UiRendererTest, ImagesAndTextsThatOverlapStayInTheirOrder) {
+    const struct {
+        float side;
+        bool image_on_top;
+    } cases[] = {{40, true}, {40, false}, {200, true}, {200, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.side << (c.image_on_top ? " image on top" : ""));
+        World world;
+        SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 240});
+        GameObject& hud = world.create_object("HUD");
+        hud.add_component<Canvas>().reference_resolution = {320, 240};
+        auto add_text = [&] {
+            GameObject& g = world.create_object("Label", &hud.transform());
+            g.add_component<RectTransform>().place({0.5f, 0.5f}, {c.side, c.side});
+            Text& t = g.add_component<Text>();
+            t.set_text("I");  // its stem covers the middle
+            t.set_font_size(static_cast<int>(c.side));
+            t.set_color({1, 1, 1, 1});
+        };
+        auto add_image = [&] {
+            GameObject& g = world.create_object("Square", &hud.transform());
+            g.add_component<RectTransform>().place({0.5f, 0.5f}, {c.side, c.side});
+            g.add_component<Image>().set_color({0, 0, 1, 1});
+        };
+        if (c.image_on_top) {
+            add_text();
+            add_image();
+        } else {
+            add_image();
+            add_text();
+        }
+        world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(window->grab_frame(img));
+        const test::Pixel p = pixel(img, 160, 120);
+        if (c.image_on_top) {
+            EXPECT_LT(p.r, 30) << "the square hides the text";
+            EXPECT_GT(p.b, 220);
+        } else {
+            EXPECT_GT(p.r, 220) << "the text shows over the square";
+            EXPECT_GT(p.b, 220);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sr

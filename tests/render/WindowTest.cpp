@@ -230,6 +230,39 @@ TEST(WindowTest, AShadowFallsOnAMeshReachingFarOutOfTheShadowedBox) {
     EXPECT_NEAR(long_ground, near, near / 5);
 }
 
+// The shadow pass draws only the part of the map the view can look up; a caster outside
+// the view still darkens the ground it shades inside it.
+TEST(WindowTest, AMeshBehindTheCameraStillCastsItsShadowIntoTheView) {
+    auto dark_pixels = [](bool tower_casts) {
+        World world;
+        std::string why;
+        RenderSystem* window =
+            test::open_offscreen(world, why, WindowSettings{.width = 640, .height = 360});
+        if (!window) return -1;
+        build_yard(world);
+        world.destroy(*world.find("Ramp"));
+        world.destroy(*world.find("Ball"));
+        // A tall tower behind the camera, the sun low behind it: its shadow falls forwards.
+        GameObject& tower = *world.find("Tower");
+        tower.transform().set_position({0, 15, -28});
+        auto& mesh = *tower.get_component<MeshRenderer>();
+        mesh.size = {3, 30, 3};
+        mesh.cast_shadows = tower_casts;
+        world.find("Sun")->transform().set_rotation(Quat::euler(35, -10, 0));
+        world.step(3);
+        FrameImage img;
+        if (!window->grab_frame(img)) return -1;
+        return count_pixels(img, 0, 0, img.width, img.height / 2, [](test::Pixel p) {
+            return p.r < 140 && std::abs(p.r - p.b) < 25 && std::abs(p.r - p.g) < 25;
+        });
+    };
+    const int with_shadow = dark_pixels(true);
+    if (with_shadow < 0) GTEST_SKIP() << "no offscreen OpenGL here";
+    const int without = dark_pixels(false);
+    EXPECT_LT(without, 200) << "nothing else shades the ground in view";
+    EXPECT_GT(with_shadow, without + 2000);
+}
+
 TEST(WindowTest, LowQualityDrawsTheViewAtHalfResolutionUnderAFullResolutionUi) {
     World world;
     SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});

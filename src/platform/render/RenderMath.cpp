@@ -78,4 +78,41 @@ Vec3 Mat4::transform_point(Vec3 p) const {
     return {v[0], v[1], v[2]};
 }
 
+std::vector<Vec3> convex_corners(const std::vector<Plane>& planes, float slack) {
+    // In doubles: a corner dropped for rounding would shrink the region.
+    struct D {
+        double a, b, c, d;
+        double at(double x, double y, double z) const { return a * x + b * y + c * z + d; }
+    };
+    std::vector<D> pl;
+    pl.reserve(planes.size());
+    for (const Plane& p : planes) pl.push_back({p.a, p.b, p.c, p.d});
+    std::vector<Vec3> out;
+    const std::size_t n = pl.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            for (std::size_t k = j + 1; k < n; ++k) {
+                const D &p = pl[i], &q = pl[j], &r = pl[k];
+                // Cramer's rule on the three planes; parallel ones meet nowhere.
+                const double qr[3] = {q.b * r.c - q.c * r.b, q.c * r.a - q.a * r.c,
+                                      q.a * r.b - q.b * r.a};
+                const double rp[3] = {r.b * p.c - r.c * p.b, r.c * p.a - r.a * p.c,
+                                      r.a * p.b - r.b * p.a};
+                const double pq[3] = {p.b * q.c - p.c * q.b, p.c * q.a - p.a * q.c,
+                                      p.a * q.b - p.b * q.a};
+                const double det = p.a * qr[0] + p.b * qr[1] + p.c * qr[2];
+                if (std::fabs(det) < 1e-9) continue;
+                double x[3];
+                for (int e = 0; e < 3; ++e) x[e] = -(qr[e] * p.d + rp[e] * q.d + pq[e] * r.d) / det;
+                bool inside = true;
+                for (std::size_t m = 0; m < n && inside; ++m)
+                    if (m != i && m != j && m != k && pl[m].at(x[0], x[1], x[2]) < -slack)
+                        inside = false;
+                if (inside)
+                    out.push_back({static_cast<float>(x[0]), static_cast<float>(x[1]),
+                                   static_cast<float>(x[2])});
+            }
+    return out;
+}
+
 }  // namespace sr::render

@@ -2,6 +2,8 @@
 // Column-major 4x4 matrices for the renderer. The engine is y up, z forward (left-handed);
 // view matrices flip z so the GL camera looks down -z as usual.
 
+#include <vector>
+
 #include "platform/core/Math.h"
 
 namespace sr::render {
@@ -25,5 +27,16 @@ struct Mat4 {
     float& at(int row, int col) { return m[col * 4 + row]; }
     float at(int row, int col) const { return m[col * 4 + row]; }
 };
+
+// The plane a x + b y + c z + d = 0; its inside is where that is >= 0.
+struct Plane {
+    float a = 0, b = 0, c = 0, d = 0;
+    float at(Vec3 p) const { return a * p.x + b * p.y + c * p.z + d; }
+};
+
+// The corners of the convex region inside every plane (the planes of unit normals): each
+// point where three of them meet that lies inside the rest, within `slack` of a plane.
+// Empty when the planes enclose no volume with corners (nothing, or an unbounded region).
+std::vector<Vec3> convex_corners(const std::vector<Plane>& planes, float slack = 1e-3f);
 
 }  // namespace sr::render

@@ -720,11 +720,12 @@ void RenderSystem::render() {
                 vh_ui = static_cast<float>(display.height());
     const float unit = vh_ui / 720.0f;
     if (cameras.empty()) {
-        // Nothing looks at the world (a loading scene): a title card, not a black void.
-        m.ui.text(m.settings.title, {0, vh_ui * 0.45f, vw_ui, vh_ui * 0.2f}, 96 * unit,
-                  TextAnchor::MiddleCenter, {0.95f, 0.95f, 0.95f, 1});
+        // Nothing looks at the world (a loading scene): a title card, not a black void. The
+        // bar under the title goes first, so the canvas's plain quads can share its draw.
         m.ui.fill_rect({vw_ui * 0.38f, vh_ui * 0.43f, vw_ui * 0.24f, 4 * unit},
                        {1, 0.75f, 0.15f, 1});
+        m.ui.text(m.settings.title, {0, vh_ui * 0.45f, vw_ui, vh_ui * 0.2f}, 96 * unit,
+                  TextAnchor::MiddleCenter, {0.95f, 0.95f, 0.95f, 1});
     }
     m.ui.draw_items(ui.draw_list(), hovered);
     if (auto* ads = w.service<AdMediation>()) {

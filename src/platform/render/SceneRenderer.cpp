@@ -488,6 +488,45 @@ bool SceneRenderer::ensure_shadow_map(int size) {
     return ok;
 }
 
+PixelRect SceneRenderer::shadow_texels(std::vector<Plane> planes, const Mat4& light_vp) const {
+    const PixelRect whole{0, 0, shadow_size_, shadow_size_};
+    // The meshes that look the map up lie inside their bounds.
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    bool any = false;
+    for (const std::vector<Item>* list : {&opaque_, &blended_})
+        for (const Item& it : *list) {
+            if (!(it.variant & kShadowed)) continue;
+            any = true;
+            lo = {std::min(lo.x, it.centre.x - it.radius), std::min(lo.y, it.centre.y - it.radius),
+                  std::min(lo.z, it.centre.z - it.radius)};
+            hi = {std::max(hi.x, it.centre.x + it.radius), std::max(hi.y, it.centre.y + it.radius),
+                  std::max(hi.z, it.centre.z + it.radius)};
+        }
+    if (!any) return {};
+    planes.push_back({1, 0, 0, -lo.x});
+    planes.push_back({-1, 0, 0, hi.x});
+    planes.push_back({0, 1, 0, -lo.y});
+    planes.push_back({0, -1, 0, hi.y});
+    planes.push_back({0, 0, 1, -lo.z});
+    planes.push_back({0, 0, -1, hi.z});
+    const std::vector<Vec3> corners = convex_corners(planes);
+    if (corners.empty()) return whole;
+    float x0 = 1, y0 = 1, x1 = -1, y1 = -1;
+    for (Vec3 c : corners) {
+        const Vec3 p = light_vp.transform_point(c);
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    // Two texels more on each side: a filtered lookup reads the neighbours of its texel.
+    const float half = 0.5f * static_cast<float>(shadow_size_);
+    const int left = std::max(0, static_cast<int>(std::floor((x0 + 1) * half)) - 2);
+    const int bottom = std::max(0, static_cast<int>(std::floor((y0 + 1) * half)) - 2);
+    const int right = std::min(shadow_size_, static_cast<int>(std::ceil((x1 + 1) * half)) + 2);
+    const int top = std::min(shadow_size_, static_cast<int>(std::ceil((y1 + 1) * half)) + 2);
+    if (right <= left || top <= bottom) return {};
+    return {left, bottom, right - left, top - bottom};
+}
+
 void SceneRenderer::gather(World& world) {
     lights_ = world.find_objects_of_type<Light>();
     mesh_renderers_ = world.find_objects_of_type<MeshRenderer>();
@@ -555,14 +594,15 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
 
     // The shadow map covers an orthographic box around the part of the view near the camera.
     const float shadow_half = 45;
-    Mat4 light_vp;
+    Mat4 light_vp, light_view;
     if (settings.shadows) {
         const Vec3 focus = cam_pos + cam_rot * Vec3{0, 0, shadow_half * 0.8f};
         const Vec3 to_light = sun_dir.normalized();
         const Quat light_rot = Quat::look_rotation(
             to_light, std::fabs(to_light.y) > 0.99f ? Vec3::forward() : Vec3::up());
-        light_vp = Mat4::ortho(-shadow_half, shadow_half, -shadow_half, shadow_half, 1, 300) *
-                   Mat4::view(focus - to_light * 150, light_rot);
+        light_view = Mat4::view(focus - to_light * 150, light_rot);
+        light_vp =
+            Mat4::ortho(-shadow_half, shadow_half, -shadow_half, shadow_half, 1, 300) * light_view;
     }
     const Frustum light_frustum(light_vp);
 
@@ -619,13 +659,34 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     gl.Enable(GL_CULL_FACE);
     if (shadows) {
         const auto started = std::chrono::steady_clock::now();
+        std::vector<Plane> bounds;
+        for (const auto& q : frustum.p) bounds.push_back({q[0], q[1], q[2], q[3]});
+        // The box's sides and far end; nearer the light than its near end a lookup reads as
+        // lit whatever the map holds.
+        for (int i : {0, 1, 2, 3, 5}) {
+            const float* q = light_frustum.p[i];
+            bounds.push_back({q[0], q[1], q[2], q[3]});
+        }
+        const PixelRect texels = shadow_texels(std::move(bounds), light_vp);
+        // The map's texels stay where they were (same viewport), so what is drawn in the
+        // rectangle is what the whole map held there; outside it no pixel of this view looks.
+        const Frustum drawn_frustum(
+            Mat4::ortho(-shadow_half + shadow_half * 2 * texels.x / shadow_size_,
+                        -shadow_half + shadow_half * 2 * (texels.x + texels.width) / shadow_size_,
+                        -shadow_half + shadow_half * 2 * texels.y / shadow_size_,
+                        -shadow_half + shadow_half * 2 * (texels.y + texels.height) / shadow_size_,
+                        1, 300) *
+            light_view);
         gl.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
         gl.Viewport(0, 0, shadow_size_, shadow_size_);
         gl.Disable(GL_SCISSOR_TEST);
         gl.Enable(GL_DEPTH_TEST);
         gl.DepthFunc(GL_LEQUAL);
         gl.DepthMask(GL_TRUE);
+        // Whole: the driver clears a whole buffer fast, a part of one by drawing over it.
         gl.Clear(GL_DEPTH_BUFFER_BIT);
+        gl.Scissor(texels.x, texels.y, texels.width, texels.height);
+        gl.Enable(GL_SCISSOR_TEST);
         gl.Enable(GL_POLYGON_OFFSET_FILL);
         gl.PolygonOffset(2, 4);
         // The faces turned from the sun: half the triangles, and lit faces do not shadow
@@ -636,7 +697,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         // casters are drawn a shape (and a handedness) at a time.
         shadow_runs_.clear();
         for (const Item& it : casters_) {
-            if (!light_frustum.visible(it.centre, it.radius)) continue;
+            if (texels.width <= 0 || texels.height <= 0) break;
+            if (!drawn_frustum.visible(it.centre, it.radius)) continue;
             shadow_runs_.push_back(&it);
         }
         std::stable_sort(shadow_runs_.begin(), shadow_runs_.end(),

@@ -111,6 +111,11 @@ class SceneRenderer {
     // Draws `count` instances of `shape`, their values packed as the lit shader takes them.
     void draw_instances(MeshShape shape, const float* data, int count, bool coarse = false);
     bool ensure_shadow_map(int size);
+    // The texels of the shadow map a pixel of this view can look up (in the camera's
+    // frustum, the map's box and the bounds of the meshes that look it up); empty when no
+    // pixel does.
+    // `bounds` are the planes of the view's frustum and of the map's box.
+    PixelRect shadow_texels(std::vector<Plane> bounds, const Mat4& light_vp) const;
     void draw_items(const std::vector<Item>& items, RenderStats& stats);
     void draw_sky(const Camera& camera, PixelRect viewport, RenderStats& stats);
     void draw_particles(const Camera& camera, const Mat4& view_proj, RenderStats& stats);

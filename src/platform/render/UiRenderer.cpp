@@ -29,15 +29,22 @@ void main() {
 }
 )";
 
-// Colours are premultiplied, blended as (one, one minus source alpha). Plain quads sample a
-// white texel, glyphs their coverage: one shader, a texel times the colour, with no branch
-// (a software rasteriser pays for both sides of one).
+// Colours are premultiplied, blended as (one, one minus source alpha). Glyphs are their
+// coverage times the colour; plain quads have a shader without the texel, as a filtered
+// lookup is most of what a software rasteriser spends on a pixel of UI.
 const char* kFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 frag;
 void main() { frag = v_color * texture(u_texture, v_uv); }
+)";
+
+const char* kPlainFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 frag;
+void main() { frag = v_color; }
 )";
 
 // A camera's picture: its colour is opaque whatever alpha the camera left in it.
@@ -50,6 +57,9 @@ void main() { frag = vec4(v_color.rgb * texture(u_texture, v_uv).rgb, v_color.a)
 )";
 
 constexpr float kSmallFont = 24;
+// About what a draw call costs, in framebuffer pixels of filtered lookups on a software
+// rasteriser.
+constexpr float kPlainDrawPixels = 8192;
 constexpr float kLargeFont = 64;
 
 // Coverage in every channel, so the texel times the colour is the premultiplied colour.
@@ -87,10 +97,9 @@ bool UiRenderer::init(const gl::Api& gl, std::string font_dir, std::string* erro
     gl_ = &gl;
     font_dir_ = std::move(font_dir);
     if (!program_.build(gl, kVertex, kFragment, error) ||
-        !picture_.build(gl, kVertex, kPictureFragment, error))
+        !picture_.build(gl, kVertex, kPictureFragment, error) ||
+        !plain_.build(gl, kVertex, kPlainFragment, error))
         return false;
-    const std::uint8_t white = 255;
-    white_ = upload_coverage(gl, 1, 1, &white);
     gl.GenVertexArrays(1, &vao_);
     gl.BindVertexArray(vao_);
     gl.GenBuffers(1, &vbo_);
@@ -114,15 +123,14 @@ void UiRenderer::destroy() {
     if (!gl_) return;
     for (auto& [name, f] : fonts_) {
         if (!f) continue;
-        gl_->DeleteTextures(1, &f->small_tex);
-        gl_->DeleteTextures(1, &f->large_tex);
+        gl_->DeleteTextures(1, &f->texture);
     }
     fonts_.clear();
-    gl_->DeleteTextures(1, &white_);
     gl_->DeleteBuffers(1, &vbo_);
     gl_->DeleteVertexArrays(1, &vao_);
     program_.destroy();
     picture_.destroy();
+    plain_.destroy();
     gl_ = nullptr;
 }
 
@@ -140,10 +148,23 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
         log_warning("ui: ", why, "; drawing ", name, " in DejaVuSans");
         return font("DejaVuSans");
     }
-    f->small_tex =
-        upload_coverage(*gl_, f->small.width(), f->small.height(), f->small.bitmap().data());
-    f->large_tex =
-        upload_coverage(*gl_, f->large.width(), f->large.height(), f->large.bitmap().data());
+    const int w = std::max(f->small.width(), f->large.width());
+    const int h = f->small.height() + f->large.height();
+    std::vector<std::uint8_t> both(static_cast<std::size_t>(w) * h, 0);
+    auto put = [&](const FontAtlas& a, int top) {
+        for (int y = 0; y < a.height(); ++y)
+            std::copy_n(&a.bitmap()[static_cast<std::size_t>(y) * a.width()], a.width(),
+                        &both[static_cast<std::size_t>(top + y) * w]);
+    };
+    put(f->large, 0);
+    put(f->small, f->large.height());
+    f->texture = upload_coverage(*gl_, w, h, both.data());
+    f->large_u = static_cast<float>(f->large.width()) / static_cast<float>(w);
+    f->large_v = static_cast<float>(f->large.height()) / static_cast<float>(h);
+    f->small_u = static_cast<float>(f->small.width()) / static_cast<float>(w);
+    f->small_v = static_cast<float>(f->small.height()) / static_cast<float>(h);
+    f->small_top = f->large_v;
+    f->white = {f->large.white_uv().x * f->large_u, f->large.white_uv().y * f->large_v};
     Font* raw = f.get();
     fonts_[name] = std::move(f);
     return raw;
@@ -155,8 +176,8 @@ void UiRenderer::begin(int width, int height, float scale, bool top_row_first) {
     flip_y_ = top_row_first;
     scale_ = scale > 0 ? scale : 1;
     draw_calls_ = 0;
-    batch_.clear();
-    texture_ = white_;
+    used_ = 0;
+    texture_ = 0;
     rgba_ = false;
     clipped_ = false;
     const gl::Api& gl = *gl_;
@@ -165,19 +186,18 @@ void UiRenderer::begin(int width, int height, float scale, bool top_row_first) {
     gl.Disable(GL_SCISSOR_TEST);
     gl.Enable(GL_BLEND);
     gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (GlProgram* p : {&picture_, &program_}) {
+    for (GlProgram* p : {&picture_, &program_, &plain_}) {
         p->use();
         gl.Uniform2f(p->uniform("u_screen"), width / scale_, height / scale_);
         gl.Uniform1f(p->uniform("u_flip_y"), flip_y_ ? -1.0f : 1.0f);
         gl.Uniform1i(p->uniform("u_texture"), 0);
     }
-    bound_picture_ = false;
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindVertexArray(vao_);
 }
 
 int UiRenderer::end() {
-    flush();
+    draw_batches();
     const gl::Api& gl = *gl_;
     gl.Disable(GL_SCISSOR_TEST);
     gl.Disable(GL_BLEND);
@@ -185,61 +205,123 @@ int UiRenderer::end() {
     return draw_calls_;
 }
 
-void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba, Vec2 white_uv) {
-    bool want_clip = clip != nullptr;
-    bool same_clip = want_clip == clipped_ && (!want_clip || *clip == clip_);
-    if (texture == texture_ && rgba == rgba_ && same_clip) return;
-    flush();
+void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba, Vec2 white) {
     texture_ = texture;
     rgba_ = rgba;
-    white_uv_ = white_uv;
-    if (!same_clip) {
-        clipped_ = want_clip;
-        if (want_clip) clip_ = *clip;
-    }
+    white_ = white;
+    clipped_ = clip != nullptr;
+    if (clip) clip_ = *clip;
 }
 
 Vec2 UiRenderer::plain(const Rect* clip) {
-    const bool same_clip = (clip != nullptr) == clipped_ && (!clip || *clip == clip_);
-    if (rgba_ || !same_clip) use(white_, clip);
-    return white_uv_;
+    use(0, clip);
+    return {0, 0};
 }
 
-void UiRenderer::flush() {
-    if (batch_.empty()) return;
+UiRenderer::Batch& UiRenderer::batch_for(const Rect& box, bool& plain_in_font) {
+    plain_in_font = false;
+    // Touching counts: a framebuffer pixel of slack.
+    const float slack = 1 / scale_;
+    auto overlaps = [&](const Rect& a) {
+        return a.x <= box.x_max() + slack && box.x <= a.x_max() + slack &&
+               a.y <= box.y_max() + slack && box.y <= a.y_max() + slack;
+    };
+    std::size_t first = 0;  // the last batch holding a quad under this one
+    for (std::size_t i = used_; i-- > 0;) {
+        const Batch& b = batches_[i];
+        if (overlaps(b.bounds) && std::any_of(b.areas.begin(), b.areas.end(), overlaps)) {
+            first = i;
+            break;
+        }
+    }
+    for (std::size_t i = first; i < used_; ++i) {
+        Batch& b = batches_[i];
+        if (b.texture != texture_ || b.rgba != rgba_ || b.clipped != clipped_ ||
+            (clipped_ && !(b.clip == clip_)))
+            continue;
+        const float x0 = std::min(b.bounds.x, box.x), y0 = std::min(b.bounds.y, box.y);
+        const float x1 = std::max(b.bounds.x_max(), box.x_max());
+        const float y1 = std::max(b.bounds.y_max(), box.y_max());
+        b.bounds = {x0, y0, x1 - x0, y1 - y0};
+        return b;
+    }
+    // A small plain quad over text costs less as a white texel of the font in the text's
+    // draw than as a draw of its own.
+    const float pixels = box.width * box.height * scale_ * scale_;
+    if (!texture_ && pixels < kPlainDrawPixels && used_ > 0) {
+        Batch& b = batches_[used_ - 1];
+        if (b.texture && !b.rgba && b.clipped == clipped_ && (!clipped_ || b.clip == clip_)) {
+            plain_in_font = true;
+            const float x0 = std::min(b.bounds.x, box.x), y0 = std::min(b.bounds.y, box.y);
+            const float x1 = std::max(b.bounds.x_max(), box.x_max());
+            const float y1 = std::max(b.bounds.y_max(), box.y_max());
+            b.bounds = {x0, y0, x1 - x0, y1 - y0};
+            return b;
+        }
+    }
+    if (used_ == batches_.size()) batches_.emplace_back();
+    Batch& b = batches_[used_++];
+    b.texture = texture_;
+    b.rgba = rgba_;
+    b.white = white_;
+    b.clipped = clipped_;
+    b.clip = clip_;
+    b.bounds = box;
+    b.areas.clear();
+    b.vertices.clear();
+    return b;
+}
+
+void UiRenderer::draw_batches() {
     const gl::Api& gl = *gl_;
-    if (clipped_) {
-        gl.Enable(GL_SCISSOR_TEST);
-        int x = static_cast<int>(std::floor(clip_.x * scale_));
-        int y = static_cast<int>(std::floor(clip_.y * scale_));
-        int w = static_cast<int>(std::ceil(clip_.x_max() * scale_)) - x;
-        int h = static_cast<int>(std::ceil(clip_.y_max() * scale_)) - y;
-        if (flip_y_) y = height_ - (y + h);
-        gl.Scissor(x, y, std::max(0, w), std::max(0, h));
-    } else {
-        gl.Disable(GL_SCISSOR_TEST);
+    const GlProgram* bound = nullptr;
+    for (std::size_t i = 0; i < used_; ++i) {
+        const Batch& b = batches_[i];
+        if (b.vertices.empty()) continue;
+        if (b.clipped) {
+            gl.Enable(GL_SCISSOR_TEST);
+            int x = static_cast<int>(std::floor(b.clip.x * scale_));
+            int y = static_cast<int>(std::floor(b.clip.y * scale_));
+            int w = static_cast<int>(std::ceil(b.clip.x_max() * scale_)) - x;
+            int h = static_cast<int>(std::ceil(b.clip.y_max() * scale_)) - y;
+            if (flip_y_) y = height_ - (y + h);
+            gl.Scissor(x, y, std::max(0, w), std::max(0, h));
+        } else {
+            gl.Disable(GL_SCISSOR_TEST);
+        }
+        const GlProgram* program = !b.texture ? &plain_ : b.rgba ? &picture_ : &program_;
+        if (program != bound) {
+            bound = program;
+            program->use();
+        }
+        if (b.texture) gl.BindTexture(GL_TEXTURE_2D, b.texture);
+        gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(Vertex)),
+                      b.vertices.data(), GL_STREAM_DRAW);
+        gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
+        ++draw_calls_;
     }
-    gl.BindTexture(GL_TEXTURE_2D, texture_);
-    if (rgba_ != bound_picture_) {
-        bound_picture_ = rgba_;
-        (rgba_ ? picture_ : program_).use();
-    }
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
-                  batch_.data(), GL_STREAM_DRAW);
-    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
-    ++draw_calls_;
-    batch_.clear();
+    used_ = 0;
 }
 
 void UiRenderer::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
                       const Rot& rot) {
-    auto v = [&](Vec2 p, Vec2 uv) {
-        Vec2 q = rot.apply(p);
-        batch_.push_back({q.x, q.y, uv.x, uv.y, col.r, col.g, col.b, col.a});
+    const Vec2 p[4] = {rot.apply(a), rot.apply(b), rot.apply(c), rot.apply(d)};
+    float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
+    for (const Vec2& q : p) {
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    const Rect box{x0, y0, x1 - x0, y1 - y0};
+    bool plain_in_font = false;
+    Batch& batch = batch_for(box, plain_in_font);
+    batch.areas.push_back(box);
+    auto v = [&](const Vec2& q, Vec2 uv) {
+        if (plain_in_font) uv = batch.white;
+        batch.vertices.push_back({q.x, q.y, uv.x, uv.y, col.r, col.g, col.b, col.a});
     };
-    v(a, ua), v(b, ub), v(c, uc);
-    v(a, ua), v(c, uc), v(d, ud);
+    v(p[0], ua), v(p[1], ub), v(p[2], uc);
+    v(p[0], ua), v(p[2], uc), v(p[3], ud);
 }
 
 void UiRenderer::fill_rect(const Rect& r, Color c) {
@@ -351,17 +433,17 @@ void UiRenderer::text_item(const UiDrawItem& item, const Rot& rot) {
     float pixels = static_cast<float>(t.font_size()) * item.scale.y;
     Rect r = item.rect;
     const bool clip = item.clipped;
-    const FontAtlas& atlas = pixels <= kSmallFont * 1.2f ? f->small : f->large;
-    GLuint tex = &atlas == &f->small ? f->small_tex : f->large_tex;
-    use(tex, clip ? &item.clip : nullptr, false, atlas.white_uv());
+    use(f->texture, clip ? &item.clip : nullptr, false, f->white);
     layout_text(t.text(), r, pixels, t.alignment, item.color, *f, true, rot);
 }
 
 void UiRenderer::layout_text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor,
                              Color c, Font& f, bool wrap, const Rot& rot) {
-    const FontAtlas& atlas = pixels <= kSmallFont * 1.2f ? f.small : f.large;
-    GLuint tex = &atlas == &f.small ? f.small_tex : f.large_tex;
-    if (texture_ != tex) use(tex, clipped_ ? &clip_ : nullptr, false, atlas.white_uv());
+    const bool small = pixels <= kSmallFont * 1.2f;
+    const FontAtlas& atlas = small ? f.small : f.large;
+    const float su = small ? f.small_u : f.large_u, sv = small ? f.small_v : f.large_v;
+    const float top_v = small ? f.small_top : 0;
+    if (texture_ != f.texture) use(f.texture, clipped_ ? &clip_ : nullptr, false, f.white);
 
     // Lines: the text's own breaks, then words wrapped to the rectangle's width.
     std::vector<std::vector<std::uint32_t>> lines(1);
@@ -405,10 +487,12 @@ void UiRenderer::layout_text(std::string_view s, const Rect& r, float pixels, Te
                          (line_h - (ascent - atlas.descent(pixels))) * 0.5f;
         for (std::uint32_t cp : line) {
             FontAtlas::GlyphQuad q = atlas.glyph(cp, pixels);
+            const float u0 = q.u0 * su, u1 = q.u1 * su;
+            const float v0 = top_v + q.v0 * sv, v1 = top_v + q.v1 * sv;
             if (cp != ' ')
                 quad({x + q.x0, baseline + q.y0}, {x + q.x1, baseline + q.y0},
-                     {x + q.x1, baseline + q.y1}, {x + q.x0, baseline + q.y1}, {q.u0, q.v0},
-                     {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}, c, rot);
+                     {x + q.x1, baseline + q.y1}, {x + q.x0, baseline + q.y1}, {u0, v0}, {u1, v0},
+                     {u1, v1}, {u0, v1}, c, rot);
             x += q.advance;
         }
     }

@@ -1,8 +1,11 @@
 #pragma once
 // The UI pass: the canvas draw list (images with their fill and shine, texts in DejaVu,
 // buttons tinted by state and brightened under the mouse), then the overlays the window adds
-// on top (banners, the advert, the toast). Quads are batched per texture and clip rectangle.
-// Internal to platform/render.
+// on top (banners, the advert, the toast). Quads are batched per texture and clip rectangle;
+// a quad joins the earliest batch of its kind that is drawn after everything it overlaps, so
+// the picture is the one drawn in order. Plain quads are drawn without a texture lookup (most
+// of a UI pixel's cost on a software rasteriser), except small ones over text, which go with
+// the text as a white texel of its font. Internal to platform/render.
 
 #include <functional>
 #include <map>
@@ -50,9 +53,26 @@ class UiRenderer {
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
+    // Both sizes of a font share one texture, the large atlas above the small one, so texts
+    // of either size go into one draw.
     struct Font {
         FontAtlas small, large;
-        GLuint small_tex = 0, large_tex = 0;
+        GLuint texture = 0;
+        float small_u = 1, small_v = 1, small_top = 0;  // the small atlas's place in it
+        float large_u = 1, large_v = 1;                 // the large one's, at the top
+        Vec2 white;                                     // a white texel's place
+    };
+    // Quads drawn together: plain ones (no texture), glyphs of one atlas, or a camera's
+    // picture, under one clip rectangle.
+    struct Batch {
+        GLuint texture = 0;  // 0: plain
+        bool rgba = false;   // a camera's picture
+        Vec2 white;          // where a font's texture is white
+        bool clipped = false;
+        Rect clip;
+        Rect bounds;              // of all its quads
+        std::vector<Rect> areas;  // each quad's bounding box
+        std::vector<Vertex> vertices;
     };
     struct Rot {
         Vec2 pivot;
@@ -63,11 +83,12 @@ class UiRenderer {
         }
     };
     Font* font(const std::string& name);
-    void use(GLuint texture, const Rect* clip, bool rgba = false, Vec2 white_uv = {0.5f, 0.5f});
-    // Readies a plain (untextured) quad under `clip`; returns the texture coordinate to give
-    // it: a font atlas in use stays bound, sampled where it is white.
+    // The kind of the quads that follow: `texture` 0 for plain ones.
+    void use(GLuint texture, const Rect* clip, bool rgba = false, Vec2 white = {});
+    // Readies a plain quad under `clip`; returns the texture coordinate to give it (unused).
     Vec2 plain(const Rect* clip);
-    void flush();
+    Batch& batch_for(const Rect& box, bool& plain_in_font);
+    void draw_batches();
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
               const Rot& rot);
     void image(const UiDrawItem& item, Color c, const Rot& rot);
@@ -78,14 +99,14 @@ class UiRenderer {
 
     const gl::Api* gl_ = nullptr;
     std::string font_dir_;
-    GlProgram program_, picture_;
-    bool bound_picture_ = false;
-    GLuint vao_ = 0, vbo_ = 0, white_ = 0;
+    GlProgram program_, picture_, plain_;
+    GLuint vao_ = 0, vbo_ = 0;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
-    std::vector<Vertex> batch_;
+    std::vector<Batch> batches_;  // this pass's come first; the rest are kept for reuse
+    std::size_t used_ = 0;
     GLuint texture_ = 0;
     bool rgba_ = false;
-    Vec2 white_uv_{0.5f, 0.5f};  // where the bound texture is white
+    Vec2 white_;
     std::function<GLuint(const std::string&)> sprite_textures_;
     bool clipped_ = false;
     Rect clip_;
