@@ -256,7 +256,10 @@ GameObject& make_ground(World& w, Transform& holder, const std::string& name, fl
     ground.set_tag("Terrain");
     ground.set_layer(GameLayers::kDriveableArea);
     add_box(ground, {400, 2, length}, {0, -1, 0});
-    add_mesh(ground, MeshShape::Box, {400, 2, length}, Color::from_rgba8(70, 130, 60), {0, -1, 0});
+    // Nothing is ever under the ground for it to shadow, and its wide underside would fill the
+    // whole shadow map every frame.
+    add_mesh(ground, MeshShape::Box, {400, 2, length}, Color::from_rgba8(70, 130, 60), {0, -1, 0})
+        .cast_shadows = false;
     if (hills)
         for (float side : {-1.0f, 1.0f}) {
             GameObject& hill = make_child(w, piece.transform(), side < 0 ? "HillL" : "HillR",
