@@ -17,8 +17,8 @@ namespace {
 
 using test::pixel;
 
-// Buttons are an image under a label: the plain quads share the font's texture, so a row
-// of them is one draw call, not one per image and one per label, and still shows both.
+// Buttons are an image under a label: a row of them is one draw for the images and one for
+// the labels, not one per image and one per label, and still shows both.
 TEST(UiRendererTest, ImagesAndTheirLabelsShareDrawCalls) {
     World world;
     SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 640, .height = 360});
