@@ -213,10 +213,7 @@ void UiRenderer::use(GLuint texture, const Rect* clip, bool rgba, Vec2 white) {
     if (clip) clip_ = *clip;
 }
 
-Vec2 UiRenderer::plain(const Rect* clip) {
-    use(0, clip);
-    return {0, 0};
-}
+void UiRenderer::plain(const Rect* clip) { use(0, clip); }
 
 UiRenderer::Batch& UiRenderer::batch_for(const Rect& box, bool& plain_in_font) {
     plain_in_font = false;
@@ -234,15 +231,13 @@ UiRenderer::Batch& UiRenderer::batch_for(const Rect& box, bool& plain_in_font) {
             break;
         }
     }
+    auto same_clip = [&](const Batch& b) {
+        return b.clipped == clipped_ && (!clipped_ || b.clip == clip_);
+    };
     for (std::size_t i = first; i < used_; ++i) {
         Batch& b = batches_[i];
-        if (b.texture != texture_ || b.rgba != rgba_ || b.clipped != clipped_ ||
-            (clipped_ && !(b.clip == clip_)))
-            continue;
-        const float x0 = std::min(b.bounds.x, box.x), y0 = std::min(b.bounds.y, box.y);
-        const float x1 = std::max(b.bounds.x_max(), box.x_max());
-        const float y1 = std::max(b.bounds.y_max(), box.y_max());
-        b.bounds = {x0, y0, x1 - x0, y1 - y0};
+        if (b.texture != texture_ || b.rgba != rgba_ || !same_clip(b)) continue;
+        b.bounds = b.bounds.united(box);
         return b;
     }
     // A small plain quad over text costs less as a white texel of the font in the text's
@@ -250,12 +245,9 @@ UiRenderer::Batch& UiRenderer::batch_for(const Rect& box, bool& plain_in_font) {
     const float pixels = box.width * box.height * scale_ * scale_;
     if (!texture_ && pixels < kPlainDrawPixels && used_ > 0) {
         Batch& b = batches_[used_ - 1];
-        if (b.texture && !b.rgba && b.clipped == clipped_ && (!clipped_ || b.clip == clip_)) {
+        if (b.texture && !b.rgba && same_clip(b)) {
             plain_in_font = true;
-            const float x0 = std::min(b.bounds.x, box.x), y0 = std::min(b.bounds.y, box.y);
-            const float x1 = std::max(b.bounds.x_max(), box.x_max());
-            const float y1 = std::max(b.bounds.y_max(), box.y_max());
-            b.bounds = {x0, y0, x1 - x0, y1 - y0};
+            b.bounds = b.bounds.united(box);
             return b;
         }
     }
@@ -325,7 +317,8 @@ void UiRenderer::quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc,
 }
 
 void UiRenderer::fill_rect(const Rect& r, Color c) {
-    const Vec2 uv = plain(nullptr);
+    plain(nullptr);
+    const Vec2 uv{};
     quad({r.x, r.y}, {r.x_max(), r.y}, {r.x_max(), r.y_max()}, {r.x, r.y_max()}, uv, uv, uv, uv, c,
          Rot{});
 }
@@ -377,7 +370,8 @@ void UiRenderer::image(const UiDrawItem& item, Color c, const Rot& rot) {
              {1, 1}, {0, 1}, c, rot);
         return;
     }
-    const Vec2 uv = plain(item.clipped ? &item.clip : nullptr);
+    plain(item.clipped ? &item.clip : nullptr);
+    const Vec2 uv{};
     Rect r = item.rect;
     if (img.type == Image::Type::Filled) {
         float f = img.fill_amount();
@@ -415,7 +409,8 @@ void UiRenderer::shine(const UiDrawItem& item, const Rot& rot) {
     if (h < 0) return;
     const Rect& r = item.rect;
     Rect clip = item.clipped ? item.clip.intersect(r) : r;
-    const Vec2 uv = plain(&clip);
+    plain(&clip);
+    const Vec2 uv{};
     float band = r.width * s.width;
     float lean = std::tan(s.angle * kDeg2Rad) * r.height;
     float x = r.x - band - std::fabs(lean) + (r.width + 2 * band + 2 * std::fabs(lean)) * h;

@@ -85,8 +85,8 @@ class UiRenderer {
     Font* font(const std::string& name);
     // The kind of the quads that follow: `texture` 0 for plain ones.
     void use(GLuint texture, const Rect* clip, bool rgba = false, Vec2 white = {});
-    // Readies a plain quad under `clip`; returns the texture coordinate to give it (unused).
-    Vec2 plain(const Rect* clip);
+    // Readies plain quads under `clip` (their texture coordinates are not read).
+    void plain(const Rect* clip);
     Batch& batch_for(const Rect& box, bool& plain_in_font);
     void draw_batches();
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,

@@ -22,6 +22,12 @@ struct Rect {
         float x1 = std::min(x_max(), o.x_max()), y1 = std::min(y_max(), o.y_max());
         return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
+    // The smallest rect holding both.
+    Rect united(const Rect& o) const {
+        float x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+        float x1 = std::max(x_max(), o.x_max()), y1 = std::max(y_max(), o.y_max());
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
     bool operator==(const Rect&) const = default;
 };
 
