@@ -44,6 +44,11 @@ struct Options {
     std::string autoplay_levels;  // "3", "1-5", "2,4,6"; empty: the next unlocked level
 };
 
+// Plain decimal only: "inf", "nan", hex ("0x10") and signs are refused, not reinterpreted.
+bool is_decimal_number(std::string_view text);
+// Digits only: no sign, point, exponent or hex.
+bool is_whole_decimal(std::string_view text);
+
 // "1280x720" as a window size; std::invalid_argument with the reason otherwise.
 std::pair<int, int> parse_window_size(std::string_view text);
 // "1.5,3,10" as ascending simulated times; std::invalid_argument otherwise.
