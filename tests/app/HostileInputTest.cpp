@@ -278,3 +278,60 @@ TEST(HostileInputTest, TheSummaryCountsEveryCheckpointPassed) {
 
 }  // namespace
 }  // namespace sr
+
+#include "app/EngineServices.h"
+#include "content/GameScenes.h"
+#include "platform/core/GameObject.h"
+#include "platform/sdk/AdMediation.h"
+#include "platform/sdk/AnalyticsSdk.h"
+
+namespace sr {
+namespace {
+
+// Degrees the player's car turns (positive: to its right) while the script holds `input`
+// with the throttle, in the free-ride arena.
+float turn_while_holding(const char* input) {
+    reset_statics();
+    float turned = 0;
+    {
+        World world;
+        world.add_service<KeyValueStore>();
+        world.add_service<AnalyticsSdk>();
+        world.add_service<AdMediation>();
+        add_engine_services(world);
+        world.add_service<ScriptRunner>(
+            ScriptRunner::parse(std::string("1 hold throttle 3\n0 hold ") + input + " 3\n",
+                                "s.txt"),
+            "s.txt");
+        register_game_scenes(world);
+        world.load_scene("Stunt");
+        world.step(1);
+        GameObject* car = world.find_with_tag("Player");
+        if (!car) {
+            ADD_FAILURE() << "no player in the arena";
+            return 0;
+        }
+        const auto yaw = [&] {
+            const Vec3 f = car->transform().forward();
+            return std::atan2(f.x, f.z) * 180 / 3.14159265f;
+        };
+        const float before = yaw();
+        world.run_for(4);
+        turned = yaw() - before;
+        if (turned > 180) turned -= 360;
+        if (turned < -180) turned += 360;
+    }
+    reset_statics();
+    return turned;
+}
+
+TEST(HostileInputTest, AScriptHoldingLeftSteersLeftAndRightRight) {
+    const float left = turn_while_holding("left");
+    const float right = turn_while_holding("right");
+    // Yaw grows toward +x, the car's right, seen from above.
+    EXPECT_LT(left, -10) << left;
+    EXPECT_GT(right, 10) << right;
+}
+
+}  // namespace
+}  // namespace sr
