@@ -17,6 +17,7 @@
 #include "app/Describe.h"
 #include "app/RunReport.h"
 #include "app/ScriptRunner.h"
+#include "app/Telemetry.h"
 #include "app/EngineServices.h"
 #include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
@@ -161,6 +162,7 @@ Outcome run_game(const Options& opt) {
                         ? world.add_service<AdMediation>(opt.ads)
                         : world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
         if (opt.seed) ads.seed(*opt.seed);  // its own generator: fills leave the game's alone
+        if (!opt.telemetry_path.empty()) world.add_service<Telemetry>(opt.telemetry_path);
     } catch (const std::exception& e) {
         return stop(3, e.what());
     }

@@ -152,6 +152,8 @@ ParseResult parse_command_line(int argc, char** argv) {
             [](std::string& v) -> std::string { return v.empty() ? "must name a file" : ""; },
             "PATH"));
     app.add_option("--events", o.events_path, "Append analytics events to this file as JSON lines");
+    app.add_option("--telemetry", o.telemetry_path,
+                   "Append one JSON line per fixed step of a level played to this file");
     app.add_option_function<std::string>(
            "--seed",
            [&o](const std::string& text) {

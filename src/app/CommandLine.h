@@ -18,6 +18,7 @@ struct Options {
     std::optional<double> seconds;  // stop after this much simulated time
     std::string store_path;         // empty: the default store file
     std::string events_path;        // analytics events as JSON lines
+    std::string telemetry_path;     // one JSON line per fixed step of a level
     std::optional<unsigned long long> seed;
     bool verbose = false;
     DeviceSettings device;                // --device-memory, --offline, --screenshot-dir
