@@ -176,7 +176,9 @@ Outcome run_game(const Options& opt) {
     if (!opt.script_path.empty())
         runner = &world.add_service<ScriptRunner>(std::move(script), opt.script_path);
     Autoplay* autoplay = nullptr;
-    if (opt.autoplay) autoplay = &world.add_service<Autoplay>(std::move(autoplay_levels));
+    if (opt.autoplay)
+        autoplay = &world.add_service<Autoplay>(std::move(autoplay_levels), opt.autoplay_vehicle,
+                                                opt.autoplay_driver);
 
     register_game_scenes(world);
     try {
@@ -218,7 +220,14 @@ Outcome run_game(const Options& opt) {
     }
     out.summary = report.summary();
     if (runner && runner->error()) out.summary["error"] = "script " + *runner->error();
-    (void)autoplay;
+    if (autoplay) {
+        out.summary["autoplay"] = {{"gave_up", autoplay->gave_up()},
+                                   {"attempts_before_giving_up", Autoplay::kMaxAttempts}};
+        for (int level : autoplay->gave_up())
+            std::printf("summary: autoplay gave up level %d after %d failed attempts\n", level,
+                        Autoplay::kMaxAttempts);
+        if (!autoplay->gave_up().empty() && out.code == 0) out.code = 4;
+    }
     const auto* analytics = world.service<AnalyticsSdk>();
     const auto* ads = world.service<AdMediation>();
     std::printf(

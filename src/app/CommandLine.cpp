@@ -225,6 +225,25 @@ ParseResult parse_command_line(int argc, char** argv) {
                    "Play from the splash with the autopilot: LEVELS as 3, 1-5 or 2,4,6 "
                    "(default: the next unlocked level)")
         ->expected(0, 1);
+    auto item_number = [](int last) {
+        return CLI::Validator(
+            [last](std::string& v) -> std::string {
+                if (!is_whole_decimal(v) || v.size() > 3 || std::stoi(v) < 1 ||
+                    std::stoi(v) > last)
+                    return "must be a number from 1 to " + std::to_string(last) + " (got \"" + v +
+                           "\")";
+                return {};
+            },
+            "N");
+    };
+    app.add_option("--vehicle", o.autoplay_vehicle,
+                   "With --autoplay: buy (coins allowing) and choose vehicle N in the garage first")
+        ->check(item_number(8))
+        ->needs("--autoplay");
+    app.add_option("--driver", o.autoplay_driver,
+                   "With --autoplay: buy (coins allowing) and choose driver N in the garage first")
+        ->check(item_number(5))
+        ->needs("--autoplay");
     try {
         app.parse(argc, argv);
         o.window_width = window_size.first;

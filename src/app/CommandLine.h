@@ -43,6 +43,8 @@ struct Options {
     std::string script_path;            // timed actions to play
     bool autoplay = false;
     std::string autoplay_levels;  // "3", "1-5", "2,4,6"; empty: the next unlocked level
+    int autoplay_vehicle = 0;     // 1..8: bought if need be and chosen first; 0: as stored
+    int autoplay_driver = 0;      // 1..5, the same
 };
 
 // Plain decimal only: "inf", "nan", hex ("0x10") and signs are refused, not reinterpreted.
