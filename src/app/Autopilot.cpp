@@ -8,12 +8,12 @@
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/core/Log.h"
 #include "platform/ui/UiSystem.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
@@ -118,8 +118,8 @@ void Autopilot::refresh() {
     const GameObject* p = player_.get();
     const GameObject* g = generator_.get();
     const TrackGenerator* gen = g ? g->get_component<TrackGenerator>() : nullptr;
-    const bool missing = !p || !p->active_in_hierarchy() || !gen ||
-                         gen->generatedTrackObjects.empty() || !ui_.get();
+    const bool missing =
+        !p || !p->active_in_hierarchy() || !gen || gen->generatedTrackObjects.empty() || !ui_.get();
     // A whole-scene search costs more than the rest of the frame: only for what is missing,
     // and a few times a second at most.
     if (!missing || w.time().frame_count < next_search_) return;

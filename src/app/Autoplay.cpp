@@ -6,8 +6,8 @@
 #include "content/VehicleCatalog.h"
 #include "garage/Carselection.h"
 #include "garage/Charsel.h"
-#include "platform/core/ContentFault.h"
 #include "level/UIController.h"
+#include "platform/core/ContentFault.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -99,8 +99,7 @@ bool Autoplay::choose(Choice& c, int items, const char* what) {
         return false;
     }
     if (GameObject* notice = carousel->NotEnoughCoins.get(); notice && visible(*notice)) {
-        log_warning("autoplay: not enough coins for ", what, " ", target, "; keeping ",
-                    c.fallback);
+        log_warning("autoplay: not enough coins for ", what, " ", target, "; keeping ", c.fallback);
         c.cannot_buy = true;
         return true;
     }

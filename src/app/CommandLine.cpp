@@ -228,8 +228,7 @@ ParseResult parse_command_line(int argc, char** argv) {
     auto item_number = [](int last) {
         return CLI::Validator(
             [last](std::string& v) -> std::string {
-                if (!is_whole_decimal(v) || v.size() > 3 || std::stoi(v) < 1 ||
-                    std::stoi(v) > last)
+                if (!is_whole_decimal(v) || v.size() > 3 || std::stoi(v) < 1 || std::stoi(v) > last)
                     return "must be a number from 1 to " + std::to_string(last) + " (got \"" + v +
                            "\")";
                 return {};

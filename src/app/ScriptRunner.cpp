@@ -152,9 +152,9 @@ bool ScriptRunner::run(const ScriptLine& line) {
         double timeout = kDefaultTimeout;
         if (line.args.size() == 2) read_seconds(line.args[1], timeout);
         if (wait_started_ < 0) wait_started_ = now;
-        bool met = a == "wait-scene" ? !w.load_pending() &&
-                                           w.active_scene().build_index() == line.scene
-                                     : w.find(line.args[0]) != nullptr;
+        bool met = a == "wait-scene"
+                       ? !w.load_pending() && w.active_scene().build_index() == line.scene
+                       : w.find(line.args[0]) != nullptr;
         if (!met) {
             if (now - wait_started_ >= timeout)
                 fail(line, a + " " + line.args[0] + " timed out after " +

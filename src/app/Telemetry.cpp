@@ -225,8 +225,8 @@ bool Telemetry::sample(TelemetrySample& s) {
     s.has_clock = has_clock_ && gm;
     s.clock = gm ? gm->Level_clockTime : 0;
 
-    const countdown* cd = active(ui->countdownobj) ? ui->countdownobj->get_component<countdown>()
-                                                   : nullptr;
+    const countdown* cd =
+        active(ui->countdownobj) ? ui->countdownobj->get_component<countdown>() : nullptr;
     bool digit = false;
     if (cd)
         for (const Ref<GameObject>* d : {&cd->three, &cd->two, &cd->one}) digit |= active(*d);

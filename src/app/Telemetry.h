@@ -61,7 +61,8 @@ class Telemetry : public System {
     const Scene* scene_ = nullptr;
     double scene_started_ = 0;
     bool has_clock_ = false;
-    bool drove_ = false;  // the level has been driven: a hidden HUD is its finish  // a level without a clock writes null
+    bool drove_ = false;  // the level has been driven: a hidden HUD is its finish  // a level
+                          // without a clock writes null
     Ref<GameObject> player_;
     Ref<GameObject> ui_object_;
     Ref<GameObject> gm_object_;

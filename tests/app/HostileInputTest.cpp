@@ -48,10 +48,11 @@ nlohmann::json read_json(const std::string& path) {
 TEST(HostileInputTest, NumbersThatAreNotPlainDecimalsAreRefused) {
     test::TempDir dir;
     const std::vector<std::vector<std::string>> refused = {
-        {"--frame-dt", "nan"},         {"--frame-dt", "0x0.01p0"}, {"--frame-dt", "inf"},
-        {"--frame-dt", "0.0009"},      {"--frame-dt", "0.26"},     {"--describe-level", "0x10"},
-        {"--describe-level", "1e1"},   {"--describe-level", "31"}, {"--describe-level", "0"},
-        {"--store", ""},
+        {"--frame-dt", "nan"},       {"--frame-dt", "0x0.01p0"},
+        {"--frame-dt", "inf"},       {"--frame-dt", "0.0009"},
+        {"--frame-dt", "0.26"},      {"--describe-level", "0x10"},
+        {"--describe-level", "1e1"}, {"--describe-level", "31"},
+        {"--describe-level", "0"},   {"--store", ""},
     };
     for (const auto& c : refused) {
         std::vector<std::string> args = {"--headless", "--seconds", "0.1"};
@@ -60,9 +61,9 @@ TEST(HostileInputTest, NumbersThatAreNotPlainDecimalsAreRefused) {
         EXPECT_EQ(run(args), 2) << c[0] << " " << c[1];
     }
     // Both sides of each range are still taken.
-    EXPECT_EQ(run({"--headless", "--seconds", "0.1", "--frame-dt", "0.25", "--store",
-                   dir.file("p.db")}),
-              0);
+    EXPECT_EQ(
+        run({"--headless", "--seconds", "0.1", "--frame-dt", "0.25", "--store", dir.file("p.db")}),
+        0);
     EXPECT_EQ(run({"--headless", "--seconds", "0.01", "--frame-dt", "0.001", "--store",
                    dir.file("p.db")}),
               0);
@@ -101,8 +102,8 @@ TEST(HostileInputTest, ScriptFilesThatAreFoldersOrTooLargeStopWithThreeAndASumma
                           Case{dir.file("none.txt"), "cannot be read"},
                           Case{write(dir, "bad.txt", "soon quit\n"), "line 1"}}) {
         std::filesystem::remove(summary);
-        EXPECT_EQ(run({"--headless", "--store", dir.file("p.db"), "--script", c.script,
-                       "--summary", summary}),
+        EXPECT_EQ(run({"--headless", "--store", dir.file("p.db"), "--script", c.script, "--summary",
+                       summary}),
                   3)
             << c.script;
         const auto j = read_json(summary);
@@ -178,8 +179,7 @@ TEST(HostileInputTest, TheLevelFileRefusesUnknownAndDuplicateKeys) {
         LevelLoader::parse(text, "levels.json", counts);
         ADD_FAILURE() << "att";
     } catch (const LevelDataError& e) {
-        EXPECT_NE(std::string(e.what()).find("unknown key \"att\""), std::string::npos)
-            << e.what();
+        EXPECT_NE(std::string(e.what()).find("unknown key \"att\""), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("items["), std::string::npos) << e.what();
     }
     EXPECT_NO_THROW(LevelLoader::parse(shipped_with("\"sky\"", "\"sky\""), "levels.json", counts));
@@ -193,9 +193,8 @@ TEST(HostileInputTest, SceneIndexesAreReadAsDecimalsWithoutCutting) {
               0);
     EXPECT_EQ(read_json(summary)["scene"]["index"], 2);
     for (const char* bad : {"99", "1234567", "2x"})
-        EXPECT_EQ(run({"--headless", "--seconds", "0.2", "--store", dir.file("p.db"), "--scene",
-                       bad}),
-                  2)
+        EXPECT_EQ(
+            run({"--headless", "--seconds", "0.2", "--store", dir.file("p.db"), "--scene", bad}), 2)
             << bad;
 }
 

@@ -80,10 +80,11 @@ TEST(TelemetryTest, LinesFollowTheVehicleFromItsStartPlaceOverTheFinish) {
         const float z = j["vehicle"]["position"][2];
         const float speed = j["vehicle"]["speed_kmh"];
         const auto& v = j["vehicle"]["velocity"];
-        EXPECT_NEAR(speed, std::sqrt(v[0].get<float>() * v[0].get<float>() +
-                                     v[1].get<float>() * v[1].get<float>() +
-                                     v[2].get<float>() * v[2].get<float>()) *
-                               3.6f,
+        EXPECT_NEAR(speed,
+                    std::sqrt(v[0].get<float>() * v[0].get<float>() +
+                              v[1].get<float>() * v[1].get<float>() +
+                              v[2].get<float>() * v[2].get<float>()) *
+                        3.6f,
                     0.05f);
         if (s == "driving" && first_driving_z < -1e8f) {
             first_driving_z = z;
@@ -101,9 +102,8 @@ TEST(TelemetryTest, AFileThatCannotBeOpenedExitsThreeAndAWriteErrorEndsNothing) 
     test::TempDir dir;
     const std::string fifo = dir.file("t.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(run({"--headless", "--seconds", "0", "--store", dir.file("p.db"), "--telemetry",
-                   fifo}),
-              3);
+    EXPECT_EQ(
+        run({"--headless", "--seconds", "0", "--store", dir.file("p.db"), "--telemetry", fifo}), 3);
     EXPECT_EQ(run({"--headless", "--seconds", "0", "--store", dir.file("p.db"), "--telemetry",
                    dir.path().string()}),
               3);

@@ -117,8 +117,8 @@ RunResult drive(int vehicle, int level, unsigned seed, double frame_dt) {
             UiSystem::press_button("MidBriefOk");
         if (ui && ui->LevelFailedP && ui->LevelFailedP->active_in_hierarchy()) {
             GameObject* car = gm ? gm->Vehicle.get() : nullptr;
-            r.why = car ? "failed at z " + std::to_string(car->transform().position().z) +
-                              ", y " + std::to_string(car->transform().position().y)
+            r.why = car ? "failed at z " + std::to_string(car->transform().position().z) + ", y " +
+                              std::to_string(car->transform().position().y)
                         : "failed";
             break;
         }
@@ -151,8 +151,8 @@ void sweep_row(int vehicle, double frame_dt, const std::string& label) {
             first_try += r.first_try;
             smallest = std::min(smallest, r.completed ? r.margin : 0.0f);
             if (expected) continue;
-            EXPECT_TRUE(r.completed) << label << " level " << level << " seed " << seed << ": "
-                                     << r.why;
+            EXPECT_TRUE(r.completed)
+                << label << " level " << level << " seed " << seed << ": " << r.why;
             if (r.completed) {
                 EXPECT_GE(r.margin, 0.2f) << label << " level " << level << " seed " << seed;
             }
