@@ -1,17 +1,24 @@
 #include "app/App.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <memory>
-
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
 #include "app/Autopilot.h"
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Describe.h"
+#include "app/EngineServices.h"
 #include "app/RunReport.h"
 #include "app/ScriptRunner.h"
-#include "app/EngineServices.h"
+#include "app/Telemetry.h"
 #include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
@@ -27,6 +34,9 @@
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "state/GameLayers.h"
+#include "state/Keys.h"
+#include "state/PrefsStore.h"
+#include "state/Statics.h"
 
 namespace sr {
 
@@ -35,15 +45,70 @@ volatile std::sig_atomic_t g_interrupted = 0;
 void on_interrupt(int) {
     g_interrupted = 1;
 }
-}  // namespace
 
-int run_app(int argc, char** argv) {
-    ParseResult parsed = parse_command_line(argc, argv);
-    if (parsed.exit_code >= 0) return parsed.exit_code;
-    const Options& opt = parsed.options;
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
-    Log::set_stderr_level(opt.verbose ? LogLevel::Debug : LogLevel::Info);
-    if (opt.seed) Random::seed(*opt.seed);
+// The summary of a run that stopped before its world was built.
+nlohmann::json empty_summary() {
+    return {{"scene", {{"index", -1}, {"name", ""}}},
+            {"seconds", 0},
+            {"frames", 0},
+            {"time_scale", 1},
+            {"store", nlohmann::json::object()},
+            {"levels", nlohmann::json::array()}};
+}
+
+// Written whole or reported: a full disk must not pass for an empty summary.
+bool write_summary(const std::string& path, const nlohmann::json& summary) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) return false;
+    const std::string text = summary.dump(1) + "\n";
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+// A text file read whole, refused when it is a folder or larger than `limit` bytes.
+std::string read_small_file(const std::string& path, std::size_t limit) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot be read");
+    std::string content;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        content.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (content.size() > limit) throw std::runtime_error(path + ": larger than 1 MB");
+    }
+    if (in.bad()) throw std::runtime_error(path + ": cannot be read");
+    return content;
+}
+
+// "2", "0000002": a build index; anything else that is all digits is refused rather than
+// cut to another scene. Empty: not a number (a scene name).
+std::optional<int> scene_index(const std::string& text) {
+    if (!is_whole_decimal(text)) return std::nullopt;
+    const std::size_t first = std::min(text.find_first_not_of('0'), text.size() - 1);
+    if (text.size() - first > 6) throw std::invalid_argument("no scene with that build index");
+    return std::stoi(text.substr(first));
+}
+
+constexpr int kGameplayScene = 2;
+
+struct Outcome {
+    int code = 0;
+    nlohmann::json summary = empty_summary();
+};
+
+Outcome run_game(const Options& opt) {
+    Outcome out;
+    auto stop = [&](int code, const std::string& message) {
+        std::fprintf(stderr, "skyramp: %s\n", message.c_str());
+        out.code = code;
+        out.summary["error"] = message;
+        return out;
+    };
 
     register_game_layers();
     // The level file is checked before anything starts: the game refuses bad content.
@@ -52,29 +117,33 @@ int run_app(int argc, char** argv) {
             opt.levels_path.empty() ? LevelLoader::default_path() : opt.levels_path,
             track_piece_counts()));
     } catch (const LevelDataError& e) {
-        std::fprintf(stderr, "skyramp: %s\n", e.what());
-        return 2;
+        return stop(2, e.what());
     }
     if (opt.check_content) {
         std::printf("content ok: %d levels\n", LevelLoader::kLevelCount);
-        return 0;
+        return out;
     }
     if (opt.describe_scenes) {
         std::printf("%s\n", describe_scenes().dump(1).c_str());
-        return 0;
+        return out;
     }
     if (opt.describe_level) {
         std::printf("%s\n", describe_level(*opt.describe_level).dump(1).c_str());
-        return 0;
+        return out;
     }
     std::vector<ScriptLine> script;
     std::vector<int> autoplay_levels;
     try {
-        if (!opt.script_path.empty()) script = ScriptRunner::load(opt.script_path);
+        if (!opt.script_path.empty())
+            script = ScriptRunner::parse(read_small_file(opt.script_path, kMaxScriptBytes),
+                                         opt.script_path);
+    } catch (const std::exception& e) {
+        return stop(3, e.what());
+    }
+    try {
         if (opt.autoplay) autoplay_levels = Autoplay::parse_levels(opt.autoplay_levels);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "skyramp: %s\n", e.what());
-        return opt.script_path.empty() ? 2 : 3;
+        return stop(2, std::string("--autoplay: ") + e.what());
     }
 
     World world(WorldConfig{.frame_dt = opt.frame_dt});
@@ -82,8 +151,7 @@ int run_app(int argc, char** argv) {
         world.add_service<KeyValueStore>(opt.store_path.empty() ? KeyValueStore::default_path()
                                                                 : opt.store_path);
     } catch (const StoreError& e) {
-        std::fprintf(stderr, "skyramp: cannot use the saved-game store: %s\n", e.what());
-        return 3;
+        return stop(3, std::string("cannot use the saved-game store: ") + e.what());
     }
     try {
         auto& analytics = opt.events_path.empty()
@@ -94,9 +162,9 @@ int run_app(int argc, char** argv) {
                         ? world.add_service<AdMediation>(opt.ads)
                         : world.add_service<AdMediation>(opt.ads, opt.ads_log_path);
         if (opt.seed) ads.seed(*opt.seed);  // its own generator: fills leave the game's alone
+        if (!opt.telemetry_path.empty()) world.add_service<Telemetry>(opt.telemetry_path);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "skyramp: %s\n", e.what());
-        return 3;
+        return stop(3, e.what());
     }
     world.add_service<DeviceInfo>(opt.device);
     world.add_service<ScreenshotWriter>(opt.device.screenshot_dir);
@@ -107,20 +175,27 @@ int run_app(int argc, char** argv) {
     ScriptRunner* runner = nullptr;
     if (!opt.script_path.empty())
         runner = &world.add_service<ScriptRunner>(std::move(script), opt.script_path);
-    if (opt.autoplay) world.add_service<Autoplay>(std::move(autoplay_levels));
+    Autoplay* autoplay = nullptr;
+    if (opt.autoplay)
+        autoplay = &world.add_service<Autoplay>(std::move(autoplay_levels), opt.autoplay_vehicle,
+                                                opt.autoplay_driver);
 
     register_game_scenes(world);
     try {
+        std::optional<int> index = scene_index(opt.scene);
         if (opt.scene.empty()) {
             world.load_scene(0);
-        } else if (opt.scene.find_first_not_of("0123456789") == std::string::npos) {
-            world.load_scene(std::stoi(opt.scene.substr(0, 6)));
+        } else if (index) {
+            world.load_scene(*index);
         } else {
             world.load_scene(std::string_view(opt.scene));
         }
+        // Straight into a level: "LevelNo" is the level being played, as the menu's level
+        // button leaves it.
+        if (index == kGameplayScene || opt.scene == "Gameplay")
+            statics().menu.currentLevel = PrefsStore::GetInt(keys::LevelNo);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "skyramp: --scene %s: %s\n", opt.scene.c_str(), e.what());
-        return 2;
+        return stop(2, "--scene " + opt.scene + ": " + e.what());
     }
 
     g_interrupted = 0;  // a run before this one in the same process may have been stopped
@@ -139,20 +214,19 @@ int run_app(int argc, char** argv) {
     if (g_interrupted) world.request_quit();
     Application::finish_quit(world);
 
-    int code = 0;
     if (runner && runner->error()) {
         std::fprintf(stderr, "skyramp: script %s\n", runner->error()->c_str());
-        code = 3;
+        out.code = 3;
     }
-    const nlohmann::json summary = report.summary();
-    if (!opt.summary_path.empty()) {
-        std::ofstream out(opt.summary_path);
-        out << summary.dump(1) << "\n";
-        if (!out) {
-            std::fprintf(stderr, "skyramp: cannot write the summary to %s\n",
-                         opt.summary_path.c_str());
-            if (code == 0) code = 3;
-        }
+    out.summary = report.summary();
+    if (runner && runner->error()) out.summary["error"] = "script " + *runner->error();
+    if (autoplay) {
+        out.summary["autoplay"] = {{"gave_up", autoplay->gave_up()},
+                                   {"attempts_before_giving_up", Autoplay::kMaxAttempts}};
+        for (int level : autoplay->gave_up())
+            std::printf("summary: autoplay gave up level %d after %d failed attempts\n", level,
+                        Autoplay::kMaxAttempts);
+        if (!autoplay->gave_up().empty() && out.code == 0) out.code = 4;
     }
     const auto* analytics = world.service<AnalyticsSdk>();
     const auto* ads = world.service<AdMediation>();
@@ -165,8 +239,26 @@ int run_app(int argc, char** argv) {
     for (const LevelResult& r : report.levels())
         std::printf("summary: level %d %s, %d coins picked, %.1f s\n", r.level, r.result.c_str(),
                     r.coins_picked, r.seconds);
+    return out;
+}
+}  // namespace
+
+int run_app(int argc, char** argv) {
+    ParseResult parsed = parse_command_line(argc, argv);
+    if (parsed.exit_code >= 0) return parsed.exit_code;
+    const Options& opt = parsed.options;
+
+    Log::set_stderr_level(opt.verbose ? LogLevel::Debug : LogLevel::Info);
+    if (opt.seed) Random::seed(*opt.seed);
+
+    Outcome out = run_game(opt);
+    if (!opt.summary_path.empty() && !write_summary(opt.summary_path, out.summary)) {
+        std::fprintf(stderr, "skyramp: cannot write the summary to %s: %s\n",
+                     opt.summary_path.c_str(), std::strerror(errno));
+        if (out.code == 0) out.code = 3;
+    }
     Log::flush();
-    return code;
+    return out.code;
 }
 
 }  // namespace sr

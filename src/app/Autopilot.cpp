@@ -8,11 +8,13 @@
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/ui/UiSystem.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 
@@ -81,7 +83,8 @@ bool Autopilot::released(const VehicleController& car) {
         saw_countdown_ = false;
     }
     const Rigidbody* body = car.rigidbody();
-    const UIController* ui = world().find_object_of_type<UIController>();
+    const GameObject* ui_obj = ui_.get();
+    const UIController* ui = ui_obj ? ui_obj->get_component<UIController>() : nullptr;
     if (!ui) return body && !body->is_kinematic();  // a scene without the level flow (the arena)
     // The digits are watched from the start: a skipped flight runs the 3-2-1 before the HUD
     // is up, with the vehicle held.
@@ -101,18 +104,97 @@ bool Autopilot::released(const VehicleController& car) {
     return saw_countdown_ && !digit;
 }
 
+void Autopilot::refresh() {
+    World& w = world();
+    if (&w.active_scene() != cached_scene_) {
+        cached_scene_ = &w.active_scene();
+        player_ = Ref<GameObject>();
+        generator_ = Ref<GameObject>();
+        ui_ = Ref<GameObject>();
+        next_search_ = 0;
+        slow_since_ = below_since_ = -1;
+        restart_pending_ = false;
+    }
+    const GameObject* p = player_.get();
+    const GameObject* g = generator_.get();
+    const TrackGenerator* gen = g ? g->get_component<TrackGenerator>() : nullptr;
+    const bool missing =
+        !p || !p->active_in_hierarchy() || !gen || gen->generatedTrackObjects.empty() || !ui_.get();
+    // A whole-scene search costs more than the rest of the frame: only for what is missing,
+    // and a few times a second at most.
+    if (!missing || w.time().frame_count < next_search_) return;
+    next_search_ = w.time().frame_count + 15;
+    if (!p || !p->active_in_hierarchy()) {
+        player_ = Ref<GameObject>();
+        if (GameObject* found = w.find_with_tag("Player")) player_ = *found;
+    }
+    if (!gen || gen->generatedTrackObjects.empty())
+        for (TrackGenerator* t : w.find_objects_of_type<TrackGenerator>())
+            if (!t->generatedTrackObjects.empty()) generator_ = t->game_object();
+    if (!ui_.get())
+        if (UIController* ui = w.find_object_of_type<UIController>()) ui_ = ui->game_object();
+}
+
+bool Autopilot::recover(const VehicleController& car, const View& v, float throttle) {
+    World& w = world();
+    const double now = w.time().unscaled_time;
+    // Under the track: the road it should be on is overhead.
+    const Vec3 p = car.transform().position();
+    RaycastHit hit;
+    const bool under = p.y < v.centre.y - 2 &&
+                       Physics::raycast({.origin = p + Vec3::up() * 0.5f,
+                                         .direction = Vec3::up(),
+                                         .max_distance = 40,
+                                         .layer_mask = layer_mask({GameLayers::kDriveableArea}),
+                                         .hit_triggers = false},
+                                        hit);
+    if (!under) {
+        below_since_ = -1;
+    } else if (below_since_ < 0) {
+        below_since_ = now;
+    } else if (now - below_since_ >= kBelowSeconds) {
+        below_since_ = -1;
+        // RESET only lifts the car a metre: from down here only a restart helps.
+        if (UiSystem::press_button("PauseButton")) restart_pending_ = true;
+        return true;
+    }
+    if (throttle <= 0 || std::abs(car.forward_speed()) >= kStuckKmh) {
+        slow_since_ = -1;
+    } else if (slow_since_ < 0) {
+        slow_since_ = now;
+    } else if (now - slow_since_ >= kStuckSeconds) {
+        slow_since_ = -1;
+        if (UiSystem::press_button("ResetButton")) {
+            ++resets_;
+            log_info("autopilot: stuck; RESET");
+            return true;
+        }
+    }
+    return false;
+}
+
 void Autopilot::frame_begin() {
     if (!enabled) return;
     auto* axes = world().service<DrivingAxes>();
     if (!axes) return;
     axes->code_driven = true;
-    GameObject* player = world().find_with_tag("Player");
+    refresh();
+    GameObject* player = player_.get();
     VehicleController* car = player ? player->get_component<VehicleController>() : nullptr;
-    const TrackGenerator* gen = nullptr;
-    for (TrackGenerator* g : world().find_objects_of_type<TrackGenerator>())
-        if (!g->generatedTrackObjects.empty()) gen = g;
+    const GameObject* gen_obj = generator_.get();
+    const TrackGenerator* gen = gen_obj ? gen_obj->get_component<TrackGenerator>() : nullptr;
+    if (gen && gen->generatedTrackObjects.empty()) gen = nullptr;
     if (!car || !gen) {
         axes->clear();
+        return;
+    }
+    if (restart_pending_) {  // the pause menu is up (the HUD is not): its restart
+        axes->clear();
+        if (UiSystem::press_button("RestartButton")) {
+            restart_pending_ = false;
+            ++restarts_;
+            log_info("autopilot: restarted from under the track");
+        }
         return;
     }
     View v;
@@ -158,6 +240,7 @@ void Autopilot::frame_begin() {
         axes->brake = error < -8 ? std::clamp(-error / 30, 0.0f, 0.6f) : 0;
     }
     axes->handbrake = false;
+    if (recover(*car, v, axes->throttle)) return;
 
     // In the air, hold the nose level with the road (a little down on a long fall).
     if (airborne) {

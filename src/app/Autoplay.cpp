@@ -3,7 +3,11 @@
 #include <stdexcept>
 
 #include "app/Autopilot.h"
+#include "content/VehicleCatalog.h"
+#include "garage/Carselection.h"
+#include "garage/Charsel.h"
 #include "level/UIController.h"
+#include "platform/core/ContentFault.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -46,19 +50,25 @@ std::vector<int> Autoplay::parse_levels(const std::string& text) {
     return out;
 }
 
-// Only what a player can see: an active button none of whose panels is closed or faded out.
-bool Autoplay::press(const char* name) {
-    GameObject* g = world().find(name);
-    if (!g || !g->get_component<Button>()) return false;
-    // The same button again only once its panel has had time to move on.
-    const double now = world().time().unscaled_time;
-    if (name == last_pressed_ && now - last_press_at_ < 8) return false;
-    for (Transform* t = &g->transform(); t; t = t->parent()) {
+bool Autoplay::visible(const GameObject& g) const {
+    if (!g.active_in_hierarchy()) return false;
+    for (const Transform* t = &g.transform(); t; t = t->parent()) {
         if (const PanelAnimation* p = t->game_object().get_component<PanelAnimation>())
             if (!p->is_open()) return false;
         if (const CanvasGroup* c = t->game_object().get_component<CanvasGroup>())
             if (c->alpha <= 0.01f) return false;
     }
+    return true;
+}
+
+// Only what a player can see: an active button none of whose panels is closed or faded out.
+bool Autoplay::press(const std::string& name, bool again) {
+    GameObject* g = world().find(name);
+    if (!g || !g->get_component<Button>()) return false;
+    // The same button again only once its panel has had time to move on.
+    const double now = world().time().unscaled_time;
+    if (!again && name == last_pressed_ && now - last_press_at_ < 8) return false;
+    if (!visible(*g)) return false;
     if (!UiSystem::press_button(name)) return false;
     last_pressed_ = name;
     last_press_at_ = now;
@@ -66,11 +76,65 @@ bool Autoplay::press(const char* name) {
     return true;
 }
 
+// Steps the carousel to the wanted item and buys it when it is locked; false when there is
+// nothing to do here (the carousel is not up, or the item is shown and owned: its continue
+// button comes next).
+template <class Carousel>
+bool Autoplay::choose(Choice& c, int items, const char* what) {
+    if (c.want == 0 || c.done) return false;
+    Carousel* carousel = world().find_object_of_type<Carousel>();
+    if (!carousel || !visible(carousel->game_object())) return false;
+    if (c.fallback == 0)
+        c.fallback = PrefsStore::GetInt(carousel->rules().choice) + 1;  // stored 0-based
+    if (c.want < 1 || c.want > items) {
+        log_warning("autoplay: there is no ", what, " ", c.want, "; keeping ", c.fallback);
+        c.cannot_buy = true;
+        c.want = c.fallback;
+    }
+    const int target = c.cannot_buy ? c.fallback : c.want;
+    if (carousel->CharSelected < target) return press("CSright", true);
+    if (carousel->CharSelected > target) return press("CSleft", true);
+    if (!carousel->locked(target)) {
+        c.done = true;
+        return false;
+    }
+    if (GameObject* notice = carousel->NotEnoughCoins.get(); notice && visible(*notice)) {
+        log_warning("autoplay: not enough coins for ", what, " ", target, "; keeping ", c.fallback);
+        c.cannot_buy = true;
+        return true;
+    }
+    const Ref<GameObject>& buy = at(carousel->Character_BuyButton, target - 1, "buy buttons");
+    if (GameObject* b = buy.get(); b && press(b->name(), true)) {
+        log_info("autoplay: bought ", what, " ", target);
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::attempt_failed(int level) {
+    if (++failures_ < kMaxAttempts) return;
+    log_warning("autoplay: level ", level, " given up after ", kMaxAttempts, " failed attempts");
+    gave_up_.push_back(level);
+    failures_ = 0;
+    revived_ = false;
+    level_in_play_ = 0;
+    ++next_;
+}
+
 void Autoplay::frame_begin() {
     World& w = world();
     if (done_ || w.load_pending()) return;
     if (w.time().unscaled_time < wait_until_) return;
     if (&w.active_scene() != scene_) {  // a new scene: a new level run, or the menu again
+        // A level left without its result panel (the pause menu's restart) was a failed try.
+        if (scene_ && level_in_play_ != 0 && !result_handled_) {
+            attempt_failed(level_in_play_);
+            if (next_ >= levels_.size() && !levels_.empty()) {
+                done_ = true;
+                w.request_quit();
+                return;
+            }
+        }
         scene_ = &w.active_scene();
         result_handled_ = false;
     }
@@ -96,12 +160,15 @@ void Autoplay::in_menu() {
     for (const char* prompt : {"ClaimReward", "CongoOk", "VideoOk", "CloseDaily", "NotNowRating",
                                "RPU_NotNowButton", "QuitNo", "ExitNo"})
         if (press(prompt)) return;
+    if (choose<Carselection>(vehicle_, kVehicleCount, "vehicle") ||
+        choose<Charsel>(driver_, kDriverCount, "driver"))
+        return;
     if (level_chosen_ && press("selectLevel")) {
         level_chosen_ = false;
         menu_since_ = -1;
         return;
     }
-    if (press(("Level" + std::to_string(level)).c_str())) {
+    if (press("Level" + std::to_string(level))) {
         level_chosen_ = true;
         return;
     }
@@ -142,6 +209,7 @@ void Autoplay::in_level() {
         result_handled_ = true;
         pilot.set_enabled(false);
         revived_ = false;
+        failures_ = 0;
         ++next_;
         level_in_play_ = 0;
         wait_until_ = w.time().unscaled_time + 1;
@@ -159,6 +227,16 @@ void Autoplay::in_level() {
         result_handled_ = true;
         pilot.set_enabled(false);
         wait_until_ = w.time().unscaled_time + 1;
+        attempt_failed(level);
+        if (level_in_play_ == 0) {  // given up: on to the next level from the menu
+            if (next_ >= levels_.size()) {
+                done_ = true;
+                w.request_quit();
+            } else {
+                press("MenuButton");
+            }
+            return;
+        }
         if (!revived_ && press("ReviveButton")) {
             revived_ = true;
             return;

@@ -40,7 +40,8 @@ void add_parsed(CLI::App& app, const std::string& name, T& target,
         ->type_name(type_name);
 }
 
-// Plain decimal only: "inf", "nan", hex ("0x10") and signs are refused, not reinterpreted.
+}  // namespace
+
 bool is_decimal_number(std::string_view v) {
     std::size_t i = 0, digits = 0;
     while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) ++i, ++digits;
@@ -58,6 +59,14 @@ bool is_decimal_number(std::string_view v) {
     }
     return i == v.size();
 }
+
+bool is_whole_decimal(std::string_view v) {
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+}
+
+namespace {
 
 std::string check_seconds(std::string& v) {
     if (is_decimal_number(v)) {
@@ -136,9 +145,15 @@ ParseResult parse_command_line(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "Run without a window (tests, scripted runs, CI)");
     app.add_option("--seconds", o.seconds, "Stop after this many simulated seconds")
         ->check(CLI::Validator(check_seconds, "SECONDS"));
+    // An empty path would quietly mean the real default store.
     app.add_option("--store", o.store_path,
-                   "Saved-game store file (default: the user's data folder)");
+                   "Saved-game store file (default: the user's data folder)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string { return v.empty() ? "must name a file" : ""; },
+            "PATH"));
     app.add_option("--events", o.events_path, "Append analytics events to this file as JSON lines");
+    app.add_option("--telemetry", o.telemetry_path,
+                   "Append one JSON line per fixed step of a level played to this file");
     app.add_option_function<std::string>(
            "--seed",
            [&o](const std::string& text) {
@@ -177,13 +192,28 @@ ParseResult parse_command_line(int argc, char** argv) {
         app, "--screenshot-at", o.screenshot_at, parse_screenshot_times,
         "Save the frame at these simulated seconds (also headless, drawn offscreen)", "T[,T...]");
     // --- the assembled game ---------------------------------------------------------------
+    // A plain decimal first: CLI11 reads "nan" and hex, and a NaN passes any range check.
     app.add_option("--frame-dt", o.frame_dt, "Simulated seconds per headless frame (default 1/60)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                if (!is_decimal_number(v))
+                    return "must be a plain decimal number of seconds (got \"" + v + "\")";
+                return {};
+            },
+            "S"))
         ->check(CLI::Range(0.001, 0.25));
     app.add_option("--summary", o.summary_path,
                    "Write the end-of-run summary to this file as JSON");
     app.add_option("--scene", o.scene, "Start in this scene (name or build index)");
     app.add_option("--describe-level", o.describe_level,
                    "Lay level N and print its pieces as JSON, then exit")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                if (!is_whole_decimal(v))
+                    return "must be a level number from 1 to 30 (got \"" + v + "\")";
+                return {};
+            },
+            "N"))
         ->check(CLI::Range(1, 30));
     app.add_flag("--describe-scenes", o.describe_scenes,
                  "Print every scene with its component types and counts as JSON, then exit");
@@ -195,6 +225,24 @@ ParseResult parse_command_line(int argc, char** argv) {
                    "Play from the splash with the autopilot: LEVELS as 3, 1-5 or 2,4,6 "
                    "(default: the next unlocked level)")
         ->expected(0, 1);
+    auto item_number = [](int last) {
+        return CLI::Validator(
+            [last](std::string& v) -> std::string {
+                if (!is_whole_decimal(v) || v.size() > 3 || std::stoi(v) < 1 || std::stoi(v) > last)
+                    return "must be a number from 1 to " + std::to_string(last) + " (got \"" + v +
+                           "\")";
+                return {};
+            },
+            "N");
+    };
+    app.add_option("--vehicle", o.autoplay_vehicle,
+                   "With --autoplay: buy (coins allowing) and choose vehicle N in the garage first")
+        ->check(item_number(8))
+        ->needs("--autoplay");
+    app.add_option("--driver", o.autoplay_driver,
+                   "With --autoplay: buy (coins allowing) and choose driver N in the garage first")
+        ->check(item_number(5))
+        ->needs("--autoplay");
     try {
         app.parse(argc, argv);
         o.window_width = window_size.first;

@@ -18,6 +18,7 @@ struct Options {
     std::optional<double> seconds;  // stop after this much simulated time
     std::string store_path;         // empty: the default store file
     std::string events_path;        // analytics events as JSON lines
+    std::string telemetry_path;     // one JSON line per fixed step of a level
     std::optional<unsigned long long> seed;
     bool verbose = false;
     DeviceSettings device;                // --device-memory, --offline, --screenshot-dir
@@ -42,7 +43,14 @@ struct Options {
     std::string script_path;            // timed actions to play
     bool autoplay = false;
     std::string autoplay_levels;  // "3", "1-5", "2,4,6"; empty: the next unlocked level
+    int autoplay_vehicle = 0;     // 1..8: bought if need be and chosen first; 0: as stored
+    int autoplay_driver = 0;      // 1..5, the same
 };
+
+// Plain decimal only: "inf", "nan", hex ("0x10") and signs are refused, not reinterpreted.
+bool is_decimal_number(std::string_view text);
+// Digits only: no sign, point, exponent or hex.
+bool is_whole_decimal(std::string_view text);
 
 // "1280x720" as a window size; std::invalid_argument with the reason otherwise.
 std::pair<int, int> parse_window_size(std::string_view text);

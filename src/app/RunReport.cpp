@@ -1,5 +1,7 @@
 #include "app/RunReport.h"
 
+#include <algorithm>
+
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "platform/sdk/AdMediation.h"
@@ -28,10 +30,12 @@ void RunReport::watch_level() {
     if (ui->level_root()) r.level = ui->level_no;  // the level the scene switched on
     r.coins_picked = ui->coinsno;
     r.seconds = world().time().unscaled_time - level_started_;
-    if (GameObject* cp = GameManagerScript::currentCheckpoint.get()) {
-        (void)cp;
-        if (r.checkpoints == 0) r.checkpoints = 1;
-    }
+    // Each checkpoint passed becomes the current one in turn.
+    if (const GameObject* cp = GameManagerScript::currentCheckpoint.get())
+        if (std::find(passed_.begin(), passed_.end(), cp) == passed_.end()) {
+            passed_.push_back(cp);
+            r.checkpoints = static_cast<int>(passed_.size());
+        }
     if (ui->LevelCompleteP && ui->LevelCompleteP->active_in_hierarchy()) {
         r.result = "complete";
         in_level_ = false;
@@ -55,6 +59,7 @@ void RunReport::end_frame() {
             r.level = PrefsStore::GetInt(keys::LevelNo);
             if (r.level >= 1 && r.level <= 30) {
                 levels_.push_back(r);
+                passed_.clear();
                 in_level_ = true;
                 level_started_ = w.time().unscaled_time;
             }

@@ -45,6 +45,7 @@ class RunReport : public System {
     bool in_level_ = false;
     double level_started_ = 0;
     std::vector<LevelResult> levels_;
+    std::vector<const GameObject*> passed_;  // checkpoints of the level in play
 };
 
 }  // namespace sr

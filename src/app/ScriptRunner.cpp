@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/Autopilot.h"
+#include "app/CommandLine.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/input/Input.h"
 #include "platform/input/Key.h"
@@ -18,6 +19,7 @@ const char* const kActions[] = {"press",       "key",   "hold",   "autopilot", "
 const char* const kInputs[] = {"throttle", "brake", "left", "right", "tiltup", "tiltdown"};
 
 bool read_seconds(const std::string& text, double& out) {
+    if (!is_decimal_number(text)) return false;  // stod would take hex and "inf"
     try {
         std::size_t used = 0;
         double d = std::stod(text, &used);
@@ -73,9 +75,11 @@ std::vector<ScriptLine> ScriptRunner::parse(const std::string& text, const std::
         if (a == "wait-scene" || a == "wait-active") {
             if (n < 1 || n > 2) fail(a + " takes a target and an optional timeout");
             if (a == "wait-scene") {
-                double index = 0;
-                if (!read_seconds(line.args[0], index) || index != std::floor(index))
-                    fail("\"" + line.args[0] + "\" is not a scene index");
+                // Read once, as a plain integer: "0x2" or "20e-1" is no scene.
+                const std::string& t = line.args[0];
+                if (!is_whole_decimal(t) || t.size() > 6)
+                    fail("\"" + t + "\" is not a scene index");
+                line.scene = std::stoi(t);
             }
             if (n == 2 && !read_seconds(line.args[1], seconds))
                 fail("\"" + line.args[1] + "\" is not a timeout in seconds");
@@ -148,9 +152,9 @@ bool ScriptRunner::run(const ScriptLine& line) {
         double timeout = kDefaultTimeout;
         if (line.args.size() == 2) read_seconds(line.args[1], timeout);
         if (wait_started_ < 0) wait_started_ = now;
-        bool met = a == "wait-scene" ? !w.load_pending() &&
-                                           w.active_scene().build_index() == std::stoi(line.args[0])
-                                     : w.find(line.args[0]) != nullptr;
+        bool met = a == "wait-scene"
+                       ? !w.load_pending() && w.active_scene().build_index() == line.scene
+                       : w.find(line.args[0]) != nullptr;
         if (!met) {
             if (now - wait_started_ >= timeout)
                 fail(line, a + " " + line.args[0] + " timed out after " +

@@ -25,6 +25,7 @@ struct ScriptLine {
     double delay = 0;
     std::string action;
     std::vector<std::string> args;
+    int scene = -1;  // wait-scene's build index
 };
 
 class ScriptRunner : public System {

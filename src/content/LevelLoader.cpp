@@ -1,11 +1,15 @@
 #include "content/LevelLoader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "platform/core/ContentFault.h"
 #include "track/TrackGenerator.h"
@@ -27,6 +31,16 @@ struct Where {
         throw LevelDataError(m + problem);
     }
 };
+
+// A misspelt key would silently leave its field at the default: every key must be known.
+void only_keys(const Json& obj, std::initializer_list<std::string_view> known,
+               const std::string& field, const Where& at) {
+    for (const auto& [key, value] : obj.items()) {
+        (void)value;
+        if (std::find(known.begin(), known.end(), key) == known.end())
+            at.fail(field, "unknown key \"" + key.substr(0, 40) + "\"");
+    }
+}
 
 const Json& member(const Json& obj, const char* name, const Where& at) {
     auto it = obj.find(name);
@@ -91,6 +105,7 @@ std::optional<ItemKind> kind_named(const std::string& name) {
 LevelItem read_item(const Json& j, int index, int pieces, const Where& at) {
     const std::string field = "items[" + std::to_string(index) + "]";
     if (!j.is_object()) at.fail(field, "must be an object");
+    only_keys(j, {"type", "piece", "at", "value"}, field, at);
     LevelItem item;
     const std::string& type = text(member(j, "type", at), field + ".type", at);
     auto kind = kind_named(type);
@@ -119,6 +134,10 @@ LevelData read_level(const Json& j, int expected, const PieceCounts& counts, Whe
         at.fail(field + ".level", "is " + std::to_string(d.level) + ", expected " +
                                       std::to_string(expected) + " (levels in order)");
     at.level = d.level;
+    only_keys(j,
+              {"level", "mode", "order", "segmentsbeforeEachCheckpoint", "clock", "enemies", "sky",
+               "items"},
+              "", at);
     d.mode = text(member(j, "mode", at), "mode", at);
     if (d.mode != mode_of_level(d.level))
         at.fail("mode",
@@ -185,16 +204,35 @@ std::vector<LevelData> LevelLoader::parse(const std::string& content, const std:
     Where at{file};
     if (content.size() > kMaxFileBytes) at.fail("", "larger than 1 MB");
     Json root;
+    // The keys of each open object, to refuse a duplicate (the parser keeps the last one).
+    std::vector<std::vector<std::string>> open_keys;
+    int levels_started = 0;  // level objects sit at depth 2: root, "levels", level
     try {
         // Level data is shallow; a deeper file is refused before it can exhaust the stack.
-        root = Json::parse(content, [&](int depth, Json::parse_event_t, Json&) {
+        root = Json::parse(content, [&](int depth, Json::parse_event_t event, Json& parsed) {
             if (depth > 8) at.fail("", "nested deeper than 8 levels");
+            using E = Json::parse_event_t;
+            if (event == E::object_start) {
+                open_keys.emplace_back();
+                if (depth == 2) ++levels_started;
+            } else if (event == E::object_end && !open_keys.empty()) {
+                open_keys.pop_back();
+            } else if (event == E::key && !open_keys.empty()) {
+                const std::string& key = parsed.get_ref<const std::string&>();
+                auto& seen = open_keys.back();
+                if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                    Where in_level{file, depth >= 3 ? levels_started : 0};
+                    in_level.fail("", "duplicate key \"" + key.substr(0, 40) + "\"");
+                }
+                seen.push_back(key);
+            }
             return true;
         });
     } catch (const Json::exception& e) {
         at.fail("", std::string("not valid JSON (") + e.what() + ")");
     }
     if (!root.is_object()) at.fail("", "must be an object with a \"levels\" list");
+    only_keys(root, {"levels"}, "", at);
     const Json& list = member(root, "levels", at);
     if (!list.is_array()) at.fail("levels", "must be a list");
     if (list.size() != kLevelCount)
@@ -206,6 +244,8 @@ std::vector<LevelData> LevelLoader::parse(const std::string& content, const std:
 }
 
 std::vector<LevelData> LevelLoader::load_file(const std::string& path, const PieceCounts& counts) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw LevelDataError(path + ": is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw LevelDataError(path + ": cannot be read");
     std::string content;

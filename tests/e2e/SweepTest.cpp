@@ -1,0 +1,196 @@
+// The sweep: every vehicle on every level, driven by the autopilot, must reach the finish
+// with a fifth of its clock or more left; so must the starter vehicle at coarse and fine
+// frame steps. Each test prints its row of the table (first-try completions of the runs, and
+// the smallest clock margin). A commit runs one seed each; SKYRAMP_SWEEP=full (scripts/test
+// --long) runs all three seeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RunKit.h"
+#include "app/Telemetry.h"
+#include "content/LevelLoader.h"
+#include "content/VehicleCatalog.h"
+
+namespace sr {
+namespace {
+
+// Combinations that do not finish today, with why. The handling is being retuned: once it
+// lands, the sweep is run whole (scripts/test --long) and the list emptied. A listed run that
+// finishes is reported, not failed.
+struct ExpectedFailure {
+    int vehicle;
+    int level;  // 0: every level
+    const char* reason;
+};
+constexpr int kPickup = 2, kMuscle = 4, kMonster = 5;
+const std::vector<ExpectedFailure> kExpectedFailures = {
+    // The pickup and the muscle car cannot get past the enemies that patrol the road (levels
+    // 6, 9, 11, 19, 22, 26, 29): stuck against them (RESET after RESET) or thrown off and down
+    // to the ground under the track, try after try; on the plane levels some seeds wreck.
+    {kPickup, 6, "enemies: stuck against them, then wrecked"},
+    {kPickup, 9, "enemies: stuck against them, then wrecked"},
+    {kPickup, 11, "enemies: thrown under the track at every try"},
+    {kPickup, 12, "plane level: one seed in three wrecks near the end"},
+    {kPickup, 19, "enemies: stuck against them, then under the track"},
+    {kPickup, 20, "plane level: one seed in three wrecks near the end"},
+    {kPickup, 22, "enemies: thrown under the track at every try"},
+    {kPickup, 26, "enemies: thrown under the track at every try"},
+    {kPickup, 28, "plane level: two seeds in three wreck"},
+    {kPickup, 29, "enemies: stuck against them, then under the track"},
+    {kMuscle, 6, "enemies: stuck against them, then under the track"},
+    {kMuscle, 9, "enemies: stuck against them, then under the track"},
+    {kMuscle, 11, "enemies: thrown under the track at every try"},
+    {kMuscle, 12, "plane level: one seed in three wrecks near the end"},
+    {kMuscle, 19, "enemies: stuck against them, then under the track"},
+    {kMuscle, 22, "enemies: thrown under the track at every try"},
+    {kMuscle, 26, "enemies: thrown under the track at every try"},
+    {kMuscle, 29, "enemies: stuck against them, then under the track"},
+    // The monster truck wrecks on every plane level.
+    {kMonster, 12, "plane level: wrecked before the finish"},
+    {kMonster, 20, "plane level: wrecked before the finish"},
+    {kMonster, 28, "plane level: wrecked before the finish"},
+};
+
+const ExpectedFailure* expected_failure(int vehicle, int level) {
+    for (const ExpectedFailure& e : kExpectedFailures)
+        if (e.vehicle == vehicle && (e.level == 0 || e.level == level)) return &e;
+    return nullptr;
+}
+
+bool full_sweep() {
+    const char* v = std::getenv("SKYRAMP_SWEEP");
+    return v && std::string(v) == "full";
+}
+
+std::vector<unsigned> seeds() {
+    if (full_sweep()) return {1, 2, 3};
+    return {1};
+}
+
+struct RunResult {
+    bool completed = false;
+    bool first_try = false;  // completed without a failure panel on the way
+    float margin = 0;        // clock left at the finish over the clock; 1 without a clock
+    std::string why;
+};
+
+RunResult drive(int vehicle, int level, unsigned seed, double frame_dt) {
+    reset_statics();
+    Random::seed(seed * 7919u + static_cast<unsigned>(level * 31 + vehicle));
+    auto world = std::make_unique<World>(WorldConfig{.frame_dt = frame_dt});
+    world->add_service<KeyValueStore>();
+    world->add_service<AnalyticsSdk>();
+    world->add_service<AdMediation>().seed(seed);
+    world->add_service<DrivingAxes>();
+    world->add_service<RunReport>(nullptr);
+    auto& pilot = world->add_service<Autopilot>();
+    // SKYRAMP_SWEEP_TELEMETRY=DIR keeps each run's telemetry there, to see how one failed.
+    if (const char* dir = std::getenv("SKYRAMP_SWEEP_TELEMETRY"))
+        world->add_service<Telemetry>(std::string(dir) + "/" + std::to_string(vehicle) + "-" +
+                                      std::to_string(level) + "-" + std::to_string(seed) +
+                                      ".jsonl");
+    register_game_scenes(*world);
+    PrefsStore::SetInt(keys::SelectedCar, vehicle);
+    PrefsStore::SetInt(keys::LevelsUnlocked, level);
+    PrefsStore::SetInt(keys::LevelNo, level);
+    MMController::currentLevel = level;  // as the menu's level button leaves it
+    world->load_scene(2);
+    world->step(1);
+    pilot.set_enabled(true);
+
+    const LevelData& data = LevelLoader::level(level);
+    RunResult r;
+    float left_at_finish = -1;
+    const double end = world->time().unscaled_time + 400;
+    while (world->time().unscaled_time < end) {
+        world->step(1);
+        UIController* ui = world->find_object_of_type<UIController>();
+        GameManagerScript* gm = world->find_object_of_type<GameManagerScript>();
+        if (gm && gm->ended && left_at_finish < 0) left_at_finish = gm->Level_clockTime;
+        if (ui && ui->MideBriefPanel && ui->MideBriefPanel->active_in_hierarchy())
+            UiSystem::press_button("MidBriefOk");
+        if (ui && ui->LevelFailedP && ui->LevelFailedP->active_in_hierarchy()) {
+            GameObject* car = gm ? gm->Vehicle.get() : nullptr;
+            r.why = car ? "failed at z " + std::to_string(car->transform().position().z) + ", y " +
+                              std::to_string(car->transform().position().y)
+                        : "failed";
+            break;
+        }
+        if (ui && ui->LevelCompleteP && ui->LevelCompleteP->active_in_hierarchy()) {
+            r.completed = true;
+            r.first_try = pilot.restarts() == 0;
+            break;
+        }
+    }
+    if (!r.completed && r.why.empty()) r.why = "no result in 400 s";
+    if (!r.completed)
+        r.why += " (" + std::to_string(pilot.resets()) + " resets, " +
+                 std::to_string(pilot.restarts()) + " restarts)";
+    r.margin = data.clock ? std::max(0.0f, left_at_finish) / *data.clock : 1;
+    world.reset();
+    reset_statics();
+    return r;
+}
+
+// Drives `vehicle` over every level and seed; prints its row and checks each run.
+void sweep_row(int vehicle, double frame_dt, const std::string& label) {
+    std::string row = "sweep " + label + ":";
+    for (int level = 1; level <= LevelLoader::kLevelCount; ++level) {
+        int first_try = 0, runs = 0;
+        float smallest = 1;
+        const ExpectedFailure* expected = expected_failure(vehicle, level);
+        for (unsigned seed : seeds()) {
+            const RunResult r = drive(vehicle, level, seed, frame_dt);
+            ++runs;
+            first_try += r.first_try;
+            smallest = std::min(smallest, r.completed ? r.margin : 0.0f);
+            if (expected) continue;
+            EXPECT_TRUE(r.completed)
+                << label << " level " << level << " seed " << seed << ": " << r.why;
+            if (r.completed) {
+                EXPECT_GE(r.margin, 0.2f) << label << " level " << level << " seed " << seed;
+            }
+        }
+        if (expected && full_sweep() && first_try == runs && smallest >= 0.2f)
+            std::printf("sweep: %s level %d is listed as failing (%s) but passes: unlist it\n",
+                        label.c_str(), level, expected->reason);
+        char cell[48];
+        std::snprintf(cell, sizeof cell, " L%d %d/%d %.0f%%%s", level, first_try, runs,
+                      smallest * 100, expected ? "x" : "");
+        row += cell;
+    }
+    std::printf("%s\n", row.c_str());
+}
+
+class SweepTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(SweepTest, EveryLevelIsFinishedWithAFifthOfTheClockLeft) {
+    const int vehicle = GetParam();
+    sweep_row(vehicle, 1.0 / 60, vehicle_specs()[static_cast<std::size_t>(vehicle)].name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Vehicles, SweepTest, ::testing::Range(0, kVehicleCount),
+                         [](const auto& info) {
+                             return std::string(
+                                 vehicle_specs()[static_cast<std::size_t>(info.param)].name);
+                         });
+
+class FrameStepSweepTest : public ::testing::TestWithParam<int> {};
+
+// The starter vehicle, with the frame cut coarser and finer than the default 1/60 s.
+TEST_P(FrameStepSweepTest, TheStarterFinishesEveryLevelAtThisFrameStep) {
+    const int hz = GetParam();
+    sweep_row(0, 1.0 / hz, std::string(vehicle_specs()[0].name) + " 1/" + std::to_string(hz));
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameSteps, FrameStepSweepTest, ::testing::Values(20, 30, 120),
+                         [](const auto& info) { return "Hz" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace sr
