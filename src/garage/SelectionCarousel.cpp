@@ -36,7 +36,7 @@ void SelectionCarousel::set_label(int n, bool enabled) {
     if (!rules_.price_labels) return;
     Ref<Text>& label = at(price, n - 1, "price");
     if (!label) return;
-    label->set_text("$ " + std::to_string(price_of(n)));
+    label->set_text(std::to_string(price_of(n)) + " COINS");
     label->set_enabled(enabled);
 }
 

@@ -67,7 +67,7 @@ const char* const kGameComponents[] = {
     "CharacterSelectionController",
     "Charsel",
     "WeaponselectionController",
-    "swipejhaz",
+    // (swipejhaz is left out of the menu: the vehicle carousel is its one garage.)
     // services
     "AdsManager",
     "CallAds",

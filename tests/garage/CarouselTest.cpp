@@ -105,7 +105,7 @@ TEST_F(CarouselTest, WithNoStoredKeysOnlyTheFirstVehicleIsOwned) {
     EXPECT_FLOAT_EQ(car.allcharacters[1]->transform().local_position().y, 3.89f);
     EXPECT_TRUE(on(car.Character_BuyButton[1]));
     EXPECT_FALSE(on(car.GoButton));
-    EXPECT_EQ(car.price[1]->text(), "$ 5000");
+    EXPECT_EQ(car.price[1]->text(), "5000 COINS");
     EXPECT_TRUE(car.price[1]->enabled());
     EXPECT_FALSE(PrefsStore::HasKey(keys::SelectedCar.name)) << "a locked vehicle is no choice";
     EXPECT_TRUE(on(car.CSleft));
@@ -181,7 +181,7 @@ TEST_F(CarouselTest, DriverAndWeaponCarouselsShareLocksButNotChoiceKeys) {
         world.run_for(0.3);
     }
     EXPECT_EQ(weapons.CharSelected, 3);
-    EXPECT_EQ(weapons.price[2]->text(), "$ 15000");
+    EXPECT_EQ(weapons.price[2]->text(), "15000 COINS");
     EXPECT_TRUE(on(weapons.GoButton)) << "a locked weapon keeps the continue button in view";
     EXPECT_FALSE(weapons.GoButton->get_component<Button>()->interactable());
     ASSERT_TRUE(click("Buy3"));
@@ -202,7 +202,7 @@ TEST_F(CarouselTest, DriverAndWeaponCarouselsShareLocksButNotChoiceKeys) {
     ASSERT_NE(drivers, nullptr);
     next();
     EXPECT_TRUE(drivers->locked(2));
-    EXPECT_EQ(drivers->price[1]->text(), "$ 1000");
+    EXPECT_EQ(drivers->price[1]->text(), "1000 COINS");
     next();
     EXPECT_FALSE(drivers->locked(3));
     EXPECT_FALSE(on(drivers->Character_BuyButton[2]));

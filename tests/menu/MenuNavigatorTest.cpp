@@ -165,31 +165,41 @@ TEST_F(MenuNavigatorTest, HomeSwitchesPanelsInTheSameFrameWithoutFading) {
     EXPECT_FALSE(panel_open(mm.FadePanel));
 }
 
-TEST_F(MenuNavigatorTest, TheStuntArenaLoadsByNameOnlyOnceOneWasChosen) {
+TEST_F(MenuNavigatorTest, TheStuntArenaLoadsFromTheVehiclePanelAndFromTheModes) {
     MMController& mm = open_menu();
     ASSERT_TRUE(click("Play"));
     world.run_for(4.4);
-    ASSERT_TRUE(click("StuntStart"));
-    world.run_for(3);
-    EXPECT_EQ(world.active_scene().name(), "MainMenu") << "no scene name remembered yet";
-    EXPECT_FALSE(on(mm.loading)) << "and the menu is not left behind the loading overlay";
-
-    // Into the modes, pick the arena: back to vehicles, then start it.
-    call_operation(mm, "BackFromLevelToCarSelection");
-    mm.modesSelection->set_active(true);
-    world.run_for(1.5);
-    ASSERT_TRUE(click("StuntMode"));
-    world.run_for(1.05);
-    EXPECT_EQ(mm.level_to_load(), "Stunt");
-    EXPECT_FALSE(on(mm.modesSelection));
-    EXPECT_TRUE(on(mm.CarSelectPanel));
-    world.run_for(0.35);
     ASSERT_TRUE(click("StuntStart"));
     double t0 = now();
     run_until(t0, 1.95);
     EXPECT_EQ(world.active_scene().name(), "MainMenu");
     run_until(t0, 2.05);
+    EXPECT_EQ(world.active_scene().name(), "Stunt") << "no mode needs choosing first";
+
+    // Through the modes: the arena's button leads to the vehicles, then starts it.
+    MMController& again = open_menu();
+    to_level_panel();
+    ASSERT_TRUE(click("ModesButton"));
+    world.run_for(0.5);
+    ASSERT_TRUE(click("StuntMode"));
+    world.run_for(1.05);
+    EXPECT_EQ(again.level_to_load(), "Stunt");
+    EXPECT_FALSE(on(again.modesSelection));
+    EXPECT_TRUE(on(again.CarSelectPanel));
+    world.run_for(0.35);
+    ASSERT_TRUE(click("StuntStart"));
+    t0 = now();
+    run_until(t0, 2.05);
     EXPECT_EQ(world.active_scene().name(), "Stunt");
+    (void)mm;
+}
+
+TEST_F(MenuNavigatorTest, StartStuntLevelWithNoSceneChosenStaysInTheMenu) {
+    MMController& mm = open_menu();
+    call_operation(mm, "StartStuntLevel");
+    world.run_for(3);
+    EXPECT_EQ(world.active_scene().name(), "MainMenu");
+    EXPECT_FALSE(on(mm.loading));
 }
 
 TEST_F(MenuNavigatorTest, ItemsAnimateInTheStaggerOfTheirDelays) {
