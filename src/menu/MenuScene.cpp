@@ -7,6 +7,7 @@
 #include "garage/Carselection.h"
 #include "garage/Charsel.h"
 #include "menu/DailyPrizeHandler.h"
+#include "menu/LevelUnlockVideo.h"
 #include "menu/MMController.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuKit.h"
@@ -476,8 +477,10 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     button(w, p.transform(), "BackLevels", "BACK", {0.08f, 0.92f}, {140, 50}, &mm, "back_lvl");
     button(w, p.transform(), "GarageLevels", "GARAGE", {0.2f, 0.92f}, {140, 50}, &mm,
            "BackFromLevelToCarSelection");
-    button(w, p.transform(), "UnlockNext", "UNLOCK NEXT", {0.12f, 0.08f}, {220, 60}, &mm,
-           "RewardComplete");
+    GameObject& unlock_holder = element(w, p.transform(), "UnlockNextVideo", {0.5f, 0.5f}, {1, 1});
+    auto& unlock = unlock_holder.add_component<LevelUnlockVideo>();
+    button(w, p.transform(), "UnlockNext", "UNLOCK NEXT", {0.12f, 0.08f}, {220, 60}, &unlock,
+           "Watch");
     button(w, p.transform(), "ModesButton", "MODES", {0.88f, 0.92f}, {160, 50}, &mm, "ShowModes");
     mm.UserGuide = ref(
         text(w, p.transform(), "UserGuide", "Tap a level, then START", {0.5f, 0.8f}, {600, 40}, 26)
