@@ -415,6 +415,7 @@ void MMController::bind(OperationTable<MMController>& ops) {
         .add("quit", &MMController::quit)
         .add("ExitFromMain", &MMController::ExitFromMain)
         .add("Rate", &MMController::Rate)
+        .add("OpenRating", &MMController::OpenRating)
         .add("More", &MMController::More)
         .add("PrivacyPolicy", &MMController::PrivacyPolicy)
         .add("adsTundrafox", &MMController::adsTundrafox)

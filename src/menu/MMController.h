@@ -136,6 +136,8 @@ class MMController : public Component, public IRewardedVideoListener {
     void quit();
     void ExitFromMain();
     void Rate();
+    // RATE US: the star rating.
+    void OpenRating();
     void More();
     void PrivacyPolicy();
     void adsTundrafox();

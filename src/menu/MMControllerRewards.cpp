@@ -3,6 +3,7 @@
 
 #include "menu/MMController.h"
 
+#include "menu/Rating.h"
 #include "menu/exit.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -135,6 +136,11 @@ void MMController::Rate() {
     PrefsStore::SetBool(keys::isShowRateUs, false);
     Application::open_url(Application::links().store_page);
     Analytics::LogEvent("MainMenuEvents", "ButtonClick", "RateUs");
+}
+
+void MMController::OpenRating() {
+    sound();
+    if (auto* rating = world().find_object_of_type<Rating>(true)) rating->Open();
 }
 
 void MMController::More() {

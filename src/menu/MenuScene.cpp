@@ -214,7 +214,7 @@ void build_main_panel(World& w, MMController& mm, GameObject& root) {
         {"Play", "PLAY", "Play", {0.5f, 0.52f}, {320, 90}},
         {"PlayButton", "GARAGE", "PlayButton", {0.5f, 0.38f}, {260, 64}},
         {"SettingsButton", "SETTINGS", "Settings", {0.12f, 0.1f}, {200, 56}},
-        {"RateButton", "RATE US", "Rate", {0.3f, 0.1f}, {180, 56}},
+        {"RateButton", "RATE US", "OpenRating", {0.3f, 0.1f}, {180, 56}},
         {"MoreButton", "MORE GAMES", "More", {0.5f, 0.1f}, {200, 56}},
         {"RewardedVideo", "FREE COINS", "ShowRewardedAd", {0.7f, 0.1f}, {200, 56}},
         {"ExitButton", "EXIT", "ExitFromMain", {0.88f, 0.1f}, {160, 56}},
@@ -627,15 +627,22 @@ void build_rating(World& w, GameObject& root, PromptShade& shades) {
     button(w, ask.transform(), "NotNowRating", "NOT NOW", {0.65f, 0.15f}, {180, 56}, &rating,
            "notNowRating");
     ask.set_active(false);
-    Text& thanks =
-        text(w, root.transform(), "thankuPanel", "THANK YOU!", {0.5f, 0.5f}, {500, 80}, 44);
-    thanks.game_object().set_active(false);
+    // Thanked for a good rating, the player may rate on the store page too.
+    GameObject& thanks = element(w, root.transform(), "thankuPanel", {0.5f, 0.5f}, {640, 300});
+    thanks.add_component<Image>().set_color(kPanel);
+    text(w, thanks.transform(), "Thanks", "THANK YOU!", {0.5f, 0.72f}, {560, 70}, 44);
+    button(w, thanks.transform(), "RateOnStore", "RATE ON STORE", {0.3f, 0.2f}, {260, 56}, &rating,
+           "RatingSTar");
+    button(w, thanks.transform(), "CloseThanks", "CLOSE", {0.75f, 0.2f}, {180, 56}, &rating,
+           "notNowRating");
+    thanks.set_active(false);
     Text& feed = text(w, root.transform(), "feedpanel", "Thanks, we will do better!", {0.5f, 0.5f},
                       {600, 80}, 34);
     feed.game_object().set_active(false);
     rating.enjoyingPanel = ref(ask);
     shades.add(ask, ask_shade);
-    rating.thankuPanel = ref(thanks.game_object());
+    rating.thankuPanel = ref(thanks);
+    shades.add(thanks, ask_shade);
     rating.feedpanel = ref(feed.game_object());
 }
 

@@ -185,13 +185,16 @@ TEST_F(ExitRatingSettingsTest, LinksOpenOnlyWebAddresses) {
         const char* event;
     };
     const Case cases[] = {
-        {"RateButton", &Links::store_page, "RateUs"},
+        {"RateStore", &Links::store_page, "RateUs"},  // on the star panel RATE US opens
         {"MoreButton", &Links::developer_page, "MoreApps"},
         {"Tundrafox", &Links::tundrafox_page, nullptr},
         {"Brixhollow", &Links::brixhollow_page, nullptr},
     };
     UrlOpener& opener = world.service_or_add<UrlOpener>();
     for (const Case& c : cases) {
+        if (c.page == &Links::store_page) {
+            ASSERT_TRUE(click("RateButton"));
+        }
         std::size_t before = opener.opened().size();
         ASSERT_TRUE(click(c.button)) << c.button;
         ASSERT_EQ(opener.opened().size(), before + 1) << c.button;
