@@ -197,6 +197,7 @@ class MMController : public Component, public IRewardedVideoListener {
     // A drag of the level pages that lets go settles on the nearest page.
     void snap_level_pages();
     Fresh<bool> was_dragging_;
+    Fresh<int> drag_start_page_;
 
     Fresh<std::string> LevelToloadAfterCarSelect;
     Fresh<int> levelIndex;

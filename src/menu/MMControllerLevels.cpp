@@ -107,10 +107,18 @@ int MMController::level_page() const {
     return std::clamp(page, 0, kLevelPages - 1);
 }
 
+// A drag that lets go turns the page once it has carried more than a quarter of the next
+// page into view, and springs back otherwise.
 void MMController::snap_level_pages() {
     ScrollRect* scroll = level_scroll();
     bool dragging = scroll && scroll->dragging();
-    if (*was_dragging_ && !dragging) scroll_to_page(level_page());
+    if (dragging && !*was_dragging_) *drag_start_page_ = level_page();
+    if (*was_dragging_ && !dragging && scroll) {
+        float moved = scroll->normalized_position().x * (kLevelPages - 1) -
+                      static_cast<float>(*drag_start_page_);
+        float turn = moved >= 0 ? std::trunc(moved + 0.75f) : -std::trunc(-moved + 0.75f);
+        scroll_to_page(*drag_start_page_ + static_cast<int>(turn));
+    }
     *was_dragging_ = dragging;
 }
 

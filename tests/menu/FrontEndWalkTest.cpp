@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "garage/Carselection.h"
 #include "menu/MenuFixture.h"
 #include "platform/sdk/DailyRewardsPanel.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace sr::test {
@@ -206,6 +208,80 @@ TEST_F(FrontEndWalkTest, TheVehiclePanelHasOneGarage) {
     EXPECT_FALSE(active("Garage")) << "no second vehicle picker";
     EXPECT_FALSE(active("StartLevel_button"));
     EXPECT_TRUE(reaches("GoButton"));
+}
+
+class LevelPagesTest : public FrontEndWalkTest {
+  protected:
+    float level_x(int level) {
+        return find("Level" + std::to_string(level))
+            ->get_component<RectTransform>()
+            ->screen_rect()
+            .center()
+            .x;
+    }
+    int dot() {
+        MMController& mm = menu();
+        int shown = 0;
+        if (mm.dot1->enabled()) shown = shown * 10 + 1;
+        if (mm.dot2->enabled()) shown = shown * 10 + 2;
+        if (mm.dot3->enabled()) shown = shown * 10 + 3;
+        return shown;
+    }
+    void drag_levels(float dx) {
+        Vec2 from = find("Scroll View")->get_component<RectTransform>()->screen_rect().center();
+        input->feed_mouse_move(from);
+        input->feed_mouse_button(0, true);
+        world.step();
+        for (int i = 1; i <= 6; ++i) {
+            input->feed_mouse_move({from.x + dx * i / 6, from.y});
+            world.step();
+        }
+        input->feed_mouse_button(0, false);
+        world.step(3);
+    }
+};
+
+TEST_F(LevelPagesTest, EveryPageLandsCentredWithItsDot) {
+    PrefsStore::SetInt(keys::LevelsUnlocked, 30);
+    open_menu();
+    to_level_panel();
+    world.step(2);
+    EXPECT_NEAR(level_x(23), 640, 1) << "the newest page, its middle column in the middle";
+    EXPECT_EQ(dot(), 3);
+    for (auto [mode, page, middle] :
+         {std::tuple{"ChallengingMode", 2, 13}, std::tuple{"NightMode", 3, 23},
+          std::tuple{"EasyMode", 1, 3}}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(click("ModesButton"));
+        world.run_for(0.5);
+        ASSERT_TRUE(click(mode));
+        world.run_for(0.5);
+        if (page > 1) {
+            ASSERT_TRUE(click("Levels"));
+            world.run_for(0.2);
+        }
+        EXPECT_TRUE(on(menu().levelspanel));
+        EXPECT_NEAR(level_x(middle), 640, 1);
+        EXPECT_EQ(dot(), page);
+    }
+}
+
+TEST_F(LevelPagesTest, ADragSettlesOnTheNearestPage) {
+    open_menu();
+    to_level_panel();
+    world.step(2);
+    // A quarter of a page (320 px) decides: less springs back, more turns the page.
+    drag_levels(-300);
+    EXPECT_NEAR(level_x(3), 640, 1);
+    EXPECT_EQ(dot(), 1);
+    drag_levels(-340);
+    EXPECT_NEAR(level_x(13), 640, 1);
+    EXPECT_EQ(dot(), 2);
+    drag_levels(-1000);
+    EXPECT_NEAR(level_x(23), 640, 1);
+    EXPECT_EQ(dot(), 3);
+    drag_levels(+340);
+    EXPECT_NEAR(level_x(13), 640, 1);
 }
 
 }  // namespace
