@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "state/Keys.h"
@@ -73,6 +74,9 @@ class SelectionCarousel : public Component {
     void force_first_unlocked();
 
   private:
+    // A later refusal restarts the two seconds.
+    Routine hide_notice(int serial);
+    Fresh<int> notice_serial_;
     void hide_all();
     void set_label(int n, bool enabled);
 

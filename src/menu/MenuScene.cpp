@@ -213,11 +213,11 @@ void build_main_panel(World& w, MMController& mm, GameObject& root) {
     const Item items[] = {
         {"Play", "PLAY", "Play", {0.5f, 0.52f}, {320, 90}},
         {"PlayButton", "GARAGE", "PlayButton", {0.5f, 0.38f}, {260, 64}},
-        {"SettingsButton", "SETTINGS", "Settings", {0.12f, 0.1f}, {200, 56}},
-        {"RateButton", "RATE US", "OpenRating", {0.3f, 0.1f}, {180, 56}},
-        {"MoreButton", "MORE GAMES", "More", {0.5f, 0.1f}, {200, 56}},
-        {"RewardedVideo", "FREE COINS", "ShowRewardedAd", {0.7f, 0.1f}, {200, 56}},
-        {"ExitButton", "EXIT", "ExitFromMain", {0.88f, 0.1f}, {160, 56}},
+        {"SettingsButton", "SETTINGS", "Settings", {0.12f, 0.15f}, {200, 56}},
+        {"RateButton", "RATE US", "OpenRating", {0.3f, 0.15f}, {180, 56}},
+        {"MoreButton", "MORE GAMES", "More", {0.5f, 0.15f}, {200, 56}},
+        {"RewardedVideo", "FREE COINS", "ShowRewardedAd", {0.7f, 0.15f}, {200, 56}},
+        {"ExitButton", "EXIT", "ExitFromMain", {0.88f, 0.15f}, {160, 56}},
         {"Tundrafox", "TUNDRAFOX", "adsTundrafox", {0.1f, 0.6f}, {180, 120}},
         {"Brixhollow", "BRIXHOLLOW", "adsBrixhollow", {0.9f, 0.6f}, {180, 120}},
     };
@@ -341,9 +341,10 @@ void build_driver_panel(World& w, MMController& mm, GameObject& root) {
     drivers.Intelligencestats =
         ref(bar(w, holder.transform(), "Intelligencestats", "NERVE", {0.85f, 0.56f}, {240, 26})
                 .game_object());
-    Button& next = button(w, holder.transform(), "CSright", ">", {0.72f, 0.6f}, {60, 90}, &drivers,
+    // The arrows sit just beside the driver, clear of the bars.
+    Button& next = button(w, holder.transform(), "CSright", ">", {0.66f, 0.6f}, {60, 90}, &drivers,
                           "NextCharacter");
-    Button& prev = button(w, holder.transform(), "CSleft", "<", {0.28f, 0.6f}, {60, 90}, &drivers,
+    Button& prev = button(w, holder.transform(), "CSleft", "<", {0.34f, 0.6f}, {60, 90}, &drivers,
                           "PreviousCharacter");
     prev.game_object().set_active(false);
     drivers.CSright = ref(next.game_object());
@@ -576,8 +577,13 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.5f, 0.32f}, {560, 36}, 24);
     button(w, prize.transform(), "PrizeOk", "OK", {0.5f, 0.12f}, {160, 50}, &views, "Close");
     prize.set_active(false);
-    // With nothing due only the wait shows, small, above the bottom row of buttons.
-    Text& wait = text(w, daily.transform(), "DailyCountdown", "", {0.5f, -0.05f}, {300, 30}, 20);
+    // With nothing due only the wait shows: labelled, at the main menu's top left.
+    GameObject& next_daily =
+        element(w, mm.MMPanel->transform(), "NextDaily", {0.14f, 0.8f}, {300, 60});
+    text(w, next_daily.transform(), "Label", "NEXT DAILY REWARD", {0.5f, 0.75f}, {300, 26}, 18)
+        .raycast_target = false;
+    Text& wait =
+        text(w, next_daily.transform(), "DailyCountdown", "", {0.5f, 0.25f}, {300, 30}, 22);
     wait.raycast_target = false;
     views.countdown_text = &wait;
     views.prize_panel = ref(prize);
@@ -757,7 +763,9 @@ MMController& build_main_menu(World& w) {
     text(w, disclaimer.transform(), "Text",
          "Stunts in this game are performed by virtual drivers. Do not try them on real roads.",
          {0.5f, 0.5f}, {1000, 120}, 28);
-    GameObject& consent = element(w, ui.transform(), "ConsentPrefab", {0.5f, 0.04f}, {900, 40});
+    // The privacy line belongs to the main menu, between its bottom row and the banner.
+    GameObject& consent =
+        element(w, mm.MMPanel->transform(), "ConsentPrefab", {0.5f, 0.245f}, {900, 30});
     text(w, consent.transform(), "Text", "By playing you accept the privacy policy.", {0.5f, 0.5f},
          {900, 40}, 20);
     consent.set_active(false);

@@ -210,6 +210,36 @@ TEST_F(FrontEndWalkTest, TheVehiclePanelHasOneGarage) {
     EXPECT_TRUE(reaches("GoButton"));
 }
 
+// The driver carousel sells at its price and not a coin under; a refusal says so for a while.
+TEST_F(FrontEndWalkTest, TheDriverCarouselAtItsPriceAndOneCoinShort) {
+    for (int coins : {999, 1000}) {
+        SCOPED_TRACE(coins);
+        reset_statics();
+        PrefsStore::SetInt(keys::ClaimReward, 1);
+        PrefsStore::SetInt(keys::Coins, coins);
+        open_menu();
+        ASSERT_TRUE(click("Play"));
+        world.run_for(4.4);
+        ASSERT_TRUE(click("GoButton"));
+        world.run_for(4.4);
+        ASSERT_TRUE(click("CSright"));
+        world.run_for(0.5);
+        ASSERT_TRUE(click("BuyDriverRIO"));
+        if (coins < 1000) {
+            EXPECT_EQ(PrefsStore::GetInt(keys::Coins), 999);
+            EXPECT_TRUE(active("NotEnoughCoins"));
+            world.run_for(2.1);
+            EXPECT_FALSE(active("NotEnoughCoins")) << "the notice goes away";
+            EXPECT_FALSE(reaches("GoButton"));
+        } else {
+            EXPECT_EQ(PrefsStore::GetInt(keys::Coins), 0);
+            EXPECT_EQ(PrefsStore::GetInt(keys::SelectedCharacter), 1);
+            EXPECT_EQ(event_count("PurchaseEvents", "PurchaseSuccessful", "UnlockCharacter-2"), 1);
+            EXPECT_TRUE(reaches("GoButton"));
+        }
+    }
+}
+
 class LevelPagesTest : public FrontEndWalkTest {
   protected:
     float level_x(int level) {
