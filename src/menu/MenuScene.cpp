@@ -30,6 +30,7 @@
 #include "platform/sdk/DailyRewards.h"
 #include "platform/sdk/DailyRewardsPanel.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
@@ -688,6 +689,7 @@ void build_persistent_prompts(World& w) {
 }  // namespace
 
 void build_splash_overlay(World& w) {
+    w.service_or_add<FocusNavigator>();
     GameObject& root = canvas(w, "SplashCanvas");
     auto& s = root.add_component<splash>();
     panel(w, root.transform(), "Backdrop", {0.05f, 0.07f, 0.12f, 1});
@@ -727,6 +729,8 @@ void build_splash_overlay(World& w) {
 }
 
 MMController& build_main_menu(World& w) {
+    // Menus play by keyboard and pad too.
+    w.service_or_add<FocusNavigator>();
     Showcase show = build_showcase(w);
 
     GameObject& ui = canvas(w, "MenuCanvas");

@@ -24,7 +24,7 @@ class ExitRatingSettingsTest : public MenuFixture {
     exit& prompt() { return *world.find_object_of_type<exit>(); }
 };
 
-TEST_F(ExitRatingSettingsTest, TheBackKeyOpensTheExitPromptOnceAndFreezesTheGame) {
+TEST_F(ExitRatingSettingsTest, TheBackKeyOpensTheExitPromptAndAgainClosesIt) {
     use_ads();
     open_menu();
     back_key();
@@ -34,9 +34,14 @@ TEST_F(ExitRatingSettingsTest, TheBackKeyOpensTheExitPromptOnceAndFreezesTheGame
     EXPECT_EQ(event_count("MainMenuEvents", "ButtonClicked", "Exit"), 1);
     world.run_for(0.1);
     EXPECT_TRUE(interstitial_asked(AdPlacement::AppExit)) << "the frame after, at time scale 0";
+    // Back again answers the prompt: stay, at full speed.
     back_key();
     EXPECT_EQ(event_count("MainMenuEvents", "ButtonClicked", "Exit"), 1) << "second press";
-    EXPECT_TRUE(panel_open(prompt().ExitPanel));
+    EXPECT_FALSE(prompt().exitcall);
+    EXPECT_FALSE(panel_open(prompt().ExitPanel));
+    EXPECT_EQ(Time::time_scale(), 1);
+    back_key();
+    EXPECT_TRUE(panel_open(prompt().ExitPanel)) << "and a third opens it again";
 
     world.run_for(0.4);
     ASSERT_TRUE(click("ExitNo"));
