@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Text.h"
 
 namespace sr {
@@ -13,6 +14,14 @@ void ArenaMenu::BackToMenu() {
     Time::set_time_scale(1);
     MMController::DirectLS = true;
     SceneManager::load_scene(1);
+}
+
+void ArenaMenu::on_enable() {
+    world().service_or_add<FocusNavigator>().set_driving_scene(true);
+}
+
+void ArenaMenu::on_disable() {
+    if (auto* nav = world().service<FocusNavigator>()) nav->set_driving_scene(false);
 }
 
 void ArenaMenu::bind(OperationTable<ArenaMenu>& ops) {

@@ -11,6 +11,9 @@ class World;
 class ArenaMenu : public Component {
   public:
     void BackToMenu();
+    // The keys drive here: the menu focus waits for a prompt.
+    void on_enable() override;
+    void on_disable() override;
 
     static void bind(OperationTable<ArenaMenu>& ops);
 };

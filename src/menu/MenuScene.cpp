@@ -7,6 +7,7 @@
 #include "garage/Carselection.h"
 #include "garage/Charsel.h"
 #include "menu/DailyPrizeHandler.h"
+#include "menu/DailyWaitLabel.h"
 #include "menu/LevelUnlockVideo.h"
 #include "menu/MMController.h"
 #include "menu/MainMenuController.h"
@@ -581,11 +582,16 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     // With nothing due only the wait shows: labelled, at the main menu's top left.
     GameObject& next_daily =
         element(w, mm.MMPanel->transform(), "NextDaily", {0.14f, 0.8f}, {300, 60});
-    text(w, next_daily.transform(), "Label", "NEXT DAILY REWARD", {0.5f, 0.75f}, {300, 26}, 18)
-        .raycast_target = false;
+    Text& wait_label = text(w, next_daily.transform(), "Label", "NEXT DAILY REWARD",
+                            {0.5f, 0.75f}, {300, 26}, 18);
+    wait_label.raycast_target = false;
+    wait_label.game_object().set_active(false);
     Text& wait =
         text(w, next_daily.transform(), "DailyCountdown", "", {0.5f, 0.25f}, {300, 30}, 22);
     wait.raycast_target = false;
+    auto& wait_shown = next_daily.add_component<DailyWaitLabel>();
+    wait_shown.wait = Ref<Text>(wait);
+    wait_shown.label = ref(wait_label.game_object());
     views.countdown_text = &wait;
     views.prize_panel = ref(prize);
     views.prize_image = ref(prize_image.game_object());

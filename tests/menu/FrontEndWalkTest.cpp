@@ -125,6 +125,8 @@ TEST_F(FrontEndWalkTest, PromptsComeOneAtATimeAndCoverWhatIsBehindThem) {
     ASSERT_TRUE(click("CloseDaily"));
     world.run_for(0.5);
     EXPECT_TRUE(reaches("Play"));
+    EXPECT_FALSE(find("NextDaily")->transform().child(0).game_object().active_self())
+        << "no wait to label while today's prize is unclaimed";
 
     // The back key's prompt covers the menu; NO gives it back.
     input->feed_key(Key::Escape, true);

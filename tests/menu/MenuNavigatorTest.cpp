@@ -264,3 +264,50 @@ TEST_F(MenuNavigatorTest, TheSmallMenuHelperPlaysItsPanelsAndShowsLoading) {
 
 }  // namespace
 }  // namespace sr::test
+
+namespace sr::test {
+namespace {
+
+// Each forward step: the next screen four seconds after the press and not before, with its
+// interstitial asked one second in.
+TEST_F(MenuNavigatorTest, EachForwardStepShowsItsScreenAtFourSecondsWithItsInterstitialAtOne) {
+    use_ads();
+    MMController& mm = open_menu();
+    struct Step {
+        const char* button;
+        Ref<GameObject> MMController::*from;
+        Ref<GameObject> MMController::*to;
+        AdPlacement ad;
+    };
+    const Step steps[] = {
+        {"Play", &MMController::MMPanel, &MMController::CarSelectPanel, AdPlacement::MidScene1},
+        {"GoButton", &MMController::CarSelectPanel, &MMController::characterpanel,
+         AdPlacement::MidScene2},
+        {"GoButton", &MMController::characterpanel, &MMController::levelspanel,
+         AdPlacement::SelectionScene},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button);
+        ads->clear_records();
+        ASSERT_TRUE(click(s.button));
+        double t0 = now();
+        double real0 = world.time().unscaled_time;
+        run_until(t0, 0.95);
+        EXPECT_FALSE(interstitial_asked(s.ad));
+        run_until(t0, 1.05);
+        auto asked = interstitial_asked(s.ad);
+        ASSERT_TRUE(asked);
+        EXPECT_NEAR(*asked - real0, 1.0, 0.05);
+        run_until(t0, 3.95);
+        EXPECT_FALSE(on(mm.*s.to));
+        EXPECT_TRUE(on(mm.loading));
+        run_until(t0, 4.05);
+        EXPECT_TRUE(on(mm.*s.to));
+        EXPECT_FALSE(on(mm.*s.from));
+        EXPECT_FALSE(on(mm.loading));
+        world.run_for(0.4);
+    }
+}
+
+}  // namespace
+}  // namespace sr::test

@@ -153,6 +153,8 @@ TEST_F(MenuRewardsTest, OnceTodaysPrizeIsClaimedTheNextStartOnlyShowsTheWait) {
     EXPECT_TRUE(on(again.Dailyrew));
     EXPECT_FALSE(on(views.claim_panel));
     EXPECT_FALSE(views.countdown_text->text().empty());
+    EXPECT_TRUE(find("NextDaily")->transform().child(0).game_object().active_self())
+        << "the wait is labelled";
     EXPECT_FALSE(active("ClaimDaily"));
     EXPECT_TRUE(click("Play")) << "nothing covers the menu";
     (void)mm;

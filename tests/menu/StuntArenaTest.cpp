@@ -32,6 +32,12 @@ TEST_F(StuntArenaTest, ReachedDrivenAndLeftForTheMenu) {
     input->feed_key(Key::UpArrow, true);
     world.run_for(2.0);
     input->feed_key(Key::UpArrow, false);
+    // Space is the handbrake here, not a press of MENU.
+    input->feed_key(Key::Space, true);
+    world.step();
+    input->feed_key(Key::Space, false);
+    world.step();
+    EXPECT_EQ(world.active_scene().name(), "Stunt");
     EXPECT_GT((car->transform().position() - start).length(), 3.0f) << "the throttle drives it";
 
     ASSERT_TRUE(click("ArenaMenu"));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Time.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -155,6 +156,7 @@ void FocusNavigator::draw_ring() {
 }
 
 bool FocusNavigator::driving() const {
+    if (driving_scene_ && Time::time_scale() > 0) return true;
     for (DrivingButton* b : world().find_objects_of_type<DrivingButton>())
         if (b->game_object().active_in_hierarchy()) return true;
     return false;

@@ -13,12 +13,11 @@
 #include "platform/core/Ref.h"
 #include "platform/core/SystemOrder.h"
 #include "platform/core/World.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Rect.h"
 
 namespace sr {
-
-class Button;
-class GameObject;
 
 class FocusNavigator : public System {
   public:
@@ -36,6 +35,9 @@ class FocusNavigator : public System {
     void move(Move m);
     // Presses the focused button; false when there is none or it did not click.
     bool press();
+    // A scene that drives with the keys but shows no driving buttons (a free ride) says so:
+    // the focus then waits for the game to freeze (a prompt at time scale 0).
+    void set_driving_scene(bool on) { driving_scene_ = on; }
 
   private:
     bool driving() const;
@@ -44,6 +46,7 @@ class FocusNavigator : public System {
 
     Ref<Button> focused_;
     bool chosen_ = false;  // moved there by the player, not picked for them
+    bool driving_scene_ = false;
     Ref<GameObject> ring_;
     float pad_steer_ = 0, pad_tilt_ = 0;
 };
