@@ -266,6 +266,8 @@ Routine MMController::CarToChar() {
     set_on(CarSelectPanel, false);
     set_on(CarCAmera, false);
     set_on(CARSelectedobj, false);
+    // Something must look at the world, or the renderer shows its title card behind the menu.
+    set_on(cameraGarage3d, true);
     interstitial(AdPlacement::MidScene2);
     co_await wait_seconds(2);
     fade();

@@ -130,7 +130,6 @@ void MMController::ShowLevelPage(int page) {
 
 void MMController::direct_mode_entry() {
     show_screen(modesSelection);
-    set_on(cameraGarage3d, false);
     set_on(cameraParticle, true);
     set_modes_open(true);
     set_highlight(0, false);

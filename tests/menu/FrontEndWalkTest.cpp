@@ -92,6 +92,7 @@ TEST_F(FrontEndWalkTest, OneScreenShowsAtATime) {
     MMController& mm = open_menu();
     EXPECT_EQ(screens_on(), std::vector<std::string>{"modesSelection"});
     EXPECT_FALSE(on(mm.CARSelectedobj)) << "no vehicle showcase behind the modes";
+    EXPECT_TRUE(on(mm.cameraGarage3d)) << "a camera looks at the world behind the modes";
     EXPECT_TRUE(reaches("ChallengingMode"));
     ASSERT_TRUE(click("ChallengingMode"));
     EXPECT_EQ(screens_on(), std::vector<std::string>{"Challenginglevelselection"});
@@ -106,6 +107,14 @@ TEST_F(FrontEndWalkTest, OneScreenShowsAtATime) {
     EXPECT_EQ(screens_on(), std::vector<std::string>{"CarSelectPanel"});
     EXPECT_TRUE(reaches("GoButton"));
     EXPECT_TRUE(reaches("HomeCar"));
+
+    // Through every step of the walk some camera looks at the world.
+    MMController& again = menu();
+    ASSERT_TRUE(click("GoButton"));
+    for (int frame = 0; frame < 5 * 60; ++frame) {
+        world.step();
+        ASSERT_TRUE(on(again.cameraGarage3d) || on(again.CarCAmera)) << "frame " << frame;
+    }
 }
 
 TEST_F(FrontEndWalkTest, PromptsComeOneAtATimeAndCoverWhatIsBehindThem) {

@@ -215,7 +215,7 @@ TEST_F(LevelSelectionTest, ReachingLevelElevenOpensTheModesWithACongratulationOn
     EXPECT_TRUE(on(mm.modesSelection));
     EXPECT_TRUE(on(mm.cameraParticle));
     EXPECT_FALSE(on(mm.MMPanel));
-    EXPECT_FALSE(on(mm.cameraGarage3d));
+    EXPECT_TRUE(on(mm.cameraGarage3d)) << "the backdrop stays in view behind the modes";
     EXPECT_TRUE(panel_open(mm.ModeselectionItems[0]));
     EXPECT_EQ(highlighted(mm), 1);
     EXPECT_TRUE(on(mm.congo_modepopup));
