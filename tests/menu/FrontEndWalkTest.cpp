@@ -64,10 +64,17 @@ TEST_F(FrontEndWalkTest, EveryWayBackReachesAWorkingMainMenu) {
         {"PLAY, HOME, PLAY, BACK",
          {{"Play", 4.4}, {"HomeCar", 1.0}, {"Play", 4.4}, {"BackCar", 1.6}}},
     };
+    for (bool rich : {false, true})
     for (const Way& way : ways) {
-        SCOPED_TRACE(way.name);
+        SCOPED_TRACE(std::string(way.name) + (rich ? ", rich store" : ", new store"));
         reset_statics();
         PrefsStore::SetInt(keys::ClaimReward, 1);
+        if (rich) {  // everything open and owned, coins to spare
+            PrefsStore::SetInt(keys::LevelsUnlocked, 31);
+            PrefsStore::SetInt(keys::Coins, 999999);
+            for (int n = 2; n <= 8; ++n) PrefsStore::SetInt(keys::Car, n, 0);
+            for (int n = 2; n <= 5; ++n) PrefsStore::SetInt(keys::Character, n, 0);
+        }
         open_menu();
         for (const Press& p : way.presses) {
             if (std::string(p.button) == "levels") {
