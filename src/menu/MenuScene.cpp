@@ -238,7 +238,7 @@ void build_car_panel(World& w, MMController& mm, GameObject& root, Showcase& sho
     GameObject& p = panel(w, root.transform(), "CarSelectPanel", {0, 0, 0, 0});
     p.get_component<Image>()->raycast_target = false;
     mm.CarSelectPanel = ref(p);
-    text(w, p.transform(), "Title", "CHOOSE YOUR VEHICLE", {0.5f, 0.93f}, {700, 60}, 40);
+    text(w, p.transform(), "Title", "CHOOSE YOUR VEHICLE", {0.5f, 0.93f}, {560, 60}, 40);
     coin_label(w, p.transform(), mm);
 
     // The garage: the vehicle carousel over the 3D showcase. It is the one place vehicles

@@ -10,6 +10,8 @@
 #include "menu/SC_Manager.h"
 #include "menu/exit.h"
 #include "platform/sdk/DailyRewardsPanel.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace sr::test {
 namespace {
@@ -31,6 +33,41 @@ class BannerLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
         }
         return names;
     }
+    // Pairs of things on screen that overlap: two buttons, or a button and a statistics bar
+    // or a free-standing text (labels inside a button are the button's own).
+    std::vector<std::string> overlaps() {
+        std::vector<std::string> out;
+        auto shown = [](Component* c) {
+            auto* rt = c->get_component<RectTransform>();
+            return rt && c->game_object().active_in_hierarchy() && !rt->screen_rect().empty();
+        };
+        auto inside_button = [](const GameObject& g) {
+            for (Transform* t = g.transform().parent(); t; t = t->parent())
+                if (t->game_object().get_component<Button>()) return true;
+            return false;
+        };
+        std::vector<Button*> buttons;
+        for (Button* b : world.find_objects_of_type<Button>())
+            if (shown(b)) buttons.push_back(b);
+        auto rect = [](Component* c) { return c->get_component<RectTransform>()->screen_rect(); };
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                if (!rect(buttons[i]).intersect(rect(buttons[j])).empty())
+                    out.push_back(buttons[i]->game_object().name() + " / " +
+                                  buttons[j]->game_object().name());
+        std::vector<Component*> others;
+        for (Image* img : world.find_objects_of_type<Image>())
+            if (img->type == Image::Type::Filled && shown(img)) others.push_back(img);
+        for (Text* t : world.find_objects_of_type<Text>())
+            if (shown(t) && !t->text().empty() && !inside_button(t->game_object()) &&
+                !t->game_object().get_component<Button>())
+                others.push_back(t);
+        for (Component* o : others)
+            for (Button* b : buttons)
+                if (!rect(o).intersect(rect(b)).empty() && !inside_button(o->game_object()))
+                    out.push_back(o->game_object().name() + " / " + b->game_object().name());
+        return out;
+    }
     void open_all(const std::vector<Ref<GameObject>>& items) {
         for (const Ref<GameObject>& g : items)
             if (auto* a = g->get_component<PanelAnimation>()) a->set_open(true, true);
@@ -40,6 +77,7 @@ class BannerLayoutTest : public MenuFixture, public ::testing::WithParamInterfac
 TEST_P(BannerLayoutTest, NoScreenHasAControlUnderTheBanner) {
     world.service_or_add<Display>().set_actual_size(static_cast<int>(GetParam().x),
                                                     static_cast<int>(GetParam().y));
+    PrefsStore::SetInt(keys::ClaimReward, 1);
     MMController& mm = open_menu();
     const std::vector<Ref<GameObject>*> screens = {
         &mm.MMPanel,      &mm.CarSelectPanel,           &mm.characterpanel,
@@ -58,6 +96,7 @@ TEST_P(BannerLayoutTest, NoScreenHasAControlUnderTheBanner) {
         open_all(mm.ModeselectionItems);
         world.step();
         EXPECT_EQ(covered(), std::vector<std::string>{}) << (*s)->name();
+        EXPECT_EQ(overlaps(), std::vector<std::string>{}) << (*s)->name();
     }
     // The prompts, each over the main menu.
     only(mm.MMPanel);
