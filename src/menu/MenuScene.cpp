@@ -245,6 +245,14 @@ void build_car_panel(World& w, MMController& mm, GameObject& root, Showcase& sho
     // are bought and chosen, and the vehicle shown when owned is the one a level drives.
     GameObject& carousel_obj =
         element(w, p.transform(), "VehicleCarousel", {0.5f, 0.47f}, {900, 560});
+    // It takes the screen between the top row and STUNT ARENA, so an upright phone spreads
+    // its controls over the height it has.
+    if (auto* rt = carousel_obj.get_component<RectTransform>()) {
+        rt->anchor_min = {0.15f, 0.1f};
+        rt->anchor_max = {0.85f, 0.86f};
+        rt->size_delta = {0, 0};
+        rt->set_anchored_position({0, 0});
+    }
     auto& car = carousel_obj.add_component<Carselection>();
     car.allcharacters = show.models;
     for (int i = 0; i < kVehicles; ++i) {
