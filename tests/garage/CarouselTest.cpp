@@ -239,5 +239,39 @@ TEST_F(CarouselTest, TheFourDriverCarouselPaysFromItsOwnBalance) {
     EXPECT_FALSE(on(drivers.CSright));
 }
 
+// At the price a buy goes through; one coin short it is refused and nothing is written.
+TEST_F(CarouselTest, TheFourDriverAndWeaponCarouselsAtThePriceAndOneCoinShort) {
+    for (int spare : {-1, 0}) {
+        SCOPED_TRACE(spare);
+        {
+            reset_statics();
+            PrefsStore::SetInt(keys::EarnedCoins, 500 + spare);
+            auto& drivers = bare<CharacterSelectionController>(4, {0, 500, 900, 1200});
+            ASSERT_TRUE(click("CSright"));
+            world.run_for(0.45);
+            ASSERT_TRUE(click("Buy2"));
+            EXPECT_EQ(PrefsStore::GetInt(keys::EarnedCoins), spare < 0 ? 499 : 0);
+            EXPECT_EQ(PrefsStore::GetInt(keys::Character, 2), spare < 0 ? 1 : 0);
+            EXPECT_EQ(on(drivers.NotEnoughCoins), spare < 0);
+            drivers.game_object().set_active(false);
+        }
+        {
+            reset_statics();
+            PrefsStore::SetInt(keys::Character, 2, 1);  // locked again: weapons share the keys
+            PrefsStore::SetInt(keys::Coins, 10000 + spare);
+            auto& weapons = bare<WeaponselectionController>(6);
+            ASSERT_TRUE(click("CSright"));
+            world.run_for(0.3);
+            ASSERT_TRUE(click("Buy2"));
+            EXPECT_EQ(PrefsStore::GetInt(keys::Coins), spare < 0 ? 9999 : 0);
+            EXPECT_EQ(PrefsStore::GetInt(keys::Character, 2), spare < 0 ? 1 : 0);
+            EXPECT_EQ(on(weapons.NotEnoughCoins), spare < 0);
+            EXPECT_EQ(event_count("PurchaseEvents", "PurchaseSuccessful", "UnlockCharacter-2"),
+                      spare < 0 ? 0 : 1);
+            weapons.game_object().set_active(false);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sr::test
