@@ -155,11 +155,17 @@ void FocusNavigator::draw_ring() {
     ring_ = Ref<GameObject>(ring);
 }
 
-bool FocusNavigator::driving() const {
+// The scene walk for driving buttons runs a few times a second, not every frame: a level
+// has thousands of objects, and the HUD does not come and go faster than that.
+bool FocusNavigator::driving() {
     if (driving_scene_ && Time::time_scale() > 0) return true;
-    for (DrivingButton* b : world().find_objects_of_type<DrivingButton>())
-        if (b->game_object().active_in_hierarchy()) return true;
-    return false;
+    if (Input::any_key_down() || --until_driving_check_ <= 0) {
+        until_driving_check_ = 10;
+        hud_up_ = false;
+        for (DrivingButton* b : world().find_objects_of_type<DrivingButton>())
+            if (b->game_object().active_in_hierarchy()) hud_up_ = true;
+    }
+    return hud_up_;
 }
 
 void FocusNavigator::frame_begin() {

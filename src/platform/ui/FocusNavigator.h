@@ -40,13 +40,15 @@ class FocusNavigator : public System {
     void set_driving_scene(bool on) { driving_scene_ = on; }
 
   private:
-    bool driving() const;
+    bool driving();
     void refresh();
     void draw_ring();
 
     Ref<Button> focused_;
     bool chosen_ = false;  // moved there by the player, not picked for them
     bool driving_scene_ = false;
+    bool hud_up_ = false;
+    int until_driving_check_ = 0;
     Ref<GameObject> ring_;
     float pad_steer_ = 0, pad_tilt_ = 0;
 };
