@@ -28,12 +28,12 @@ void build_main_menu_scene(World& w, Scene&) {
     MMController& mm = build_main_menu(w);
     // What a video pays, shown on the FREE COINS button's top edge, inside the screen.
     if (GameObject* video = mm.RewardedVideo.get()) {
-        GameObject& badge = menu_kit::element(w, video->transform(), "FreeCoinsReward",
-                                              {0.85f, 1.0f}, {80, 30});
+        GameObject& badge =
+            menu_kit::element(w, video->transform(), "FreeCoinsReward", {0.85f, 1.0f}, {80, 30});
         badge.add_component<Image>().set_color({0.2f, 0.65f, 0.95f, 1});
         badge.get_component<Image>()->raycast_target = false;
-        Text& reward = menu_kit::text(w, badge.transform(), "Amount", "+200", {0.5f, 0.5f},
-                                      {80, 30}, 20);
+        Text& reward =
+            menu_kit::text(w, badge.transform(), "Amount", "+200", {0.5f, 0.5f}, {80, 30}, 20);
         reward.raycast_target = false;
         badge.add_component<CallAds>().rewardText = reward;
     }

@@ -59,9 +59,9 @@ void MMController::leave(const std::vector<Ref<GameObject>>& items) {
 }
 
 void MMController::show_screen(const Ref<GameObject>& screen) {
-    for (const Ref<GameObject>* s : {&MMPanel, &CarSelectPanel, &characterpanel, &modesSelection,
-                                     &levelspanel, &Challenginglevelselection,
-                                     &Nightlevelselection})
+    for (const Ref<GameObject>* s :
+         {&MMPanel, &CarSelectPanel, &characterpanel, &modesSelection, &levelspanel,
+          &Challenginglevelselection, &Nightlevelselection})
         if (*s && !(screen && s->get() == screen.get())) set_on(*s, false);
     set_on(screen, true);
     bool garage = screen && CarSelectPanel && screen.get() == CarSelectPanel.get();

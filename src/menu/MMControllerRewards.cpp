@@ -35,7 +35,8 @@ void MMController::UpdateCoins() {
 
 bool MMController::welcome_open() const {
     auto* anim = ClaimReawardPanel ? ClaimReawardPanel->get_component<PanelAnimation>() : nullptr;
-    return anim && ClaimReawardPanel->active_in_hierarchy() && (anim->is_open() || anim->progress() > 0);
+    return anim && ClaimReawardPanel->active_in_hierarchy() &&
+           (anim->is_open() || anim->progress() > 0);
 }
 
 Routine MMController::Daily_Delay() {
@@ -48,12 +49,12 @@ Routine MMController::Daily_Delay() {
 // Pays once however often the button is pressed while the panel closes, and the flag and
 // the coins are stored together, so no stop between them leaves one without the other.
 void MMController::ClaimReward() {
-    if (auto* anim = ClaimReawardPanel ? ClaimReawardPanel->get_component<PanelAnimation>()
-                                       : nullptr)
+    if (auto* anim =
+            ClaimReawardPanel ? ClaimReawardPanel->get_component<PanelAnimation>() : nullptr)
         anim->close();
     if (PrefsStore::GetInt(keys::ClaimReward) != 0) return;
-    PrefsStore::SetInts({{keys::ClaimReward.name, 1},
-                         {keys::Coins.name, PrefsStore::GetInt(keys::Coins) + 1000}});
+    PrefsStore::SetInts(
+        {{keys::ClaimReward.name, 1}, {keys::Coins.name, PrefsStore::GetInt(keys::Coins) + 1000}});
     UpdateCoins();
 }
 

@@ -12,8 +12,8 @@
 #include "menu/MMController.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuKit.h"
-#include "menu/Rating.h"
 #include "menu/PromptShade.h"
+#include "menu/Rating.h"
 #include "menu/RotateLoading.h"
 #include "menu/SC_Manager.h"
 #include "menu/exit.h"
@@ -590,8 +590,8 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     // With nothing due only the wait shows: labelled, at the main menu's top left.
     GameObject& next_daily =
         element(w, mm.MMPanel->transform(), "NextDaily", {0.14f, 0.8f}, {300, 60});
-    Text& wait_label = text(w, next_daily.transform(), "Label", "NEXT DAILY REWARD",
-                            {0.5f, 0.75f}, {300, 26}, 18);
+    Text& wait_label =
+        text(w, next_daily.transform(), "Label", "NEXT DAILY REWARD", {0.5f, 0.75f}, {300, 26}, 18);
     wait_label.raycast_target = false;
     wait_label.game_object().set_active(false);
     Text& wait =

@@ -14,9 +14,10 @@ namespace sr::test {
 namespace {
 
 std::string temp_store() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("skyramp-purchase-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("skyramp-purchase-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return (dir / "prefs.db").string();

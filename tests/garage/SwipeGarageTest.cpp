@@ -79,7 +79,6 @@ void build_swipe_garage(World& w, MMController& mm) {
                           {0.5f, 0.95f}, {300, 36}, 22);
     unlocked.game_object().set_active(false);
     swipe.NewCarsUnlocked = Ref<GameObject>(unlocked.game_object());
-
 }
 
 class SwipeGarageTest : public MenuFixture {
@@ -88,9 +87,8 @@ class SwipeGarageTest : public MenuFixture {
     swipejhaz& garage() {
         if (world.scene_count() == 0) {
             world.add_scene("Splash", [](World& w, Scene&) { build_splash_overlay(w); });
-            world.add_scene("MainMenu", [](World& w, Scene&) {
-                build_swipe_garage(w, build_main_menu(w));
-            });
+            world.add_scene("MainMenu",
+                            [](World& w, Scene&) { build_swipe_garage(w, build_main_menu(w)); });
             world.add_scene("Gameplay", [](World& w, Scene&) { w.create_object("GameplayRoot"); });
         }
         open_menu();
@@ -231,6 +229,25 @@ TEST_F(SwipeGarageTest, ContinueLeadsToTheDriverPanel) {
     world.run_for(4.05);
     EXPECT_TRUE(on(menu().characterpanel));
     EXPECT_EQ(event_count("LevelDesignEvents", "ButtonClick", "CharacterSelect"), 1);
+}
+
+// The slide holds moves for half a second: a second move released on the very frame the
+// half second is up is still refused (the click comes before the slide lets go in that
+// frame), one frame later it goes through.
+TEST_F(SwipeGarageTest, ASecondMoveAtExactlyHalfASecondWaitsOneFrame) {
+    for (int extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        reset_statics();
+        PrefsStore::SetInt(keys::ClaimReward, 1);
+        swipejhaz& g = garage();
+        ASSERT_TRUE(click("Leftbutton"));
+        double t1 = now();
+        ASSERT_EQ(g.currentIndex, 1);
+        world.step(28 + extra);  // the next click's release lands on frame 30 (+ extra)
+        ASSERT_TRUE(click("Leftbutton"));
+        EXPECT_NEAR(now() - t1, 0.5 + extra / 60.0, 1e-6);
+        EXPECT_EQ(g.currentIndex, extra ? 2 : 1);
+    }
 }
 
 }  // namespace

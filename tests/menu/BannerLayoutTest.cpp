@@ -79,10 +79,13 @@ TEST_P(BannerLayoutTest, NoScreenHasAControlUnderTheBanner) {
                                                     static_cast<int>(GetParam().y));
     PrefsStore::SetInt(keys::ClaimReward, 1);
     MMController& mm = open_menu();
-    const std::vector<Ref<GameObject>*> screens = {
-        &mm.MMPanel,      &mm.CarSelectPanel,           &mm.characterpanel,
-        &mm.modesSelection, &mm.levelspanel, &mm.Challenginglevelselection,
-        &mm.Nightlevelselection};
+    const std::vector<Ref<GameObject>*> screens = {&mm.MMPanel,
+                                                   &mm.CarSelectPanel,
+                                                   &mm.characterpanel,
+                                                   &mm.modesSelection,
+                                                   &mm.levelspanel,
+                                                   &mm.Challenginglevelselection,
+                                                   &mm.Nightlevelselection};
     auto only = [&](const Ref<GameObject>& shown) {
         for (const Ref<GameObject>* s : screens) (*s)->set_active(false);
         shown->set_active(true);
@@ -138,7 +141,8 @@ TEST(BannerSizeTest, APhoneBannerFollowsTheShortSide) {
         {720, 1280, {200, 0, 320, 50}},  // upright: the width sets it, not the height
         {1440, 2560, {400, 0, 640, 100}},
     };
-    for (const Case& c : cases) EXPECT_EQ(AdMediation::banner_rect(BannerView{}, c.w, c.h), c.expected);
+    for (const Case& c : cases)
+        EXPECT_EQ(AdMediation::banner_rect(BannerView{}, c.w, c.h), c.expected);
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ class FrontEndWalkTest : public MenuFixture {
 
     void expect_working_main_menu() {
         EXPECT_EQ(screens_on(), std::vector<std::string>{"MMPanel"});
-        for (const char* b : {"Play", "PlayButton", "SettingsButton", "RateButton", "MoreButton",
-                              "ExitButton"})
+        for (const char* b :
+             {"Play", "PlayButton", "SettingsButton", "RateButton", "MoreButton", "ExitButton"})
             EXPECT_TRUE(reaches(b)) << b << " cannot be pressed";
     }
 };
@@ -65,31 +65,31 @@ TEST_F(FrontEndWalkTest, EveryWayBackReachesAWorkingMainMenu) {
          {{"Play", 4.4}, {"HomeCar", 1.0}, {"Play", 4.4}, {"BackCar", 1.6}}},
     };
     for (bool rich : {false, true})
-    for (const Way& way : ways) {
-        SCOPED_TRACE(std::string(way.name) + (rich ? ", rich store" : ", new store"));
-        reset_statics();
-        PrefsStore::SetInt(keys::ClaimReward, 1);
-        if (rich) {  // everything open and owned, coins to spare
-            PrefsStore::SetInt(keys::LevelsUnlocked, 31);
-            PrefsStore::SetInt(keys::Coins, 999999);
-            for (int n = 2; n <= 8; ++n) PrefsStore::SetInt(keys::Car, n, 0);
-            for (int n = 2; n <= 5; ++n) PrefsStore::SetInt(keys::Character, n, 0);
-        }
-        open_menu();
-        for (const Press& p : way.presses) {
-            if (std::string(p.button) == "levels") {
-                to_level_panel();
-                continue;
+        for (const Way& way : ways) {
+            SCOPED_TRACE(std::string(way.name) + (rich ? ", rich store" : ", new store"));
+            reset_statics();
+            PrefsStore::SetInt(keys::ClaimReward, 1);
+            if (rich) {  // everything open and owned, coins to spare
+                PrefsStore::SetInt(keys::LevelsUnlocked, 31);
+                PrefsStore::SetInt(keys::Coins, 999999);
+                for (int n = 2; n <= 8; ++n) PrefsStore::SetInt(keys::Car, n, 0);
+                for (int n = 2; n <= 5; ++n) PrefsStore::SetInt(keys::Character, n, 0);
             }
-            ASSERT_TRUE(click(p.button)) << p.button;
-            world.run_for(p.then);
+            open_menu();
+            for (const Press& p : way.presses) {
+                if (std::string(p.button) == "levels") {
+                    to_level_panel();
+                    continue;
+                }
+                ASSERT_TRUE(click(p.button)) << p.button;
+                world.run_for(p.then);
+            }
+            expect_working_main_menu();
+            // And the menu still leads on.
+            ASSERT_TRUE(click("Play"));
+            world.run_for(4.4);
+            EXPECT_EQ(screens_on(), std::vector<std::string>{"CarSelectPanel"});
         }
-        expect_working_main_menu();
-        // And the menu still leads on.
-        ASSERT_TRUE(click("Play"));
-        world.run_for(4.4);
-        EXPECT_EQ(screens_on(), std::vector<std::string>{"CarSelectPanel"});
-    }
 }
 
 TEST_F(FrontEndWalkTest, OneScreenShowsAtATime) {

@@ -73,8 +73,7 @@ TEST_F(KeyboardWalkTest, APromptKeepsTheFocusAndTheBackKeyOpensAndClosesTheExitP
     MMController& mm = open_menu(false);
     world.run_for(0.5);
     EXPECT_EQ(focused(), "ClaimReward");
-    for (Key k : {Key::LeftArrow, Key::RightArrow, Key::UpArrow, Key::DownArrow, Key::Tab})
-        key(k);
+    for (Key k : {Key::LeftArrow, Key::RightArrow, Key::UpArrow, Key::DownArrow, Key::Tab}) key(k);
     EXPECT_EQ(focused(), "ClaimReward") << "nothing behind the welcome takes the focus";
     key(Key::Return);
     EXPECT_EQ(PrefsStore::GetInt(keys::Coins), 1000);

@@ -28,8 +28,8 @@
 #include "platform/core/JsonLinesFile.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
-#include "platform/ui/Rect.h"
 #include "platform/sdk/AdSettings.h"
+#include "platform/ui/Rect.h"
 
 namespace sr {
 

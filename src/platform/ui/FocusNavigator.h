@@ -3,17 +3,18 @@
 // it. The focus only rests on a button a click could reach at its middle (shown, active,
 // interactable and not covered), so an open prompt keeps it among its own buttons. Until the
 // player moves it, and whenever the focused button goes away, the largest reachable button
-// has it (ties: the topmost, then the leftmost). The arrows (and the pad's stick or d-pad through its driving feed) move it to
-// the nearest button that way; Tab and Shift+Tab step through them in reading order; Return
-// and Space (the pad's A) press it, the same press a click makes. While driving buttons are
-// on screen the keys and the pad belong to the vehicle, and nothing has the focus.
+// has it (ties: the topmost, then the leftmost). The arrows (and the pad's stick or d-pad through
+// its driving feed) move it to the nearest button that way; Tab and Shift+Tab step through them in
+// reading order; Return and Space (the pad's A) press it, the same press a click makes. While
+// driving buttons are on screen the keys and the pad belong to the vehicle, and nothing has the
+// focus.
 
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/SystemOrder.h"
 #include "platform/core/World.h"
-#include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Rect.h"
 
