@@ -1,10 +1,14 @@
 // The splash and the main menu.
 #include "content/SceneBuilders.h"
-#include "content/ScenePresentation.h"
 #include "fx/Env.h"
+#include "menu/MMController.h"
+#include "menu/MenuKit.h"
 #include "menu/MenuScene.h"
 #include "platform/core/World.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "services/AdsManager.h"
+#include "services/CallAds.h"
 #include "services/LOcalNotification.h"
 
 namespace sr {
@@ -21,8 +25,18 @@ void build_splash_scene(World& w, Scene&) {
 }
 
 void build_main_menu_scene(World& w, Scene&) {
-    build_main_menu(w);
-    add_menu_extras(w);
+    MMController& mm = build_main_menu(w);
+    // What a video pays, shown on the FREE COINS button's top edge, inside the screen.
+    if (GameObject* video = mm.RewardedVideo.get()) {
+        GameObject& badge =
+            menu_kit::element(w, video->transform(), "FreeCoinsReward", {0.85f, 1.0f}, {80, 30});
+        badge.add_component<Image>().set_color({0.2f, 0.65f, 0.95f, 1});
+        badge.get_component<Image>()->raycast_target = false;
+        Text& reward =
+            menu_kit::text(w, badge.transform(), "Amount", "+200", {0.5f, 0.5f}, {80, 30}, 20);
+        reward.raycast_target = false;
+        badge.add_component<CallAds>().rewardText = reward;
+    }
 }
 
 }  // namespace sr

@@ -10,6 +10,7 @@
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
+#include "menu/ArenaMenu.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/VehicleCamera.h"
 #include "platform/core/Layers.h"
@@ -102,6 +103,7 @@ void build_stunt_scene(World& w, Scene&) {
     car.set_active(true);
     chase.target = car.transform();
     add_stunt_presentation(w, arena, car);
+    build_arena_overlay(w);
 }
 
 // The authoring tools: a generator with every template for the authoring builds.

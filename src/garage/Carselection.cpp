@@ -80,6 +80,17 @@ Routine Carselection::previous_transition() {
     DisplaySelectedCharacter();
 }
 
+void Carselection::show_item_extras(int n, bool on) {
+    if (n - 1 < static_cast<int>(names.size()))
+        if (Ref<GameObject>& label = at(names, n - 1, "names")) label->set_active(on);
+}
+
+void Carselection::unlock_and_pay(const IntKey& balance, int remaining) {
+    PrefsStore::SetInts({{PrefsStore::Key(rules().lock.prefix, CharSelected), 0},
+                         {PrefsStore::Key(keys::Cars.prefix, CharSelected - 1), 1},
+                         {balance.name, remaining}});
+}
+
 void Carselection::BuyCharacter() {
     buy_with_coins("UnlockCar-");
 }

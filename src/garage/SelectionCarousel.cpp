@@ -36,11 +36,12 @@ void SelectionCarousel::set_label(int n, bool enabled) {
     if (!rules_.price_labels) return;
     Ref<Text>& label = at(price, n - 1, "price");
     if (!label) return;
-    label->set_text("$ " + std::to_string(price_of(n)));
+    label->set_text(std::to_string(price_of(n)) + " COINS");
     label->set_enabled(enabled);
 }
 
 void SelectionCarousel::hide_all() {
+    set_on(NotEnoughCoins, false);
     for (int n = 1; n <= rules_.items; ++n) {
         set_on(at(models(), n - 1, "models"), false);
         set_on(at(buy_buttons(), n - 1, "buy buttons"), false);
@@ -121,7 +122,10 @@ void SelectionCarousel::buy_with_coins(const std::string& event_prefix) {
     EarnedCoins = PrefsStore::GetInt(keys::Coins);
     int cost = price_of(CharSelected);
     if (EarnedCoins < cost) {
-        if (NotEnoughCoins) NotEnoughCoins->set_active(true);
+        if (NotEnoughCoins) {
+            NotEnoughCoins->set_active(true);
+            start_routine(hide_notice(++*notice_serial_));
+        }
         return;
     }
     unlock_and_pay(keys::Coins, EarnedCoins - cost);
@@ -129,6 +133,12 @@ void SelectionCarousel::buy_with_coins(const std::string& event_prefix) {
     if (auto* menu = world().find_object_of_type<MMController>(true)) menu->UpdateCoins();
     Analytics::LogEvent("PurchaseEvents", "PurchaseSuccessful",
                         event_prefix + std::to_string(CharSelected));
+}
+
+// The notice stays two seconds, or until the player moves to another item.
+Routine SelectionCarousel::hide_notice(int serial) {
+    co_await wait_seconds(2);
+    if (serial == *notice_serial_) set_on(NotEnoughCoins, false);
 }
 
 void SelectionCarousel::unlock_and_pay(const IntKey& balance, int remaining) {

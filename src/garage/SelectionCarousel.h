@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "state/Keys.h"
@@ -21,7 +22,7 @@ struct CarouselRules {
     KeyFamily lock = keys::Car;  // 1 = locked (the default), 0 = owned
     IntKey choice = keys::SelectedCar;
     bool one_based_choice = false;
-    bool price_labels = true;  // "$ " + price on each item's label
+    bool price_labels = true;  // price + " COINS" on each item's label
     bool hide_go_when_locked = true;
     bool reset_item_one = true;  // item 1's buy button hidden after every redraw
     bool place_model = false;    // the shown model's local y set to 3.89
@@ -69,10 +70,13 @@ class SelectionCarousel : public Component {
     // `event_prefix` + item number.
     void buy_with_coins(const std::string& event_prefix);
     // Unlocks item n and pays for it in one store transaction.
-    void unlock_and_pay(const IntKey& balance, int remaining);
+    virtual void unlock_and_pay(const IntKey& balance, int remaining);
     void force_first_unlocked();
 
   private:
+    // A later refusal restarts the two seconds.
+    Routine hide_notice(int serial);
+    Fresh<int> notice_serial_;
     void hide_all();
     void set_label(int n, bool enabled);
 

@@ -6,6 +6,7 @@
 #include "actors/CarRotate.h"
 #include "actors/transmove.h"
 #include "level/GameManagerScript.h"
+#include "menu/SC_Manager.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -392,6 +393,8 @@ void UIController::LevelComlete() {
     }
     PrefsStore::SetInt(keys::Coins, PrefsStore::GetInt(keys::Coins) + coinsno + 500);
     if (AdsManager* a = ads()) a->SHOW_INTERTITIAL(AdPlacement::OnSuccess);
+    // A played level counts toward the rate prompt.
+    if (SC_Manager* rate = SC_Manager::SC_Instance.get()) rate->RateUsPanelEvent();
 }
 
 Routine UIController::complete_panel() {

@@ -38,16 +38,46 @@ void MMController::set_on(const Ref<GameObject>& g, bool on) {
     if (g) g->set_active(on);
 }
 
-void MMController::play(const std::vector<Ref<GameObject>>& items) {
+void MMController::enter(const std::vector<Ref<GameObject>>& items) {
     for (const Ref<GameObject>& item : items) {
+        auto* panel = item ? item->get_component<PanelAnimation>() : nullptr;
+        if (panel && panel->is_open()) continue;
         auto* anim = item ? item->get_component<PlayUIAnim>() : nullptr;
         if (!anim) throw ContentFault("menu item without PlayUIAnim");
         anim->invoke("PlayAnim", anim->delay);
     }
 }
 
-void MMController::toggle_modes() {
-    for (const Ref<GameObject>& item : ModeselectionItems) toggle_panel(item);
+void MMController::leave(const std::vector<Ref<GameObject>>& items) {
+    for (const Ref<GameObject>& item : items) {
+        auto* panel = item ? item->get_component<PanelAnimation>() : nullptr;
+        if (panel && !panel->is_open()) continue;
+        auto* anim = item ? item->get_component<PlayUIAnim>() : nullptr;
+        if (!anim) throw ContentFault("menu item without PlayUIAnim");
+        anim->invoke("PlayAnim", anim->delay);
+    }
+}
+
+void MMController::show_screen(const Ref<GameObject>& screen) {
+    for (const Ref<GameObject>* s :
+         {&MMPanel, &CarSelectPanel, &characterpanel, &modesSelection, &levelspanel,
+          &Challenginglevelselection, &Nightlevelselection})
+        if (*s && !(screen && s->get() == screen.get())) set_on(*s, false);
+    set_on(screen, true);
+    bool garage = screen && CarSelectPanel && screen.get() == CarSelectPanel.get();
+    set_on(CARSelectedobj, garage);
+    set_on(CarCAmera, garage);
+    set_on(cameraGarage3d, !garage);
+    if (!(screen && modesSelection && screen.get() == modesSelection.get())) {
+        set_on(cameraParticle, false);
+        set_modes_open(false);
+    }
+}
+
+void MMController::set_modes_open(bool open) {
+    for (const Ref<GameObject>& item : ModeselectionItems)
+        if (item)
+            if (auto* anim = item->get_component<PanelAnimation>()) anim->set_open(open);
 }
 
 void MMController::interstitial(AdPlacement p) {
@@ -79,7 +109,7 @@ void MMController::start() {
     if (DirectLs_new)
         direct_mode_entry();
     else
-        play(MMItems);
+        enter(MMItems);
     menu_start_highlight_and_scroll();
     start_routine(Daily_Delay());
     UpdateCoins();
@@ -90,6 +120,7 @@ void MMController::start() {
 }
 
 void MMController::update() {
+    snap_level_pages();
     update_dots();
 }
 
@@ -104,19 +135,19 @@ void MMController::PlayButton() {
 void MMController::Play() {
     Analytics::LogEvent("MainMenuEvents", "ButtonClick", "Play");
     sound();
-    play(MMItems);
+    leave(MMItems);
     start_routine(MMtoCarsel());
 }
 
 void MMController::carseltocharsel() {
-    play(CSItems);
+    leave(CSItems);
     sound();
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "CharacterSelect");
     start_routine(CarToChar());
 }
 
 void MMController::charseltolevelsel() {
-    play(DSItems);
+    leave(DSItems);
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "LevelSelection");
     sound();
     start_routine(CharTolvl());
@@ -127,13 +158,13 @@ void MMController::Startlevel() {
 }
 
 void MMController::back_car() {
-    play(CSItems);
+    leave(CSItems);
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "Back_CarSelection");
     start_routine(Backmm());
 }
 
 void MMController::back_char() {
-    play(DSItems);
+    leave(DSItems);
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "Back_CharacterSelection");
     start_routine(Backcar());
 }
@@ -145,7 +176,7 @@ void MMController::back_lvl() {
 
 void MMController::back_from_modeSelection() {
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "Back_ModeSelection");
-    toggle_modes();
+    set_modes_open(false);
     start_routine(Backmodeselection());
 }
 
@@ -170,10 +201,22 @@ void MMController::StartStuntLevel() {
     start_routine("LoadStuntLevel");
 }
 
+void MMController::StartStuntArena(std::string scene) {
+    *LevelToloadAfterCarSelect = std::move(scene);
+    StartStuntLevel();
+}
+
 void MMController::BackToMM() {
     sound();
-    set_on(CarSelectPanel, false);
-    set_on(MMPanel, true);
+    show_screen(MMPanel);
+    enter(MMItems);
+}
+
+void MMController::ShowModes() {
+    sound();
+    show_screen(modesSelection);
+    set_on(cameraParticle, true);
+    set_modes_open(true);
 }
 
 // --- transition routines ---------------------------------------------------------------
@@ -191,8 +234,8 @@ Routine MMController::MM() {
     fade();
     co_await wait_seconds(1);
     fade();
-    set_on(CarSelectPanel, true);
-    play(CSItems);
+    show_screen(CarSelectPanel);
+    enter(CSItems);
     loading_on(false);
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "CharacterSelect");
     Analytics::LogEvent("MainMenuEvents", "ButtonClicked", "PlayButton");
@@ -209,12 +252,8 @@ Routine MMController::MMtoCarsel() {
     fade();
     co_await wait_seconds(1);
     fade();
-    set_on(cameraGarage3d, false);
-    set_on(characterpanel, false);
-    set_on(CARSelectedobj, true);
-    set_on(CarCAmera, true);
-    set_on(CarSelectPanel, true);
-    play(CSItems);
+    show_screen(CarSelectPanel);
+    enter(CSItems);
     loading_on(false);
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "CarSelect");
 }
@@ -227,13 +266,15 @@ Routine MMController::CarToChar() {
     set_on(CarSelectPanel, false);
     set_on(CarCAmera, false);
     set_on(CARSelectedobj, false);
+    // Something must look at the world, or the renderer shows its title card behind the menu.
+    set_on(cameraGarage3d, true);
     interstitial(AdPlacement::MidScene2);
     co_await wait_seconds(2);
     fade();
     co_await wait_seconds(1);
     loading_on(false);
-    set_on(characterpanel, true);
-    play(DSItems);
+    show_screen(characterpanel);
+    enter(DSItems);
     fade();
 }
 
@@ -248,7 +289,7 @@ Routine MMController::CharTolvl() {
     fade();
     co_await wait_seconds(1);
     loading_on(false);
-    set_on(levelspanel, true);
+    show_screen(levelspanel);
     fade();
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "LevelSelection");
 }
@@ -281,71 +322,61 @@ Routine MMController::LoadStuntLevel() {
 Routine MMController::Backmm() {
     fade();
     co_await wait_seconds(1);
-    set_on(CarSelectPanel, false);
-    set_on(MMPanel, true);
-    play(MMItems);
-    set_on(CARSelectedobj, false);
-    set_on(cameraGarage3d, true);
-    set_on(characterpanel, false);
-    set_on(CarCAmera, false);
+    show_screen(MMPanel);
+    enter(MMItems);
     fade();
 }
 
 Routine MMController::Backcar() {
     fade();
     co_await wait_seconds(1);
-    set_on(characterpanel, false);
-    set_on(CarSelectPanel, true);
-    set_on(CarCAmera, true);
+    show_screen(CarSelectPanel);
     fade();
-    set_on(CARSelectedobj, true);
-    play(CSItems);
+    enter(CSItems);
 }
 
 Routine MMController::Backchar() {
     fade();
     co_await wait_seconds(1);
-    set_on(levelspanel, false);
     if (selectLevel)
         if (auto* b = selectLevel->get_component<Button>()) b->set_interactable(false);
-    set_on(characterpanel, true);
-    play(DSItems);
+    show_screen(characterpanel);
+    enter(DSItems);
     fade();
 }
 
 Routine MMController::Backmodeselection() {
     fade();
     co_await wait_seconds(1);
-    set_on(modesSelection, false);
     set_on(cameraParticle, false);
     if (cameraParticle && cameraParticle->transform().child_count() > 0)
         cameraParticle->transform().child(0).game_object().set_active(false);
-    set_on(characterpanel, true);
-    play(DSItems);
+    show_screen(characterpanel);
+    enter(DSItems);
     fade();
-    set_on(CarCAmera, false);
 }
 
 Routine MMController::LYToMM() {
     fade();
     co_await wait_seconds(1);
-    set_on(modesSelection, false);
-    set_on(MMPanel, true);
+    show_screen(MMPanel);
+    enter(MMItems);
     fade();
 }
 
 Routine MMController::LevelTypeToCarSelct() {
     fade();
     co_await wait_seconds(1);
-    set_on(modesSelection, false);
-    set_on(CarSelectPanel, true);
+    show_screen(CarSelectPanel);
+    enter(CSItems);
     fade();
 }
 
 Routine MMController::CarToLt() {
     fade();
     co_await wait_seconds(1);
-    set_on(CarSelectPanel, true);
+    show_screen(CarSelectPanel);
+    enter(CSItems);
     fade();
 }
 
@@ -365,7 +396,10 @@ void MMController::bind(OperationTable<MMController>& ops) {
         .add("SelectLevelType", &MMController::SelectLevelType)
         .add("BackFromLevelToCarSelection", &MMController::BackFromLevelToCarSelection)
         .add("StartStuntLevel", &MMController::StartStuntLevel)
+        .add("StartStuntArena", &MMController::StartStuntArena)
         .add("BackToMM", &MMController::BackToMM)
+        .add("ShowModes", &MMController::ShowModes)
+        .add("ShowLevelPage", &MMController::ShowLevelPage)
         .add("Start_MainMenu", &MMController::Start_MainMenu)
         .add("Game_modeSelection", &MMController::Game_modeSelection)
         .add("Selectedlvl", &MMController::Selectedlvl)
@@ -383,6 +417,7 @@ void MMController::bind(OperationTable<MMController>& ops) {
         .add("quit", &MMController::quit)
         .add("ExitFromMain", &MMController::ExitFromMain)
         .add("Rate", &MMController::Rate)
+        .add("OpenRating", &MMController::OpenRating)
         .add("More", &MMController::More)
         .add("PrivacyPolicy", &MMController::PrivacyPolicy)
         .add("adsTundrafox", &MMController::adsTundrafox)

@@ -23,6 +23,7 @@ class AudioClip;
 class Button;
 class Image;
 class Scrollbar;
+class ScrollRect;
 class Text;
 
 class MMController : public Component, public IRewardedVideoListener {
@@ -105,8 +106,13 @@ class MMController : public Component, public IRewardedVideoListener {
     void SelectLevelType(std::string Lt);
     void BackFromLevelToCarSelection();
     void StartStuntLevel();
+    // The vehicle panel's STUNT ARENA: the scene it names, with the vehicle shown.
+    void StartStuntArena(std::string scene);
     void BackToMM();
     void Start_MainMenu();
+    // The level panel's MODES button and the mode panels' SHOW LEVELS (page 0, 1 or 2).
+    void ShowModes();
+    void ShowLevelPage(int page);
 
     // Mode and level selection.
     void Game_modeSelection(std::string levelmode);
@@ -130,6 +136,8 @@ class MMController : public Component, public IRewardedVideoListener {
     void quit();
     void ExitFromMain();
     void Rate();
+    // RATE US: the star rating.
+    void OpenRating();
     void More();
     void PrivacyPolicy();
     void adsTundrafox();
@@ -163,8 +171,15 @@ class MMController : public Component, public IRewardedVideoListener {
     // Shared steps.
     void fade();
     void loading_on(bool on);
-    void play(const std::vector<Ref<GameObject>>& items);
-    void toggle_modes();
+    // The items animate in (enter) or out (leave); an item already there is left alone, so
+    // every way onto a screen finds its buttons open.
+    void enter(const std::vector<Ref<GameObject>>& items);
+    void leave(const std::vector<Ref<GameObject>>& items);
+    // The one screen shown: every other screen off, the 3D showcase of the vehicle screen
+    // on with it and the menu backdrop's camera on otherwise.
+    void show_screen(const Ref<GameObject>& screen);
+    void set_modes_open(bool open);
+    bool welcome_open() const;
     void interstitial(AdPlacement p);
     void sound();
     void set_on(const Ref<GameObject>& g, bool on);
@@ -175,6 +190,14 @@ class MMController : public Component, public IRewardedVideoListener {
     void menu_start_highlight_and_scroll();
     void direct_mode_entry();
     void update_dots();
+    static constexpr int kLevelPages = 3;
+    ScrollRect* level_scroll() const;
+    void scroll_to_page(int page);
+    int level_page() const;
+    // A drag of the level pages that lets go settles on the nearest page.
+    void snap_level_pages();
+    Fresh<bool> was_dragging_;
+    Fresh<int> drag_start_page_;
 
     Fresh<std::string> LevelToloadAfterCarSelect;
     Fresh<int> levelIndex;

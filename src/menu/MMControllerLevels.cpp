@@ -3,6 +3,9 @@
 
 #include "menu/MMController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/anim/Animator.h"
 #include "platform/core/World.h"
 #include "platform/ui/Button.h"
@@ -78,27 +81,57 @@ void MMController::menu_start_highlight_and_scroll() {
     if (u >= 10) set_on(UserGuide, false);
     if (u >= 21) set_on(comingSoon, false);
 
-    float x = 0;
     if (u >= 10 && u <= 20)
-        x = -1927.459f;
+        scroll_to_page(1);
     else if (u >= 21 && u <= 30)
-        x = -3835.769f;
-    else
-        return;
-    ScrollRect* scroll =
-        levelspanel ? levelspanel->get_component_in_children<ScrollRect>(true) : nullptr;
+        scroll_to_page(2);
+}
+
+ScrollRect* MMController::level_scroll() const {
+    return levelspanel ? levelspanel->get_component_in_children<ScrollRect>(true) : nullptr;
+}
+
+// The pages are one view wide, so page k of three sits at normalized position k / 2.
+void MMController::scroll_to_page(int page) {
+    ScrollRect* scroll = level_scroll();
     if (!scroll || !scroll->content) return;
-    Transform& content = scroll->content->transform();
-    content.set_local_position({x, content.local_position().y, 0});
+    page = std::clamp(page, 0, kLevelPages - 1);
+    scroll->set_normalized_position(
+        {static_cast<float>(page) / (kLevelPages - 1), scroll->normalized_position().y});
+}
+
+int MMController::level_page() const {
+    ScrollRect* scroll = level_scroll();
+    if (!scroll || !scroll->content) return 0;
+    int page = static_cast<int>(std::lround(scroll->normalized_position().x * (kLevelPages - 1)));
+    return std::clamp(page, 0, kLevelPages - 1);
+}
+
+// A drag that lets go turns the page once it has carried more than a quarter of the next
+// page into view, and springs back otherwise.
+void MMController::snap_level_pages() {
+    ScrollRect* scroll = level_scroll();
+    bool dragging = scroll && scroll->dragging();
+    if (dragging && !*was_dragging_) *drag_start_page_ = level_page();
+    if (*was_dragging_ && !dragging && scroll) {
+        float moved = scroll->normalized_position().x * (kLevelPages - 1) -
+                      static_cast<float>(*drag_start_page_);
+        float turn = moved >= 0 ? std::trunc(moved + 0.75f) : -std::trunc(-moved + 0.75f);
+        scroll_to_page(*drag_start_page_ + static_cast<int>(turn));
+    }
+    *was_dragging_ = dragging;
+}
+
+void MMController::ShowLevelPage(int page) {
+    sound();
+    show_screen(levelspanel);
+    scroll_to_page(page);
 }
 
 void MMController::direct_mode_entry() {
-    set_on(MMPanel, false);
-    set_on(cameraGarage3d, false);
-    set_on(characterpanel, false);
-    set_on(modesSelection, true);
+    show_screen(modesSelection);
     set_on(cameraParticle, true);
-    toggle_modes();
+    set_modes_open(true);
     set_highlight(0, false);
     if (PrefsStore::GetInt(keys::ModeChange) == 0) start_routine(Congratulation());
     DirectLs_new = false;
@@ -123,33 +156,25 @@ Routine MMController::Congratulation() {
 }
 
 void MMController::update_dots() {
-    if (!myscrollbar) return;
-    float v = myscrollbar->value();
-    auto show = [&](bool a, bool b, bool c) {
-        set_image_enabled(dot1, a);
-        set_image_enabled(dot2, b);
-        set_image_enabled(dot3, c);
-    };
-    if (v <= 0.34f)
-        show(true, false, false);
-    else if (v > 0.5f && static_cast<double>(v) <= 0.93)
-        show(false, true, false);
-    else if (v >= 0.94f)
-        show(false, false, true);
+    if (!level_scroll()) return;
+    int page = level_page();
+    set_image_enabled(dot1, page == 0);
+    set_image_enabled(dot2, page == 1);
+    set_image_enabled(dot3, page == 2);
 }
 
 void MMController::Game_modeSelection(std::string levelmode) {
     sound();
     modeNo = std::move(levelmode);
-    toggle_modes();
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "ModesSelection-" + modeNo);
-    set_on(modesSelection, false);
-    if (modeNo == "easymode")
-        set_on(levelspanel, true);
-    else if (modeNo == "Challengingmode")
-        set_on(Challenginglevelselection, true);
-    else if (modeNo == "nightmode")
-        set_on(Nightlevelselection, true);
+    if (modeNo == "easymode") {
+        show_screen(levelspanel);
+        scroll_to_page(0);
+    } else if (modeNo == "Challengingmode") {
+        show_screen(Challenginglevelselection);
+    } else if (modeNo == "nightmode") {
+        show_screen(Nightlevelselection);
+    }
     Analytics::LogEvent("LevelDesignEvents", "ButtonClick", "LevelSelection");
 }
 

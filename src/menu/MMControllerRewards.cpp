@@ -3,6 +3,7 @@
 
 #include "menu/MMController.h"
 
+#include "menu/Rating.h"
 #include "menu/exit.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -32,15 +33,28 @@ void MMController::UpdateCoins() {
         if (t) t->set_text(coins);
 }
 
+bool MMController::welcome_open() const {
+    auto* anim = ClaimReawardPanel ? ClaimReawardPanel->get_component<PanelAnimation>() : nullptr;
+    return anim && ClaimReawardPanel->active_in_hierarchy() &&
+           (anim->is_open() || anim->progress() > 0);
+}
+
 Routine MMController::Daily_Delay() {
     co_await wait_seconds(0.85);
+    // One prompt at a time: the daily offer waits for the welcome panel to close.
+    while (welcome_open()) co_await wait_seconds(0.1);
     set_on(Dailyrew, true);
 }
 
+// Pays once however often the button is pressed while the panel closes, and the flag and
+// the coins are stored together, so no stop between them leaves one without the other.
 void MMController::ClaimReward() {
-    PrefsStore::SetInt(keys::ClaimReward, 1);
-    toggle_panel(ClaimReawardPanel);
-    PrefsStore::SetInt(keys::Coins, PrefsStore::GetInt(keys::Coins) + 1000);
+    if (auto* anim =
+            ClaimReawardPanel ? ClaimReawardPanel->get_component<PanelAnimation>() : nullptr)
+        anim->close();
+    if (PrefsStore::GetInt(keys::ClaimReward) != 0) return;
+    PrefsStore::SetInts(
+        {{keys::ClaimReward.name, 1}, {keys::Coins.name, PrefsStore::GetInt(keys::Coins) + 1000}});
     UpdateCoins();
 }
 
@@ -123,6 +137,11 @@ void MMController::Rate() {
     PrefsStore::SetBool(keys::isShowRateUs, false);
     Application::open_url(Application::links().store_page);
     Analytics::LogEvent("MainMenuEvents", "ButtonClick", "RateUs");
+}
+
+void MMController::OpenRating() {
+    sound();
+    if (auto* rating = world().find_object_of_type<Rating>(true)) rating->Open();
 }
 
 void MMController::More() {

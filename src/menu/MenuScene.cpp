@@ -1,13 +1,18 @@
 #include "menu/MenuScene.h"
 
+#include <cctype>
+
+#include "content/VehicleCatalog.h"
 #include "fx/PlayUIAnim.h"
 #include "garage/Carselection.h"
 #include "garage/Charsel.h"
-#include "garage/swipejhaz.h"
 #include "menu/DailyPrizeHandler.h"
+#include "menu/DailyWaitLabel.h"
+#include "menu/LevelUnlockVideo.h"
 #include "menu/MMController.h"
 #include "menu/MainMenuController.h"
 #include "menu/MenuKit.h"
+#include "menu/PromptShade.h"
 #include "menu/Rating.h"
 #include "menu/RotateLoading.h"
 #include "menu/SC_Manager.h"
@@ -26,6 +31,7 @@
 #include "platform/sdk/DailyRewards.h"
 #include "platform/sdk/DailyRewardsPanel.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
@@ -44,18 +50,18 @@ namespace {
 constexpr int kLevels = 30;
 constexpr int kVehicles = 8;
 constexpr int kDrivers = 5;
-constexpr int kGarageCards = 4;
-// A slide covers a third of its 1000-unit tween before it is cut off.
-constexpr float kCardSpacing = 1000.0f / 3.0f;
-// The level pages sit this far apart in the scroll content.
-constexpr float kPageWidth = 1920;
+// A level page is one view wide, so each page centres in the view.
+constexpr float kPageWidth = 1280;
 
 const Color kVehicleColors[kVehicles] = {
     {0.85f, 0.2f, 0.15f}, {0.15f, 0.45f, 0.9f}, {0.95f, 0.8f, 0.1f}, {0.2f, 0.75f, 0.3f},
     {0.9f, 0.45f, 0.1f},  {0.6f, 0.2f, 0.8f},   {0.9f, 0.9f, 0.9f},  {0.15f, 0.15f, 0.15f},
 };
-const char* const kVehicleNames[kGarageCards] = {"RAMP RUNNER", "SKY HOPPER", "DUNE KING",
-                                                 "THUNDER X"};
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
 
 Ref<GameObject> ref(GameObject& g) {
     return Ref<GameObject>(g);
@@ -177,6 +183,13 @@ Showcase build_showcase(World& w) {
 
 // --- panels ------------------------------------------------------------------------------
 
+// The screen-wide shade under a prompt (PromptShade shows it while the prompt shows).
+GameObject& shade(World& w, Transform& parent, const std::string& name) {
+    GameObject& g = panel(w, parent, name, {0, 0, 0, 0.55f});
+    g.set_active(false);
+    return g;
+}
+
 Text& coin_label(World& w, Transform& parent, MMController& mm) {
     GameObject& holder = element(w, parent, "Coins", {0.9f, 0.93f}, {200, 50});
     holder.add_component<Image>().set_color({0, 0, 0, 0.5f});
@@ -202,11 +215,11 @@ void build_main_panel(World& w, MMController& mm, GameObject& root) {
     const Item items[] = {
         {"Play", "PLAY", "Play", {0.5f, 0.52f}, {320, 90}},
         {"PlayButton", "GARAGE", "PlayButton", {0.5f, 0.38f}, {260, 64}},
-        {"SettingsButton", "SETTINGS", "Settings", {0.12f, 0.1f}, {200, 56}},
-        {"RateButton", "RATE US", "Rate", {0.3f, 0.1f}, {180, 56}},
-        {"MoreButton", "MORE GAMES", "More", {0.5f, 0.1f}, {200, 56}},
-        {"RewardedVideo", "FREE COINS", "ShowRewardedAd", {0.7f, 0.1f}, {200, 56}},
-        {"ExitButton", "EXIT", "ExitFromMain", {0.88f, 0.1f}, {160, 56}},
+        {"SettingsButton", "SETTINGS", "Settings", {0.12f, 0.15f}, {200, 56}},
+        {"RateButton", "RATE US", "OpenRating", {0.3f, 0.15f}, {180, 56}},
+        {"MoreButton", "MORE GAMES", "More", {0.5f, 0.15f}, {200, 56}},
+        {"RewardedVideo", "FREE COINS", "ShowRewardedAd", {0.7f, 0.15f}, {200, 56}},
+        {"ExitButton", "EXIT", "ExitFromMain", {0.88f, 0.15f}, {160, 56}},
         {"Tundrafox", "TUNDRAFOX", "adsTundrafox", {0.1f, 0.6f}, {180, 120}},
         {"Brixhollow", "BRIXHOLLOW", "adsBrixhollow", {0.9f, 0.6f}, {180, 120}},
     };
@@ -225,67 +238,21 @@ void build_car_panel(World& w, MMController& mm, GameObject& root, Showcase& sho
     GameObject& p = panel(w, root.transform(), "CarSelectPanel", {0, 0, 0, 0});
     p.get_component<Image>()->raycast_target = false;
     mm.CarSelectPanel = ref(p);
-    text(w, p.transform(), "Title", "CHOOSE YOUR VEHICLE", {0.5f, 0.93f}, {700, 60}, 40);
+    text(w, p.transform(), "Title", "CHOOSE YOUR VEHICLE", {0.5f, 0.93f}, {560, 60}, 40);
     coin_label(w, p.transform(), mm);
 
-    // The swipe garage: a strip of cards in a masked window, left column.
-    GameObject& garage = element(w, p.transform(), "Garage", {0.2f, 0.55f}, {320, 420});
-    garage.add_component<Image>().set_color({0, 0, 0, 0.35f});
-    garage.add_component<RectMask>();
-    auto& swipe = garage.add_component<swipejhaz>();
-    swipe.ad = &garage.add_component<AudioSource>();
-    swipe.ad->clip = AudioClip::sweep("swipe", 300, 900, 0.2f);
-    GameObject& strip = element(w, garage.transform(), "Strip", {0.5f, 0.6f}, {300, 220});
-    swipe.buttonPanel = ref(strip);
-    swipe.Panel = ref(strip);
-    for (int i = 0; i < kGarageCards; ++i) {
-        GameObject& card = element(w, strip.transform(), "Card" + std::to_string(i), {0.5f, 0.5f},
-                                   {280, 200}, {i * kCardSpacing, 0});
-        card.add_component<Image>().set_color(kVehicleColors[i]);
-        GameObject& badge = element(w, card.transform(), "CoinsBadge", {0.85f, 0.85f}, {50, 50});
-        badge.add_component<Image>().set_color({1, 0.85f, 0.1f});
-        badge.set_active(false);
-        swipe.CoinsBuyImages.push_back(ref(badge));
-        Text& name =
-            text(w, card.transform(), "Name", kVehicleNames[i], {0.5f, 0.12f}, {260, 36}, 24);
-        name.game_object().set_active(i == 0);
-        swipe.CarNames.push_back(ref(name.game_object()));
-    }
-    swipe.TotalCoins = {"0", "2000", "4000", "6000"};
-    swipe.Engine = {0.4f, 0.55f, 0.7f, 0.9f};
-    swipe.TopSpeed = {0.45f, 0.6f, 0.75f, 0.95f};
-    swipe.Armour = {0.5f, 0.45f, 0.8f, 0.7f};
-    swipe.timeToLerp = 0.5f;
-    swipe.Engine_Bar = bar(w, garage.transform(), "Engine_Bar", "ENGINE", {0.5f, 0.3f}, {300, 28});
-    swipe.TopSpeed_Bar =
-        bar(w, garage.transform(), "TopSpeed_Bar", "SPEED", {0.5f, 0.22f}, {300, 28});
-    swipe.Armour_Bar = bar(w, garage.transform(), "Armour_Bar", "ARMOUR", {0.5f, 0.14f}, {300, 28});
-    swipe.Engine_Bar->set_fill_amount(swipe.Engine[0]);
-    swipe.TopSpeed_Bar->set_fill_amount(swipe.TopSpeed[0]);
-    swipe.Armour_Bar->set_fill_amount(swipe.Armour[0]);
-    Button& left = button(w, garage.transform(), "Leftbutton", ">", {0.95f, 0.6f}, {50, 80}, &swipe,
-                          "MoveLeft");
-    Button& right = button(w, garage.transform(), "Rightbutton", "<", {0.05f, 0.6f}, {50, 80},
-                           &swipe, "MoveRight");
-    right.game_object().set_active(false);
-    swipe.Leftbutton = ref(left.game_object());
-    swipe.Rightbutton = ref(right.game_object());
-    Button& buy = button(w, garage.transform(), "coins_Button", "", {0.5f, 0.05f}, {200, 44},
-                         &swipe, "BuyCars");
-    text(w, buy.transform(), "Price", "0", {0.5f, 0.5f}, {200, 44}, 24).raycast_target = false;
-    buy.game_object().set_active(false);
-    swipe.coins_Button = ref(buy.game_object());
-    Button& go = button(w, garage.transform(), "StartLevel_button", "CONTINUE", {0.5f, 0.05f},
-                        {200, 44}, &swipe, "StartLevel");
-    swipe.StartLevel_button = ref(go.game_object());
-    Text& unlocked = text(w, garage.transform(), "NewCarsUnlocked", "NEW VEHICLE UNLOCKED!",
-                          {0.5f, 0.95f}, {300, 36}, 22);
-    unlocked.game_object().set_active(false);
-    swipe.NewCarsUnlocked = ref(unlocked.game_object());
-
-    // The vehicle carousel over the 3D showcase, right side.
+    // The garage: the vehicle carousel over the 3D showcase. It is the one place vehicles
+    // are bought and chosen, and the vehicle shown when owned is the one a level drives.
     GameObject& carousel_obj =
-        element(w, p.transform(), "VehicleCarousel", {0.68f, 0.45f}, {700, 560});
+        element(w, p.transform(), "VehicleCarousel", {0.5f, 0.47f}, {900, 560});
+    // It takes the screen between the top row and STUNT ARENA, so an upright phone spreads
+    // its controls over the height it has.
+    if (auto* rt = carousel_obj.get_component<RectTransform>()) {
+        rt->anchor_min = {0.15f, 0.1f};
+        rt->anchor_max = {0.85f, 0.86f};
+        rt->size_delta = {0, 0};
+        rt->set_anchored_position({0, 0});
+    }
     auto& car = carousel_obj.add_component<Carselection>();
     car.allcharacters = show.models;
     for (int i = 0; i < kVehicles; ++i) {
@@ -297,6 +264,12 @@ void build_car_panel(World& w, MMController& mm, GameObject& root, Showcase& sho
                            {0.5f, 0.25f}, {240, 40}, 28);
         price.set_enabled(false);
         car.price.push_back(Ref<Text>(price));
+        Text& name = text(w, carousel_obj.transform(), "VehicleName" + std::to_string(i + 1),
+                          upper(vehicle_specs()[static_cast<std::size_t>(i)].name), {0.5f, 0.92f},
+                          {400, 50}, 36);
+        name.raycast_target = false;
+        name.game_object().set_active(i == 0);
+        car.names.push_back(ref(name.game_object()));
     }
     car.Speedstats =
         ref(bar(w, carousel_obj.transform(), "Speedstats", "SPEED", {0.82f, 0.8f}, {240, 26})
@@ -330,7 +303,7 @@ void build_car_panel(World& w, MMController& mm, GameObject& root, Showcase& sho
     Button& home =
         button(w, p.transform(), "HomeCar", "HOME", {0.2f, 0.93f}, {140, 50}, &mm, "BackToMM");
     Button& stunt = button(w, p.transform(), "StuntStart", "STUNT ARENA", {0.88f, 0.05f}, {220, 50},
-                           &mm, "StartStuntLevel");
+                           &mm, "StartStuntArena", std::string("Stunt"));
     for (Button* b : {&back, &home, &stunt}) {
         menu_item(b->game_object(), 0.1f);
         mm.CSItems.push_back(ref(b->game_object()));
@@ -378,9 +351,10 @@ void build_driver_panel(World& w, MMController& mm, GameObject& root) {
     drivers.Intelligencestats =
         ref(bar(w, holder.transform(), "Intelligencestats", "NERVE", {0.85f, 0.56f}, {240, 26})
                 .game_object());
-    Button& next = button(w, holder.transform(), "CSright", ">", {0.72f, 0.6f}, {60, 90}, &drivers,
+    // The arrows sit just beside the driver, clear of the bars.
+    Button& next = button(w, holder.transform(), "CSright", ">", {0.66f, 0.6f}, {60, 90}, &drivers,
                           "NextCharacter");
-    Button& prev = button(w, holder.transform(), "CSleft", "<", {0.28f, 0.6f}, {60, 90}, &drivers,
+    Button& prev = button(w, holder.transform(), "CSleft", "<", {0.34f, 0.6f}, {60, 90}, &drivers,
                           "PreviousCharacter");
     prev.game_object().set_active(false);
     drivers.CSright = ref(next.game_object());
@@ -463,6 +437,8 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     view.add_component<RectMask>();
     auto& scroll = view.add_component<ScrollRect>();
     scroll.vertical = false;
+    // A drag settles on a page when it lets go (the controller snaps it), so no coasting.
+    scroll.inertia = false;
     GameObject& content = w.create_object("Content", &view.transform());
     auto& crt = content.add_component<RectTransform>();
     crt.anchor_min = crt.anchor_max = {0, 0.5f};
@@ -512,14 +488,11 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     button(w, p.transform(), "BackLevels", "BACK", {0.08f, 0.92f}, {140, 50}, &mm, "back_lvl");
     button(w, p.transform(), "GarageLevels", "GARAGE", {0.2f, 0.92f}, {140, 50}, &mm,
            "BackFromLevelToCarSelection");
-    button(w, p.transform(), "UnlockNext", "UNLOCK NEXT", {0.12f, 0.08f}, {220, 60}, &mm,
-           "RewardComplete");
-    Button& modes =
-        button(w, p.transform(), "ModesButton", "MODES", {0.88f, 0.92f}, {160, 50}, nullptr, "");
-    set_on_click(modes, p, "SetActive", false);
-    set_on_click(modes, *mm.modesSelection, "SetActive", true);
-    for (const Ref<GameObject>& item : mm.ModeselectionItems)
-        set_on_click(modes, *item, "PanelAnimation.Toggle");
+    GameObject& unlock_holder = element(w, p.transform(), "UnlockNextVideo", {0.5f, 0.5f}, {1, 1});
+    auto& unlock = unlock_holder.add_component<LevelUnlockVideo>();
+    button(w, p.transform(), "UnlockNext", "UNLOCK NEXT", {0.12f, 0.08f}, {220, 60}, &unlock,
+           "Watch");
+    button(w, p.transform(), "ModesButton", "MODES", {0.88f, 0.92f}, {160, 50}, &mm, "ShowModes");
     mm.UserGuide = ref(
         text(w, p.transform(), "UserGuide", "Tap a level, then START", {0.5f, 0.8f}, {600, 40}, 26)
             .game_object());
@@ -529,27 +502,28 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     p.set_active(false);
 
     // The challenging and night panels lead into the level pages of their mode.
-    auto mode_panel = [&](const std::string& name, const std::string& title, float page) {
+    auto mode_panel = [&](const std::string& name, const std::string& title, int page) {
         GameObject& mp = panel(w, root.transform(), name);
         text(w, mp.transform(), "Title", title, {0.5f, 0.7f}, {700, 80}, 48);
-        Button& go = button(w, mp.transform(), "Levels", "SHOW LEVELS", {0.5f, 0.45f}, {300, 70},
-                            nullptr, "");
-        set_on_click(go, mp, "SetActive", false);
-        set_on_click(go, p, "SetActive", true);
-        set_on_click(go, bar_obj, "SetValue", page);
+        button(w, mp.transform(), "Levels", "SHOW LEVELS", {0.5f, 0.45f}, {300, 70}, &mm,
+               "ShowLevelPage", page);
+        button(w, mp.transform(), "BackModePanel", "MODES", {0.08f, 0.92f}, {140, 50}, &mm,
+               "ShowModes");
         mp.set_active(false);
         return ref(mp);
     };
-    mm.Challenginglevelselection = mode_panel("Challenginglevelselection", "CHALLENGING", 0.5f);
-    mm.Nightlevelselection = mode_panel("Nightlevelselection", "NIGHT", 1.0f);
+    mm.Challenginglevelselection = mode_panel("Challenginglevelselection", "CHALLENGING", 1);
+    mm.Nightlevelselection = mode_panel("Nightlevelselection", "NIGHT", 2);
 }
 
-void build_popups(World& w, MMController& mm, GameObject& root) {
+void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& shades) {
     // Settings.
+    GameObject& settings_shade = shade(w, root.transform(), "SettingsShade");
     GameObject& settings = element(w, root.transform(), "SettingsPanel", {0.5f, 0.5f}, {560, 420});
     settings.add_component<Image>().set_color(kPanel);
     animate(settings, false);
     mm.SettingsPanel = ref(settings);
+    shades.add(settings, settings_shade);
     text(w, settings.transform(), "Title", "SETTINGS", {0.5f, 0.88f}, {400, 50}, 36);
     text(w, settings.transform(), "Graphics", "GRAPHICS", {0.5f, 0.7f}, {400, 40}, 26);
     mm.lowQ = button(w, settings.transform(), "lowQ", "LOW", {0.3f, 0.55f}, {180, 56}, &mm, "LowQ");
@@ -572,6 +546,7 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     mm.exitPanel = ref(ex);
 
     // The welcome reward.
+    GameObject& claim_shade = shade(w, root.transform(), "ClaimShade");
     GameObject& claim = element(w, root.transform(), "ClaimReawardPanel", {0.5f, 0.5f}, {600, 340});
     claim.add_component<Image>().set_color(kAccent);
     animate(claim, false);
@@ -580,8 +555,10 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     button(w, claim.transform(), "ClaimReward", "CLAIM", {0.5f, 0.25f}, {200, 64}, &mm,
            "ClaimReward");
     mm.ClaimReawardPanel = ref(claim);
+    shades.add(claim, claim_shade);
 
     // No rewarded video.
+    GameObject& video_shade = shade(w, root.transform(), "VideoShade");
     GameObject& video = element(w, root.transform(), "video_popup", {0.5f, 0.5f}, {560, 260});
     video.add_component<Image>().set_color(kPanel);
     text(w, video.transform(), "Message", "No video right now. Try again later.", {0.5f, 0.65f},
@@ -591,8 +568,10 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     set_on_click(ok, video, "SetActive", false);
     video.set_active(false);
     mm.video_popup = ref(video);
+    shades.add(video, video_shade);
 
     // The daily reward: the package's panel with its offer, prize panel and countdown.
+    GameObject& daily_shade = shade(w, root.transform(), "DailyShade");
     GameObject& daily = element(w, root.transform(), "Dailyrew", {0.5f, 0.5f}, {620, 400});
     auto& views = daily.add_component<DailyRewardsPanel>();
     GameObject& offer = panel(w, daily.transform(), "DailyWindow");
@@ -608,9 +587,19 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.5f, 0.32f}, {560, 36}, 24);
     button(w, prize.transform(), "PrizeOk", "OK", {0.5f, 0.12f}, {160, 50}, &views, "Close");
     prize.set_active(false);
-    // With nothing due only the wait shows, small, above the bottom row of buttons.
-    Text& wait = text(w, daily.transform(), "DailyCountdown", "", {0.5f, -0.05f}, {300, 30}, 20);
+    // With nothing due only the wait shows: labelled, at the main menu's top left.
+    GameObject& next_daily =
+        element(w, mm.MMPanel->transform(), "NextDaily", {0.14f, 0.8f}, {300, 60});
+    Text& wait_label =
+        text(w, next_daily.transform(), "Label", "NEXT DAILY REWARD", {0.5f, 0.75f}, {300, 26}, 18);
+    wait_label.raycast_target = false;
+    wait_label.game_object().set_active(false);
+    Text& wait =
+        text(w, next_daily.transform(), "DailyCountdown", "", {0.5f, 0.25f}, {300, 30}, 22);
     wait.raycast_target = false;
+    auto& wait_shown = next_daily.add_component<DailyWaitLabel>();
+    wait_shown.wait = Ref<Text>(wait);
+    wait_shown.label = ref(wait_label.game_object());
     views.countdown_text = &wait;
     views.prize_panel = ref(prize);
     views.prize_image = ref(prize_image.game_object());
@@ -619,6 +608,8 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     DailyPrizeHandler::install(w.service_or_add<DailyRewards>(), views);
     daily.set_active(false);
     mm.Dailyrew = ref(daily);
+    shades.add(offer, daily_shade);
+    shades.add(prize, daily_shade);
 
     // The loading overlay with its spinner and hints.
     GameObject& load = panel(w, root.transform(), "LoadingOverlay", {0.02f, 0.03f, 0.06f, 1});
@@ -636,9 +627,10 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
     mm.loading = ref(load);
 }
 
-void build_rating(World& w, GameObject& root) {
+void build_rating(World& w, GameObject& root, PromptShade& shades) {
     GameObject& holder = element(w, root.transform(), "Rating", {0.5f, 0.5f}, {10, 10});
     auto& rating = holder.add_component<Rating>();
+    GameObject& ask_shade = shade(w, root.transform(), "RatingShade");
     GameObject& ask = element(w, root.transform(), "enjoyingPanel", {0.5f, 0.5f}, {640, 360});
     ask.add_component<Image>().set_color(kPanel);
     text(w, ask.transform(), "Question", "ENJOYING SKYRAMP?", {0.5f, 0.85f}, {560, 50}, 34);
@@ -656,14 +648,22 @@ void build_rating(World& w, GameObject& root) {
     button(w, ask.transform(), "NotNowRating", "NOT NOW", {0.65f, 0.15f}, {180, 56}, &rating,
            "notNowRating");
     ask.set_active(false);
-    Text& thanks =
-        text(w, root.transform(), "thankuPanel", "THANK YOU!", {0.5f, 0.5f}, {500, 80}, 44);
-    thanks.game_object().set_active(false);
+    // Thanked for a good rating, the player may rate on the store page too.
+    GameObject& thanks = element(w, root.transform(), "thankuPanel", {0.5f, 0.5f}, {640, 300});
+    thanks.add_component<Image>().set_color(kPanel);
+    text(w, thanks.transform(), "Thanks", "THANK YOU!", {0.5f, 0.72f}, {560, 70}, 44);
+    button(w, thanks.transform(), "RateOnStore", "RATE ON STORE", {0.3f, 0.2f}, {260, 56}, &rating,
+           "RatingSTar");
+    button(w, thanks.transform(), "CloseThanks", "CLOSE", {0.75f, 0.2f}, {180, 56}, &rating,
+           "notNowRating");
+    thanks.set_active(false);
     Text& feed = text(w, root.transform(), "feedpanel", "Thanks, we will do better!", {0.5f, 0.5f},
                       {600, 80}, 34);
     feed.game_object().set_active(false);
     rating.enjoyingPanel = ref(ask);
-    rating.thankuPanel = ref(thanks.game_object());
+    shades.add(ask, ask_shade);
+    rating.thankuPanel = ref(thanks);
+    shades.add(thanks, ask_shade);
     rating.feedpanel = ref(feed.game_object());
 }
 
@@ -671,6 +671,7 @@ void build_rating(World& w, GameObject& root) {
 void build_persistent_prompts(World& w) {
     GameObject& ex_root = canvas(w, "ExitPrompt", 50);
     auto& ex = ex_root.add_component<exit>();
+    GameObject& ex_shade = shade(w, ex_root.transform(), "ExitShade");
     GameObject& ex_panel = element(w, ex_root.transform(), "ExitPanel", {0.5f, 0.5f}, {620, 320});
     ex_panel.add_component<Image>().set_color(kPanel);
     animate(ex_panel, false);
@@ -678,6 +679,7 @@ void build_persistent_prompts(World& w) {
     button(w, ex_panel.transform(), "ExitNo", "NO", {0.3f, 0.22f}, {180, 60}, &ex, "exitclose");
     button(w, ex_panel.transform(), "ExitYes", "YES", {0.7f, 0.22f}, {180, 60}, &ex, "Quit");
     ex.ExitPanel = ref(ex_panel);
+    ex_root.add_component<PromptShade>().add(ex_panel, ex_shade);
 
     GameObject& rate_root = canvas(w, "RateUsPrompt", 40);
     auto& sc = rate_root.add_component<SC_Manager>();
@@ -701,6 +703,7 @@ void build_persistent_prompts(World& w) {
 }  // namespace
 
 void build_splash_overlay(World& w) {
+    w.service_or_add<FocusNavigator>();
     GameObject& root = canvas(w, "SplashCanvas");
     auto& s = root.add_component<splash>();
     panel(w, root.transform(), "Backdrop", {0.05f, 0.07f, 0.12f, 1});
@@ -740,6 +743,8 @@ void build_splash_overlay(World& w) {
 }
 
 MMController& build_main_menu(World& w) {
+    // Menus play by keyboard and pad too.
+    w.service_or_add<FocusNavigator>();
     Showcase show = build_showcase(w);
 
     GameObject& ui = canvas(w, "MenuCanvas");
@@ -762,11 +767,12 @@ MMController& build_main_menu(World& w) {
     build_driver_panel(w, mm, root);
     build_mode_panel(w, mm, root);
     build_level_panels(w, mm, root);
-    build_popups(w, mm, root);
+    auto& shades = ui.add_component<PromptShade>();
+    build_popups(w, mm, root, shades);
     helper.loading = mm.loading;
     root.set_active(false);
 
-    build_rating(w, ui);
+    build_rating(w, ui, shades);
 
     // The entry screen: backdrop, disclaimer, consent.
     GameObject& entry = panel(w, ui.transform(), "EntryScreen", {0.05f, 0.07f, 0.12f, 1});
@@ -775,7 +781,9 @@ MMController& build_main_menu(World& w) {
     text(w, disclaimer.transform(), "Text",
          "Stunts in this game are performed by virtual drivers. Do not try them on real roads.",
          {0.5f, 0.5f}, {1000, 120}, 28);
-    GameObject& consent = element(w, ui.transform(), "ConsentPrefab", {0.5f, 0.04f}, {900, 40});
+    // The privacy line belongs to the main menu, between its bottom row and the banner.
+    GameObject& consent =
+        element(w, mm.MMPanel->transform(), "ConsentPrefab", {0.5f, 0.245f}, {900, 30});
     text(w, consent.transform(), "Text", "By playing you accept the privacy policy.", {0.5f, 0.5f},
          {900, 40}, 20);
     consent.set_active(false);

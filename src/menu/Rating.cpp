@@ -1,7 +1,9 @@
 #include "menu/Rating.h"
 
 #include "menu/MMController.h"
+#include "menu/SC_Manager.h"
 #include "platform/core/World.h"
+#include "state/PrefsStore.h"
 
 namespace sr {
 
@@ -11,7 +13,16 @@ void set_on(const Ref<GameObject>& g, bool on) {
 }
 }  // namespace
 
+void Rating::Open() {
+    for (const Ref<GameObject>& star : star_Img) set_on(star, false);
+    set_on(thankuPanel, false);
+    set_on(feedpanel, false);
+    set_on(enjoyingPanel, true);
+}
+
 void Rating::Star_Rate_Work(int value) {
+    PrefsStore::SetInts({{keys::Rate.name, 1}, {keys::isShowRateUs.name, 0}});
+    SC_Manager::ShowRateUs = false;
     for (const Ref<GameObject>& star : star_Img) set_on(star, false);
     int shown = std::min<int>(std::max(value, 0), static_cast<int>(star_Img.size()));
     for (int i = 0; i < shown; ++i) set_on(star_Img[static_cast<std::size_t>(i)], true);
@@ -51,7 +62,8 @@ void Rating::notNowRating() {
 }
 
 void Rating::bind(OperationTable<Rating>& ops) {
-    ops.add("Star_Rate_Work", &Rating::Star_Rate_Work)
+    ops.add("Open", &Rating::Open)
+        .add("Star_Rate_Work", &Rating::Star_Rate_Work)
         .add("RatingSTar", &Rating::RatingSTar)
         .add("notNowRating", &Rating::notNowRating);
 }

@@ -1,5 +1,7 @@
 #pragma once
-// The star-rating widget: more than three stars thank the player, fewer ask for feedback.
+// The star-rating widget: more than three stars thank the player (and offer the store page),
+// fewer ask for feedback. A star pressed is the player's rating: it is stored ("Rate") and
+// the rate prompt asks no more.
 
 #include <vector>
 
@@ -15,6 +17,8 @@ class Rating : public Component {
     Ref<GameObject> thankuPanel;
     Ref<GameObject> feedpanel;
 
+    // Shows the question with no star lit.
+    void Open();
     void Star_Rate_Work(int value);
     void RatingSTar();
     void notNowRating();

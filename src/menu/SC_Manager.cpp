@@ -2,8 +2,10 @@
 
 #include "menu/MMController.h"
 #include "platform/core/World.h"
+#include "platform/device/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PanelAnimation.h"
+#include "state/Analytics.h"
 #include "state/PrefsStore.h"
 
 namespace sr {
@@ -83,7 +85,13 @@ Routine SC_Manager::RPU_RateUsWait() {
     co_await wait_real_seconds(1);
     if (RPU_Root) RPU_Root->set_active(false);
     set_buttons(true);
-    if (auto* menu = world().find_object_of_type<MMController>()) menu->Rate();
+    // In a level there is no menu to open the store page: the prompt opens it itself.
+    if (auto* menu = world().find_object_of_type<MMController>()) {
+        menu->Rate();
+    } else {
+        Application::open_url(Application::links().store_page);
+        Analytics::LogEvent("MainMenuEvents", "ButtonClick", "RateUs");
+    }
 }
 
 void SC_Manager::bind(OperationTable<SC_Manager>& ops) {

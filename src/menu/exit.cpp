@@ -31,7 +31,12 @@ void exit::start() {
 
 void exit::update() {
     if (instanc.get() != &game_object()) return;  // a copy on its way out
-    if (Input::key_down(kBackKey) && !exitcall) Exit();
+    if (!Input::key_down(kBackKey)) return;
+    // Back again with the prompt open answers it: stay.
+    if (exitcall)
+        exitclose();
+    else
+        Exit();
 }
 
 void exit::Exit() {

@@ -1,26 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "content/GameScenes.h"
-#include "garage/CharacterSelectionController.h"
 #include "menu/MMController.h"
 #include "platform/core/World.h"
-#include "platform/ui/Button.h"
+#include "platform/device/Display.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
 
 namespace sr {
 namespace {
 
-bool press(World& w, const char* name) {
-    GameObject* g = w.find(name);
-    Button* b = g ? g->get_component<Button>() : nullptr;
-    return b && b->click();
-}
-
-// The crew and loadout panels hang off the driver panel: in, browse, across, and back out.
-TEST(MenuExtrasTest, TheCrewAndLoadoutPanelsAreReachedFromTheDriverPanel) {
+// The game's menu scene holds no crew or loadout panels (they sell nothing yet), and the
+// free-coins reward reads in full inside the screen.
+TEST(MenuExtrasTest, NoCrewPanelsAndTheFreeCoinsRewardReadsInFull) {
     reset_statics();
     World world;
+    world.add_service<UiSystem>();
+    world.service_or_add<Display>().set_actual_size(1280, 720);
     register_game_scenes(world);
     PrefsStore::SetInt(keys::ClaimReward, 1);
     MMController::DirectLS = true;
@@ -30,25 +29,17 @@ TEST(MenuExtrasTest, TheCrewAndLoadoutPanelsAreReachedFromTheDriverPanel) {
     ASSERT_NE(mm, nullptr);
     mm->characterpanel->set_active(true);
     world.step();
-    ASSERT_TRUE(press(world, "CrewButton"));
-    world.step();
-    GameObject* crew = world.find("CrewPanel");
-    ASSERT_NE(crew, nullptr);
-    auto& chars = *crew->get_component<CharacterSelectionController>();
-    ASSERT_GE(chars.allCharacters.size(), 2u);
-    EXPECT_TRUE(chars.allCharacters[0]->active_self());
-    ASSERT_TRUE(press(world, "CrewNext"));
-    world.run_for(0.5);  // the carousel's slide
-    EXPECT_FALSE(chars.allCharacters[0]->active_self());
-    EXPECT_TRUE(chars.allCharacters[1]->active_self());
-    ASSERT_TRUE(press(world, "LoadoutButton"));
-    world.step();
-    ASSERT_NE(world.find("LoadoutPanel"), nullptr);
-    ASSERT_TRUE(press(world, "CloseLoadout"));
-    ASSERT_TRUE(press(world, "CloseCrew"));
-    world.step();
+    EXPECT_EQ(world.find("CrewButton"), nullptr);
     EXPECT_EQ(world.find("CrewPanel"), nullptr);
-    EXPECT_TRUE(mm->characterpanel->active_self()) << "back on the driver panel";
+    GameObject* badge = world.find("FreeCoinsReward");
+    ASSERT_NE(badge, nullptr);
+    mm->characterpanel->set_active(false);
+    world.step();
+    Rect r = badge->get_component<RectTransform>()->screen_rect();
+    EXPECT_GE(r.x, 0);
+    EXPECT_LE(r.x_max(), 1280);
+    EXPECT_LE(r.y_max(), 720);
+    EXPECT_EQ(badge->transform().child(0).game_object().get_component<Text>()->text(), "+200");
     reset_statics();
 }
 

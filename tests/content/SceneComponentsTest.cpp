@@ -64,10 +64,10 @@ const char* const kGameComponents[] = {
     "loading",
     "splash",
     "Carselection",
-    "CharacterSelectionController",
     "Charsel",
-    "WeaponselectionController",
-    "swipejhaz",
+    // (swipejhaz is left out of the menu: the vehicle carousel is its one garage; the crew
+    // and loadout carousels, CharacterSelectionController and WeaponselectionController, are
+    // left out until they sell something.)
     // services
     "AdsManager",
     "CallAds",

@@ -105,7 +105,7 @@ TEST_F(CarouselTest, WithNoStoredKeysOnlyTheFirstVehicleIsOwned) {
     EXPECT_FLOAT_EQ(car.allcharacters[1]->transform().local_position().y, 3.89f);
     EXPECT_TRUE(on(car.Character_BuyButton[1]));
     EXPECT_FALSE(on(car.GoButton));
-    EXPECT_EQ(car.price[1]->text(), "$ 5000");
+    EXPECT_EQ(car.price[1]->text(), "5000 COINS");
     EXPECT_TRUE(car.price[1]->enabled());
     EXPECT_FALSE(PrefsStore::HasKey(keys::SelectedCar.name)) << "a locked vehicle is no choice";
     EXPECT_TRUE(on(car.CSleft));
@@ -181,7 +181,7 @@ TEST_F(CarouselTest, DriverAndWeaponCarouselsShareLocksButNotChoiceKeys) {
         world.run_for(0.3);
     }
     EXPECT_EQ(weapons.CharSelected, 3);
-    EXPECT_EQ(weapons.price[2]->text(), "$ 15000");
+    EXPECT_EQ(weapons.price[2]->text(), "15000 COINS");
     EXPECT_TRUE(on(weapons.GoButton)) << "a locked weapon keeps the continue button in view";
     EXPECT_FALSE(weapons.GoButton->get_component<Button>()->interactable());
     ASSERT_TRUE(click("Buy3"));
@@ -202,7 +202,7 @@ TEST_F(CarouselTest, DriverAndWeaponCarouselsShareLocksButNotChoiceKeys) {
     ASSERT_NE(drivers, nullptr);
     next();
     EXPECT_TRUE(drivers->locked(2));
-    EXPECT_EQ(drivers->price[1]->text(), "$ 1000");
+    EXPECT_EQ(drivers->price[1]->text(), "1000 COINS");
     next();
     EXPECT_FALSE(drivers->locked(3));
     EXPECT_FALSE(on(drivers->Character_BuyButton[2]));
@@ -237,6 +237,40 @@ TEST_F(CarouselTest, TheFourDriverCarouselPaysFromItsOwnBalance) {
     world.run_for(0.45);
     EXPECT_EQ(drivers.CharSelected, 4);
     EXPECT_FALSE(on(drivers.CSright));
+}
+
+// At the price a buy goes through; one coin short it is refused and nothing is written.
+TEST_F(CarouselTest, TheFourDriverAndWeaponCarouselsAtThePriceAndOneCoinShort) {
+    for (int spare : {-1, 0}) {
+        SCOPED_TRACE(spare);
+        {
+            reset_statics();
+            PrefsStore::SetInt(keys::EarnedCoins, 500 + spare);
+            auto& drivers = bare<CharacterSelectionController>(4, {0, 500, 900, 1200});
+            ASSERT_TRUE(click("CSright"));
+            world.run_for(0.45);
+            ASSERT_TRUE(click("Buy2"));
+            EXPECT_EQ(PrefsStore::GetInt(keys::EarnedCoins), spare < 0 ? 499 : 0);
+            EXPECT_EQ(PrefsStore::GetInt(keys::Character, 2), spare < 0 ? 1 : 0);
+            EXPECT_EQ(on(drivers.NotEnoughCoins), spare < 0);
+            drivers.game_object().set_active(false);
+        }
+        {
+            reset_statics();
+            PrefsStore::SetInt(keys::Character, 2, 1);  // locked again: weapons share the keys
+            PrefsStore::SetInt(keys::Coins, 10000 + spare);
+            auto& weapons = bare<WeaponselectionController>(6);
+            ASSERT_TRUE(click("CSright"));
+            world.run_for(0.3);
+            ASSERT_TRUE(click("Buy2"));
+            EXPECT_EQ(PrefsStore::GetInt(keys::Coins), spare < 0 ? 9999 : 0);
+            EXPECT_EQ(PrefsStore::GetInt(keys::Character, 2), spare < 0 ? 1 : 0);
+            EXPECT_EQ(on(weapons.NotEnoughCoins), spare < 0);
+            EXPECT_EQ(event_count("PurchaseEvents", "PurchaseSuccessful", "UnlockCharacter-2"),
+                      spare < 0 ? 0 : 1);
+            weapons.game_object().set_active(false);
+        }
+    }
 }
 
 }  // namespace

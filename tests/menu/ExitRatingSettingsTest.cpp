@@ -24,7 +24,7 @@ class ExitRatingSettingsTest : public MenuFixture {
     exit& prompt() { return *world.find_object_of_type<exit>(); }
 };
 
-TEST_F(ExitRatingSettingsTest, TheBackKeyOpensTheExitPromptOnceAndFreezesTheGame) {
+TEST_F(ExitRatingSettingsTest, TheBackKeyOpensTheExitPromptAndAgainClosesIt) {
     use_ads();
     open_menu();
     back_key();
@@ -34,9 +34,14 @@ TEST_F(ExitRatingSettingsTest, TheBackKeyOpensTheExitPromptOnceAndFreezesTheGame
     EXPECT_EQ(event_count("MainMenuEvents", "ButtonClicked", "Exit"), 1);
     world.run_for(0.1);
     EXPECT_TRUE(interstitial_asked(AdPlacement::AppExit)) << "the frame after, at time scale 0";
+    // Back again answers the prompt: stay, at full speed.
     back_key();
     EXPECT_EQ(event_count("MainMenuEvents", "ButtonClicked", "Exit"), 1) << "second press";
-    EXPECT_TRUE(panel_open(prompt().ExitPanel));
+    EXPECT_FALSE(prompt().exitcall);
+    EXPECT_FALSE(panel_open(prompt().ExitPanel));
+    EXPECT_EQ(Time::time_scale(), 1);
+    back_key();
+    EXPECT_TRUE(panel_open(prompt().ExitPanel)) << "and a third opens it again";
 
     world.run_for(0.4);
     ASSERT_TRUE(click("ExitNo"));
@@ -185,13 +190,16 @@ TEST_F(ExitRatingSettingsTest, LinksOpenOnlyWebAddresses) {
         const char* event;
     };
     const Case cases[] = {
-        {"RateButton", &Links::store_page, "RateUs"},
+        {"RateStore", &Links::store_page, "RateUs"},  // on the star panel RATE US opens
         {"MoreButton", &Links::developer_page, "MoreApps"},
         {"Tundrafox", &Links::tundrafox_page, nullptr},
         {"Brixhollow", &Links::brixhollow_page, nullptr},
     };
     UrlOpener& opener = world.service_or_add<UrlOpener>();
     for (const Case& c : cases) {
+        if (c.page == &Links::store_page) {
+            ASSERT_TRUE(click("RateButton"));
+        }
         std::size_t before = opener.opened().size();
         ASSERT_TRUE(click(c.button)) << c.button;
         ASSERT_EQ(opener.opened().size(), before + 1) << c.button;

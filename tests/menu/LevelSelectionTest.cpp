@@ -58,12 +58,12 @@ TEST_F(LevelSelectionTest, TheMenuStartFollowsTheUnlockedLevels) {
     const Case cases[] = {
         {std::nullopt, 1, 0, true, true, 0},
         {9, 9, 0, true, true, 0},
-        {10, 10, 0, false, true, -1927.459f},
-        {11, 11, 1, false, true, -1927.459f},
-        {12, 12, -1, false, true, -1927.459f},  // 12 changes no highlight
-        {20, 20, -1, false, true, -1927.459f},
-        {21, 21, 2, false, false, -3835.769f},
-        {30, 30, -1, false, false, -3835.769f},
+        {10, 10, 0, false, true, -1280.0f},
+        {11, 11, 1, false, true, -1280.0f},
+        {12, 12, -1, false, true, -1280.0f},  // 12 changes no highlight
+        {20, 20, -1, false, true, -1280.0f},
+        {21, 21, 2, false, false, -2560.0f},
+        {30, 30, -1, false, false, -2560.0f},
         {31, 30, -1, false, false, 0},  // after the last level: every button, no scroll
     };
     for (const Case& c : cases) {
@@ -132,18 +132,16 @@ TEST_F(LevelSelectionTest, ALevelOutsideTheButtonsIsAContentFault) {
     EXPECT_FALSE(PrefsStore::HasKey(keys::LevelNo.name));
 }
 
-TEST_F(LevelSelectionTest, PageDotsFollowTheScrollbarWithTheirBounds) {
+TEST_F(LevelSelectionTest, PageDotsNameThePageNearestTheView) {
     MMController& mm = open_menu();
     to_level_panel();
     struct Case {
         float v;
-        int dot;  // 1-3, or 0: unchanged
+        int dot;
     };
-    const Case cases[] = {
-        {0.0f, 1},    {0.34f, 1},   {0.3401f, 0}, {0.5f, 0},
-        {0.5001f, 2}, {0.9299f, 2}, {0.93f, 0},  // 0.93f is above 0.93 in double precision
-        {0.9399f, 0}, {0.94f, 3},   {1.0f, 3},
-    };
+    // Pages sit at 0, 0.5 and 1; the dot changes half way between two pages.
+    const Case cases[] = {{0.0f, 1},  {0.24f, 1}, {0.26f, 2}, {0.5f, 2},
+                          {0.74f, 2}, {0.76f, 3}, {1.0f, 3}};
     auto shown = [&] {
         int dot = 0, count = 0;
         const Ref<Image>* dots[] = {&mm.dot1, &mm.dot2, &mm.dot3};
@@ -152,13 +150,12 @@ TEST_F(LevelSelectionTest, PageDotsFollowTheScrollbarWithTheirBounds) {
         return count == 1 ? dot : -count;
     };
     for (const Case& c : cases) {
-        for (float before : {0.0f, 1.0f}) {  // dot 1, then dot 3 showing
+        for (float before : {0.0f, 1.0f}) {
             mm.myscrollbar->set_value(before);
-            world.step();
-            int was = shown();
+            world.step(2);
             mm.myscrollbar->set_value(c.v);
-            world.step();
-            EXPECT_EQ(shown(), c.dot ? c.dot : was) << "v = " << c.v << " from " << before;
+            world.step(2);  // the content moves after the frame's updates
+            EXPECT_EQ(shown(), c.dot) << "v = " << c.v << " from " << before;
         }
     }
 }
@@ -186,11 +183,11 @@ TEST_F(LevelSelectionTest, AModeItemOpensItsLevelPanelWithItsEvents) {
     EXPECT_FLOAT_EQ(mm.myscrollbar->value(), 0.5f);
 }
 
-TEST_F(LevelSelectionTest, AnUnknownModeOpensNoPanel) {
+TEST_F(LevelSelectionTest, AnUnknownModeKeepsTheModePanel) {
     MMController& mm = open_menu();
     mm.modesSelection->set_active(true);
     call_operation(mm, "Game_modeSelection", std::string("EasyMode"));
-    EXPECT_FALSE(on(mm.modesSelection));
+    EXPECT_TRUE(on(mm.modesSelection)) << "not a blank screen";
     EXPECT_FALSE(on(mm.levelspanel));
     EXPECT_FALSE(on(mm.Challenginglevelselection));
     EXPECT_FALSE(on(mm.Nightlevelselection));
@@ -218,7 +215,7 @@ TEST_F(LevelSelectionTest, ReachingLevelElevenOpensTheModesWithACongratulationOn
     EXPECT_TRUE(on(mm.modesSelection));
     EXPECT_TRUE(on(mm.cameraParticle));
     EXPECT_FALSE(on(mm.MMPanel));
-    EXPECT_FALSE(on(mm.cameraGarage3d));
+    EXPECT_TRUE(on(mm.cameraGarage3d)) << "the backdrop stays in view behind the modes";
     EXPECT_TRUE(panel_open(mm.ModeselectionItems[0]));
     EXPECT_EQ(highlighted(mm), 1);
     EXPECT_TRUE(on(mm.congo_modepopup));

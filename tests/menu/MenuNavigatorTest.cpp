@@ -165,31 +165,41 @@ TEST_F(MenuNavigatorTest, HomeSwitchesPanelsInTheSameFrameWithoutFading) {
     EXPECT_FALSE(panel_open(mm.FadePanel));
 }
 
-TEST_F(MenuNavigatorTest, TheStuntArenaLoadsByNameOnlyOnceOneWasChosen) {
+TEST_F(MenuNavigatorTest, TheStuntArenaLoadsFromTheVehiclePanelAndFromTheModes) {
     MMController& mm = open_menu();
     ASSERT_TRUE(click("Play"));
     world.run_for(4.4);
-    ASSERT_TRUE(click("StuntStart"));
-    world.run_for(3);
-    EXPECT_EQ(world.active_scene().name(), "MainMenu") << "no scene name remembered yet";
-    EXPECT_FALSE(on(mm.loading)) << "and the menu is not left behind the loading overlay";
-
-    // Into the modes, pick the arena: back to vehicles, then start it.
-    call_operation(mm, "BackFromLevelToCarSelection");
-    mm.modesSelection->set_active(true);
-    world.run_for(1.5);
-    ASSERT_TRUE(click("StuntMode"));
-    world.run_for(1.05);
-    EXPECT_EQ(mm.level_to_load(), "Stunt");
-    EXPECT_FALSE(on(mm.modesSelection));
-    EXPECT_TRUE(on(mm.CarSelectPanel));
-    world.run_for(0.35);
     ASSERT_TRUE(click("StuntStart"));
     double t0 = now();
     run_until(t0, 1.95);
     EXPECT_EQ(world.active_scene().name(), "MainMenu");
     run_until(t0, 2.05);
+    EXPECT_EQ(world.active_scene().name(), "Stunt") << "no mode needs choosing first";
+
+    // Through the modes: the arena's button leads to the vehicles, then starts it.
+    MMController& again = open_menu();
+    to_level_panel();
+    ASSERT_TRUE(click("ModesButton"));
+    world.run_for(0.5);
+    ASSERT_TRUE(click("StuntMode"));
+    world.run_for(1.05);
+    EXPECT_EQ(again.level_to_load(), "Stunt");
+    EXPECT_FALSE(on(again.modesSelection));
+    EXPECT_TRUE(on(again.CarSelectPanel));
+    world.run_for(0.35);
+    ASSERT_TRUE(click("StuntStart"));
+    t0 = now();
+    run_until(t0, 2.05);
     EXPECT_EQ(world.active_scene().name(), "Stunt");
+    (void)mm;
+}
+
+TEST_F(MenuNavigatorTest, StartStuntLevelWithNoSceneChosenStaysInTheMenu) {
+    MMController& mm = open_menu();
+    call_operation(mm, "StartStuntLevel");
+    world.run_for(3);
+    EXPECT_EQ(world.active_scene().name(), "MainMenu");
+    EXPECT_FALSE(on(mm.loading));
 }
 
 TEST_F(MenuNavigatorTest, ItemsAnimateInTheStaggerOfTheirDelays) {
@@ -250,6 +260,53 @@ TEST_F(MenuNavigatorTest, TheSmallMenuHelperPlaysItsPanelsAndShowsLoading) {
     helper.LoadLevel();
     EXPECT_TRUE(on(mm.loading));
     EXPECT_EQ(world.active_scene().name(), "MainMenu") << "it loads no scene";
+}
+
+}  // namespace
+}  // namespace sr::test
+
+namespace sr::test {
+namespace {
+
+// Each forward step: the next screen four seconds after the press and not before, with its
+// interstitial asked one second in.
+TEST_F(MenuNavigatorTest, EachForwardStepShowsItsScreenAtFourSecondsWithItsInterstitialAtOne) {
+    use_ads();
+    MMController& mm = open_menu();
+    struct Step {
+        const char* button;
+        Ref<GameObject> MMController::*from;
+        Ref<GameObject> MMController::*to;
+        AdPlacement ad;
+    };
+    const Step steps[] = {
+        {"Play", &MMController::MMPanel, &MMController::CarSelectPanel, AdPlacement::MidScene1},
+        {"GoButton", &MMController::CarSelectPanel, &MMController::characterpanel,
+         AdPlacement::MidScene2},
+        {"GoButton", &MMController::characterpanel, &MMController::levelspanel,
+         AdPlacement::SelectionScene},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.button);
+        ads->clear_records();
+        ASSERT_TRUE(click(s.button));
+        double t0 = now();
+        double real0 = world.time().unscaled_time;
+        run_until(t0, 0.95);
+        EXPECT_FALSE(interstitial_asked(s.ad));
+        run_until(t0, 1.05);
+        auto asked = interstitial_asked(s.ad);
+        ASSERT_TRUE(asked);
+        EXPECT_NEAR(*asked - real0, 1.0, 0.05);
+        run_until(t0, 3.95);
+        EXPECT_FALSE(on(mm.*s.to));
+        EXPECT_TRUE(on(mm.loading));
+        run_until(t0, 4.05);
+        EXPECT_TRUE(on(mm.*s.to));
+        EXPECT_FALSE(on(mm.*s.from));
+        EXPECT_FALSE(on(mm.loading));
+        world.run_for(0.4);
+    }
 }
 
 }  // namespace

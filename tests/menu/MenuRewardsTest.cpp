@@ -153,6 +153,8 @@ TEST_F(MenuRewardsTest, OnceTodaysPrizeIsClaimedTheNextStartOnlyShowsTheWait) {
     EXPECT_TRUE(on(again.Dailyrew));
     EXPECT_FALSE(on(views.claim_panel));
     EXPECT_FALSE(views.countdown_text->text().empty());
+    EXPECT_TRUE(find("NextDaily")->transform().child(0).game_object().active_self())
+        << "the wait is labelled";
     EXPECT_FALSE(active("ClaimDaily"));
     EXPECT_TRUE(click("Play")) << "nothing covers the menu";
     (void)mm;
@@ -167,26 +169,47 @@ TEST_F(MenuRewardsTest, ADailyPrizeWithNoMenuLoadedStillPays) {
     EXPECT_EQ(PrefsStore::GetInt(keys::Coins), 70);
 }
 
-TEST_F(MenuRewardsTest, TheLevelRewardOpensOneMoreLevelUpToTheLast) {
+// UNLOCK NEXT pays out only for a rewarded video watched to the end.
+TEST_F(MenuRewardsTest, UnlockNextOpensOneMoreLevelForACompletedVideoUpToTheLast) {
     struct Case {
         int unlocked;
         int after;
     };
+    use_ads(0.5);
     for (Case c : {Case{5, 6}, Case{29, 30}, Case{30, 30}}) {
         SCOPED_TRACE(c.unlocked);
         PrefsStore::SetInt(keys::ClaimReward, 1);
         PrefsStore::SetInt(keys::LevelsUnlocked, c.unlocked);
         MMController& mm = open_menu();
+        world.run_for(0.3);  // a video is loaded
         mm.levelspanel->set_active(true);
+        mm.MMPanel->set_active(false);
         world.run_for(0.1);
         ASSERT_TRUE(click("UnlockNext"));
+        EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), c.unlocked) << "not before the video";
+        world.run_for(0.8);  // watched to the end
         EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), c.after);
         EXPECT_EQ(mm.LevelsUnlocked, c.after);
         for (int level = 1; level <= 30; ++level)
             EXPECT_EQ(mm.allLevels[level - 1]->get_component<Button>()->interactable(),
                       level <= c.after)
                 << level;
+        EXPECT_EQ(PrefsStore::GetInt(keys::Coins), 0) << "the level is the whole reward";
     }
+}
+
+TEST_F(MenuRewardsTest, UnlockNextWithNoVideoOpensNothing) {
+    PrefsStore::SetInt(keys::ClaimReward, 1);
+    PrefsStore::SetInt(keys::LevelsUnlocked, 5);
+    MMController& mm = open_menu();
+    mm.levelspanel->set_active(true);
+    mm.MMPanel->set_active(false);
+    world.run_for(0.1);
+    ASSERT_TRUE(click("UnlockNext"));
+    world.run_for(1.0);
+    EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 5);
+    EXPECT_TRUE(on(mm.video_popup));
+    EXPECT_FALSE(mm.allLevels[5]->get_component<Button>()->interactable());
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "platform/sdk/AdMediation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/core/ContentFault.h"
 #include "platform/core/Log.h"
+#include "platform/device/Display.h"
 
 namespace sr {
 
@@ -300,10 +303,29 @@ void AdMediation::hide_all() {
     record("hide_all", placement, result);
 }
 
+Rect AdMediation::banner_rect(const BannerView& view, float screen_width, float screen_height) {
+    const float scale = std::min(screen_width, screen_height) / 720.0f;
+    const float w = static_cast<float>(view.width) * scale;
+    const float h = static_cast<float>(view.height) * scale;
+    return {(screen_width - w) * 0.5f, 0, w, h};
+}
+
 std::vector<BannerView> AdMediation::visible_banners() const {
     std::vector<BannerView> out;
-    for (const auto& v : banners_)
-        if (v.visible) out.push_back(v);
+    const Display* display = world_if_added() ? world().service<Display>() : nullptr;
+    for (const auto& v : banners_) {
+        if (!v.visible) continue;
+        BannerView drawn = v;
+        if (display && display->height() > 0) {
+            // The UI's unit is 1/720 of the height; the banner follows the short side.
+            const float w = static_cast<float>(display->width());
+            const float h = static_cast<float>(display->height());
+            const Rect r = banner_rect(v, w, h);
+            drawn.width = static_cast<int>(std::lround(r.width * 720.0f / h));
+            drawn.height = static_cast<int>(std::lround(r.height * 720.0f / h));
+        }
+        out.push_back(drawn);
+    }
     return out;
 }
 

@@ -29,6 +29,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdSettings.h"
+#include "platform/ui/Rect.h"
 
 namespace sr {
 
@@ -47,9 +48,11 @@ struct AdHandlerKey {
     std::string name;
 };
 
+// A banner is sized like a phone's: 320 x 50 at a short screen side of 720 pixels, growing
+// with the short side (the width of a phone held upright), at the bottom centre.
 struct BannerView {
     int id = 0;
-    int width = 320;  // the SDK's default size, bottom centre of the screen
+    int width = 320;  // at a short side of 720 pixels
     int height = 50;
     bool visible = false;
     bool hidden = false;           // shown once, then hidden: the next new view replaces it
@@ -119,7 +122,11 @@ class AdMediation : public System {
     // closed at once and a rewarded video ends without the completed event (as skip()).
     void hide_all();
     const BannerView* banner_view(int view_id) const;
+    // The views on screen, their sizes in the UI's units of the current display (one unit is
+    // 1/720 of its height), as they are drawn.
     std::vector<BannerView> visible_banners() const;
+    // Where a view sits on a screen of that size, in pixels (origin bottom-left).
+    static Rect banner_rect(const BannerView& view, float screen_width, float screen_height);
 
     const std::vector<AdRecord>& records() const { return records_; }
     void clear_records() { records_.clear(); }
