@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/device/ScreenshotWriter.h"
+#include "platform/device/UrlOpener.h"
 #include "platform/render/RenderSystem.h"
 #include "state/Keys.h"
 #include "state/PrefsStore.h"
@@ -59,8 +60,11 @@ WindowFrontEnd::WindowFrontEnd(World& world, const Options& options)
         return PrefsStore::GetInt(keys::Graphics) == 0 ? RenderQuality::Low : RenderQuality::High;
     });
     paced_ = !offscreen;
-    if (paced_)
+    if (paced_) {
         world.service_or_add<AudioService>().set_backend(std::make_unique<SdlAudioBackend>());
+        // A player at a window gets the browser; headless runs only log the address.
+        world.service_or_add<UrlOpener>().use_desktop_opener();
+    }
 }
 
 double WindowFrontEnd::next_frame_dt() {

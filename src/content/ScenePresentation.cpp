@@ -17,8 +17,6 @@
 #include "fx/PlayAutomaicAnim.h"
 #include "fx/PlayTween.h"
 #include "fx/planetRotate.h"
-#include "garage/CharacterSelectionController.h"
-#include "garage/WeaponselectionController.h"
 #include "level/Fading.h"
 #include "level/FuelBarScript.h"
 #include "level/GameManagerScript.h"
@@ -158,59 +156,6 @@ void add_stunt_presentation(World& w, GameObject& arena, GameObject& car) {
     flare.set_tag("Bullet");
     add_mesh(flare, MeshShape::Sphere, {0.3f, 0.3f, 0.3f}, Color::from_rgba8(255, 240, 120));
     flare.add_component<Bullet>();
-}
-
-void add_menu_extras(World& w) {
-    // The crew and loadout panels reached from the driver panel: drivers again, and the
-    // weapons that share their keys, each with a buy button.
-    GameObject& canvas = w.create_object("CrewCanvas");
-    canvas.add_component<Canvas>().sort_order = 5;  // over the menu's panels
-    auto panel = [&](const char* name) -> GameObject& {
-        GameObject& p = ui_box(w, canvas.transform(), name, {0.5f, 0.5f}, {900, 600});
-        p.add_component<Image>().set_color({0.05f, 0.08f, 0.12f, 0.95f});
-        p.set_active(false);
-        return p;
-    };
-    GameObject& crew = panel("CrewPanel");
-    auto& chars = crew.add_component<CharacterSelectionController>();
-    GameObject& loadout = panel("LoadoutPanel");
-    auto& weapons = loadout.add_component<WeaponselectionController>();
-    for (int i = 0; i < kDriverCount; ++i) {
-        GameObject& model = make_driver(w, &crew.transform(), i);
-        model.set_active(i == 0);
-        chars.allCharacters.emplace_back(model);
-        GameObject& buy = ui_box(w, crew.transform(), "CrewBuy", {0.5f, 0.1f}, {200, 60});
-        buy.set_active(false);
-        chars.Character_BuyButton.emplace_back(buy);
-        GameObject& gun = ui_box(w, loadout.transform(), "Weapon", {0.5f, 0.5f}, {200, 100});
-        gun.set_active(i == 0);
-        weapons.allweapons.emplace_back(gun);
-        GameObject& gun_buy = ui_box(w, loadout.transform(), "WeaponBuy", {0.5f, 0.1f}, {200, 60});
-        gun_buy.set_active(false);
-        weapons.Weapon_BuyButton.emplace_back(gun_buy);
-        weapons.gunPrice.push_back(i == 0 ? 0 : 1000 * i);
-    }
-    // Reached from the driver panel; each panel browses with arrows and closes back to it.
-    ui_button(w, crew.transform(), "CrewPrev", "<", {0.15f, 0.5f}, chars, "PreviousCharacter");
-    ui_button(w, crew.transform(), "CrewNext", ">", {0.85f, 0.5f}, chars, "NextCharacter");
-    ui_button(w, crew.transform(), "LoadoutButton", "LOADOUT", {0.85f, 0.9f}, loadout, "SetActive",
-              true);
-    ui_button(w, crew.transform(), "CloseCrew", "CLOSE", {0.15f, 0.9f}, crew, "SetActive", false);
-    ui_button(w, loadout.transform(), "LoadoutPrev", "<", {0.15f, 0.5f}, weapons,
-              "PreviousCharacter");
-    ui_button(w, loadout.transform(), "LoadoutNext", ">", {0.85f, 0.5f}, weapons, "NextCharacter");
-    ui_button(w, loadout.transform(), "CloseLoadout", "CLOSE", {0.15f, 0.9f}, loadout, "SetActive",
-              false);
-    if (auto* mm = w.find_object_of_type<MMController>(true))
-        if (GameObject* drivers = mm->characterpanel.get())
-            ui_button(w, drivers->transform(), "CrewButton", "CREW", {0.92f, 0.93f}, crew,
-                      "SetActive", true);
-
-    // Free coins for a rewarded video.
-    GameObject& free = ui_box(w, canvas.transform(), "FreeCoins", {1, 1}, {200, 60});
-    Text& reward = free.add_component<Text>();
-    reward.set_text("+200");
-    free.add_component<CallAds>().rewardText = reward;
 }
 
 }  // namespace sr

@@ -45,7 +45,9 @@ TEST_F(StuntArenaTest, ReachedDrivenAndLeftForTheMenu) {
     ASSERT_EQ(world.active_scene().name(), "MainMenu");
     MMController& mm = menu();
     EXPECT_TRUE(on(mm.MMPanel));
-    if (active("CloseDaily")) ASSERT_TRUE(click("CloseDaily"));
+    if (active("CloseDaily")) {
+        ASSERT_TRUE(click("CloseDaily"));
+    }
     ASSERT_TRUE(click("Play")) << "the main menu works";
 }
 
