@@ -46,19 +46,6 @@ GameObject& ui_box(World& w, Transform& parent, const char* name, Vec2 anchor, V
     return g;
 }
 
-// A labelled button whose click calls `op` on `target`.
-Button& ui_button(World& w, Transform& parent, const char* name, const char* label, Vec2 anchor,
-                  Object& target, const char* op, Arg arg = {}) {
-    GameObject& g = ui_box(w, parent, name, anchor, {180, 56});
-    g.add_component<Image>().set_color({0.95f, 0.62f, 0.12f});
-    Button& b = g.add_component<Button>();
-    b.on_click.add(Ref<Object>(target), op, std::move(arg));
-    GameObject& t = ui_box(w, g.transform(), "Label", {0.5f, 0.5f}, {180, 56});
-    Text& text = t.add_component<Text>();
-    text.set_text(label);
-    text.raycast_target = false;
-    return b;
-}
 }  // namespace
 
 void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm,
