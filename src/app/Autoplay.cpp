@@ -5,7 +5,9 @@
 #include "app/Autopilot.h"
 #include "level/UIController.h"
 #include "platform/core/Log.h"
+#include "platform/input/PointerInjector.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ClickProbe.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/UiSystem.h"
@@ -59,7 +61,10 @@ bool Autoplay::press(const char* name) {
         if (const CanvasGroup* c = t->game_object().get_component<CanvasGroup>())
             if (c->alpha <= 0.01f) return false;
     }
-    if (!UiSystem::press_button(name)) return false;
+    // A real click at the button's middle, through the hit test.
+    ClickAim aim = ClickProbe(world()).aim(name);
+    if (!aim.ok()) return false;
+    world().service_or_add<PointerInjector>().click(aim.point);
     last_pressed_ = name;
     last_press_at_ = now;
     wait_until_ = world().time().unscaled_time + 2;  // let the panel's transition run
