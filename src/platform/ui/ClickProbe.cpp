@@ -184,7 +184,21 @@ ClickAim ClickProbe::aim(std::string_view name) const {
     });
     ClickAim out;
     if (named.empty()) {
+        // Say which switched-off object hides it, when there is one of that name.
+        GameObject* off = nullptr;
+        world_.visit_objects(true, [&](GameObject& g) {
+            if (g.name() == name) off = &g;
+            return off == nullptr;
+        });
         out.fault = "no active object is named \"" + std::string(name) + "\"";
+        if (off) {
+            const GameObject* top = off;
+            for (const Transform* t = &off->transform(); t; t = t->parent())
+                if (!t->game_object().active_self()) top = &t->game_object();
+            out.fault += top == off ? " (" + quoted(*off) + " is switched off)"
+                                    : " (" + quoted(*off) + " is below " + quoted(*top) +
+                                          ", which is switched off)";
+        }
         return out;
     }
     std::vector<ClickAim> can, cannot;
