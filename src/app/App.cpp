@@ -12,6 +12,7 @@
 #include "app/RunReport.h"
 #include "app/ScriptRunner.h"
 #include "app/EngineServices.h"
+#include "app/MenuExplorer.h"
 #include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
@@ -59,6 +60,7 @@ int run_app(int argc, char** argv) {
         std::printf("content ok: %d levels\n", LevelLoader::kLevelCount);
         return 0;
     }
+    if (opt.explore_menu) return explore_menu_command(opt.store_path);
     if (opt.describe_scenes) {
         std::printf("%s\n", describe_scenes().dump(1).c_str());
         return 0;
