@@ -1,0 +1,144 @@
+// The menu explorer on a small fixture menu (it must find what was planted there) and on the
+// game's own menu from a fresh store and from a rich one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/EngineServices.h"
+#include "app/MenuExplorer.h"
+#include "menu/MenuKit.h"
+#include "platform/core/World.h"
+#include "platform/sdk/AnalyticsSdk.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "state/Statics.h"
+
+namespace sr {
+namespace {
+
+using namespace menu_kit;
+
+// Home (Play starts the level, Options and Trap open their panels, Shine does nothing);
+// Options has a way back. Trap has one too unless the dead end is planted: then only a
+// button that does nothing.
+std::unique_ptr<World> fixture_world(bool dead_end) {
+    reset_statics();
+    auto w = std::make_unique<World>();
+    w->add_service<KeyValueStore>();
+    w->add_service<AnalyticsSdk>();
+    add_engine_services(*w);
+    w->add_scene("Menu", [dead_end](World& w, Scene&) {
+        GameObject& ui = canvas(w, "Canvas");
+        GameObject& home = panel(w, ui.transform(), "Home");
+        GameObject& options = panel(w, ui.transform(), "Options");
+        GameObject& trap = panel(w, ui.transform(), "Trap");
+        auto go = [&w](GameObject& from, GameObject& to) {
+            return [&w, f = Ref<GameObject>(from), t = Ref<GameObject>(to)] {
+                if (f) f->set_active(false);
+                if (t) t->set_active(true);
+            };
+        };
+        auto add = [&w](GameObject& parent, const char* name, Vec2 at,
+                        std::function<void()> fn) {
+            Button& b = button(w, parent.transform(), name, name, at, {200, 60}, nullptr, "");
+            if (fn) b.on_click.add_listener(std::move(fn));
+        };
+        add(home, "Play", {0.5f, 0.7f}, [&w] { w.load_scene("Gameplay"); });
+        add(home, "OpenOptions", {0.5f, 0.55f}, go(home, options));
+        add(home, "OpenTrap", {0.5f, 0.4f}, go(home, trap));
+        add(home, "Shine", {0.5f, 0.25f}, nullptr);
+        add(options, "Back", {0.5f, 0.2f}, go(options, home));
+        if (dead_end)
+            add(trap, "Stuck", {0.5f, 0.2f}, nullptr);
+        else
+            add(trap, "Back", {0.5f, 0.2f}, go(trap, home));
+        options.set_active(false);
+        trap.set_active(false);
+    });
+    w->add_scene("Gameplay", [](World& w, Scene&) { w.create_object("Level"); });
+    w->load_scene(0);
+    return w;
+}
+
+ExplorerSetup fixture_setup(bool dead_end) {
+    ExplorerSetup s;
+    s.make_world = [dead_end] { return fixture_world(dead_end); };
+    s.menu_scene = "Menu";
+    s.quiet_seconds = 0.3;
+    return s;
+}
+
+TEST(MenuExplorerTest, FindsThePlantedDeadEndAndTheButtonThatDoesNothing) {
+    ExplorerReport r = explore_menu(fixture_setup(true));
+    const std::set<std::string> faults(r.faults.begin(), r.faults.end());
+    EXPECT_EQ(faults, (std::set<std::string>{"dead end at [Canvas, Trap]",
+                                             "no effect: Canvas/Home/Shine",
+                                             "no effect: Canvas/Trap/Stuck"}));
+    EXPECT_EQ(r.dead_ends, 1);
+    EXPECT_EQ(r.states, 3) << "home, options, trap";
+    EXPECT_EQ(r.buttons, 6);
+    reset_statics();
+}
+
+TEST(MenuExplorerTest, ASoundFixtureMenuHasNoFaultOnceItsDecorationIsListed) {
+    ExplorerSetup s = fixture_setup(false);
+    s.decorative = {"Canvas/Home/Shine"};
+    ExplorerReport r = explore_menu(s);
+    EXPECT_TRUE(r.faults.empty()) << r.to_json().dump(1);
+    EXPECT_EQ(r.dead_ends, 0);
+    reset_statics();
+}
+
+// The faults the game's menu has today. Each is a stable text from the report; the menu's
+// fixes remove them, and then they go from this list. A fault not in it fails the test.
+const std::set<std::string> kKnownFaults = {
+    // The garage button opens the loading overlay, which never closes.
+    "dead end at [CrewCanvas, MenuCanvas, MainMenu, Dailyrew, LoadingOverlay]",
+    // The loadout carousel indexes an empty price list.
+    "content fault in LoadoutPanel / WeaponselectionController (routine): index 0 outside "
+    "price of 0",
+    // The crew and loadout arrows change nothing a player can see.
+    "no effect: CrewCanvas/CrewPanel/CrewNext",
+    "no effect: CrewCanvas/CrewPanel/CrewPrev",
+    "no effect: CrewCanvas/LoadoutPanel/LoadoutNext",
+    "no effect: CrewCanvas/LoadoutPanel/LoadoutPrev",
+    // The stunt start on the vehicle panel does nothing.
+    "no effect: MenuCanvas/MainMenu/CarSelectPanel/StuntStart",
+    // Popups that leave the button that opened them pressable behind them: pressed again,
+    // it does nothing (the exit prompt, the crew panel, the garage from the level panel).
+    "no effect: MenuCanvas/MainMenu/MMPanel/ExitButton",
+    "no effect: MenuCanvas/MainMenu/characterpanel/CrewButton",
+    "no effect: MenuCanvas/MainMenu/levelspanel/GarageLevels",
+    // With every level unlocked, the level panel's unlock button does nothing.
+    "no effect: MenuCanvas/MainMenu/levelspanel/UnlockNext",
+};
+
+void expect_only_known_faults(const ExplorerReport& r) {
+    for (std::size_t i = 0; i < r.faults.size(); ++i)
+        EXPECT_TRUE(kKnownFaults.count(r.faults[i]))
+            << "a new fault: " << r.faults[i] << "\n  first met after " << r.where[i];
+    EXPECT_GT(r.states, 20);
+    EXPECT_GT(r.buttons, 40);
+}
+
+TEST(MenuExplorerTest, TheMenuFromAFreshStoreHasOnlyItsKnownFaults) {
+    ExplorerSetup s;
+    s.make_world = [] { return make_explorer_world({}); };
+    ExplorerReport r = explore_menu(s);
+    expect_only_known_faults(r);
+    reset_statics();
+}
+
+TEST(MenuExplorerTest, TheMenuWithEverythingUnlockedHasOnlyItsKnownFaults) {
+    ExplorerSetup s;
+    s.make_world = [] { return make_explorer_world(rich_store()); };
+    ExplorerReport r = explore_menu(s);
+    expect_only_known_faults(r);
+    reset_statics();
+}
+
+}  // namespace
+}  // namespace sr
