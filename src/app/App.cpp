@@ -13,6 +13,7 @@
 #include "app/ScriptRunner.h"
 #include "app/EngineServices.h"
 #include "app/MenuExplorer.h"
+#include "app/WiringCheck.h"
 #include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
@@ -57,7 +58,10 @@ int run_app(int argc, char** argv) {
         return 2;
     }
     if (opt.check_content) {
-        std::printf("content ok: %d levels\n", LevelLoader::kLevelCount);
+        const std::vector<std::string> unset = check_scene_wiring();
+        for (const std::string& line : unset) std::fprintf(stderr, "skyramp: %s\n", line.c_str());
+        if (!unset.empty()) return 2;
+        std::printf("content ok: %d levels, every scene wired\n", LevelLoader::kLevelCount);
         return 0;
     }
     if (opt.explore_menu) return explore_menu_command(opt.store_path);
