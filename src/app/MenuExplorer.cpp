@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 
@@ -19,6 +20,7 @@
 #include "platform/input/PointerInjector.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
+#include "platform/sdk/DailyRewards.h"
 #include "platform/sdk/ToastBridge.h"
 #include "platform/store/Database.h"
 #include "platform/store/KeyValueStore.h"
@@ -426,6 +428,12 @@ std::unique_ptr<World> make_explorer_world(const std::vector<std::pair<std::stri
     w->add_service<AdMediation>(AdSettings{.fill = 1, .load = 0.1, .show = 0.3, .video = 0.3})
         .seed(seed);
     w->add_service<DeviceInfo>();
+    // The daily reward's clock runs with the game's, from a fixed day: a replayed path
+    // stamps the same times, so its states match.
+    World* world = w.get();
+    w->add_service<DailyRewards>().set_clock([world] {
+        return std::int64_t{1767225600} + static_cast<std::int64_t>(world->time().unscaled_time);
+    });
     add_engine_services(*w);
     register_game_scenes(*w);
     w->load_scene(0);
@@ -447,6 +455,12 @@ int explore_menu_command(const std::string& store_path) {
         runs.push_back({"rich", rich_store()});
     } else {
         std::vector<std::pair<std::string, int>> keys;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(store_path, ec)) {
+            std::fprintf(stderr, "skyramp: cannot use the saved-game store: %s is not a file\n",
+                         store_path.c_str());
+            return 3;
+        }
         try {
             World probe;
             auto& kv = probe.add_service<KeyValueStore>(store_path);
@@ -460,6 +474,9 @@ int explore_menu_command(const std::string& store_path) {
     }
     nlohmann::json out = nlohmann::json::array();
     bool faults = false;
+    // Hundreds of replayed openings: their log lines only with -v (errors always).
+    const LogLevel level = Log::stderr_level();
+    if (level != LogLevel::Debug) Log::set_stderr_level(LogLevel::Error);
     for (const auto& [name, keys] : runs) {
         ExplorerSetup setup;
         std::vector<std::pair<std::string, int>> k = keys;
@@ -470,6 +487,7 @@ int explore_menu_command(const std::string& store_path) {
         j["store"] = name;
         out.push_back(j);
     }
+    Log::set_stderr_level(level);
     reset_statics();
     std::printf("%s\n", nlohmann::json{{"runs", out}}.dump(1).c_str());
     return faults ? 1 : 0;
