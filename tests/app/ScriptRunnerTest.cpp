@@ -3,9 +3,13 @@
 // names what caught the click.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "app/App.h"
 #include "app/EngineServices.h"
 #include "app/ScriptRunner.h"
 #include "content/GameScenes.h"
@@ -16,6 +20,7 @@
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "state/Statics.h"
+#include "support/TempDir.h"
 
 namespace sr {
 namespace {
@@ -107,6 +112,29 @@ TEST(ScriptRunnerTest, ClicksAndDragsArePointsOfTheReferenceCanvas) {
     ScriptedGame empty(kMenu + "3 press CloseDaily\n1 press ClaimReward\n3 click 20 700\n5 quit\n");
     EXPECT_EQ(empty.run(), "");
     EXPECT_EQ(empty.world->find_object_of_type<swipejhaz>(), nullptr);
+}
+
+// A key tapped by a script reaches the game as the window's key would: P stands for the
+// HUD's pause button once the countdown has made it pressable.
+TEST(ScriptRunnerTest, AScriptsKeyTapGoesWhereTheWindowsKeyGoes) {
+    test::TempDir dir;
+    auto time_scale_after = [&](const std::string& script) {
+        std::ofstream(dir.file("s.txt")) << script;
+        std::vector<std::string> args = {"skyramp", "--headless", "--store", dir.file("p.db"),
+                                         "--scene", "2", "--script", dir.file("s.txt"),
+                                         "--summary", dir.file("sum.json")};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        reset_statics();
+        EXPECT_EQ(run_app(static_cast<int>(args.size()), argv.data()), 0);
+        reset_statics();
+        std::ifstream in(dir.file("sum.json"));
+        return nlohmann::json::parse(in)["time_scale"].get<double>();
+    };
+    EXPECT_EQ(time_scale_after("20 key P\n1 quit\n"), 0) << "paused";
+    EXPECT_EQ(time_scale_after("20 key P\n1 key P\n1 quit\n"), 1) << "and resumed";
+    EXPECT_EQ(time_scale_after("3 key P\n1 quit\n"), 1) << "not during the intro";
 }
 
 TEST(ScriptRunnerTest, PointerLinesThatCannotBeReadNameTheirLine) {
