@@ -51,18 +51,19 @@ struct Observation {
     std::size_t active_objects = 0;  // a hash of which objects are active (models shown, ...)
     std::size_t events = 0, ads = 0, loud_sounds = 0, pages = 0, toasts = 0;
 
+    // The visible panels (with what can be pressed on them) and the stored keys.
     std::string key() const {
-        std::string k;
-        for (const auto& p : panels) k += p + ";";
-        k += "|";
-        for (const auto& [name, v] : store) k += name + "=" + std::to_string(v) + ";";
+        std::string k = settle_key();
+        for (const auto& b : buttons) k += b + ";";
         return k;
     }
     // What settling watches: the panels and the store, not the counters.
     std::string settle_key() const {
-        std::string k = scene + "|" + key() + "|";
-        for (const auto& b : buttons) k += b + ";";
-        return k;
+        std::string k = scene + "|";
+        for (const auto& p : panels) k += p + ";";
+        k += "|";
+        for (const auto& [name, v] : store) k += name + "=" + std::to_string(v) + ";";
+        return k + "|";
     }
 };
 
@@ -146,21 +147,24 @@ Observation observe(World& w, const ExplorerSetup& setup, bool with_buttons = tr
 }
 
 // Runs until the screen and the store hold still (or the scene leaves the menu).
-Observation settle(World& w, const ExplorerSetup& setup) {
+Observation settle(World& w, const ExplorerSetup& setup, double quiet) {
     const double start = w.time().unscaled_time;
     Observation o = observe(w, setup, false);
     std::string last = o.settle_key();
     double still_since = start;
     while (w.time().unscaled_time - start < setup.max_settle) {
-        w.step(6);
+        w.step(10);
         o = observe(w, setup, false);
         if (o.quit || (o.scene != setup.menu_scene && !w.load_pending())) break;
         std::string k = o.settle_key();
         if (k != last) {
             last = k;
             still_since = w.time().unscaled_time;
-        } else if (w.time().unscaled_time - still_since >= setup.quiet_seconds) {
-            break;
+        } else if (w.time().unscaled_time - still_since >= quiet) {
+            // Nothing to press yet (a loading screen) is not settled: wait it out.
+            Observation full = observe(w, setup);
+            if (!full.buttons.empty()) return full;
+            still_since = w.time().unscaled_time;
         }
     }
     return observe(w, setup);
@@ -171,7 +175,7 @@ Observation open_menu(World& w, const ExplorerSetup& setup) {
     while ((w.active_scene().name() != setup.menu_scene || w.load_pending()) &&
            !w.quit_requested() && w.time().unscaled_time < 60)
         w.step();
-    return settle(w, setup);
+    return settle(w, setup, setup.opening_quiet_seconds);
 }
 
 // Presses the button of that key in the world as it stands; false when it cannot be.
@@ -271,7 +275,7 @@ std::unique_ptr<World> Walk::replay(const std::vector<std::string>& path, Observ
                   describe_path({path.begin(), path.begin() + i + 1}));
             return nullptr;
         }
-        obs = settle(*w, setup_);
+        obs = settle(*w, setup_, setup_.quiet_seconds);
     }
     logged_.clear();  // faults on the way were reported when the path was first walked
     return w;
@@ -289,7 +293,15 @@ ExplorerReport Walk::run() {
         index_[first.obs.key()] = 0;
         nodes_.push_back(std::move(first));
     }
-    std::map<std::vector<std::string>, int> panel_sets{{nodes_[0].obs.panels, 0}};
+    // What a player sees: the panels and the buttons they can press. Two states that look
+    // alike are walked once; one whose panels match but whose buttons are gone is new.
+    auto looks = [](const Observation& o) {
+        std::vector<std::string> v = o.panels;
+        v.push_back("|");
+        v.insert(v.end(), o.buttons.begin(), o.buttons.end());
+        return v;
+    };
+    std::map<std::vector<std::string>, int> panel_sets{{looks(nodes_[0].obs), 0}};
     int depth = 0;
     for (; depth < setup_.max_depth; ++depth) {
         bool new_panels = false;
@@ -314,7 +326,7 @@ ExplorerReport Walk::run() {
                     fault("the click on " + b + " did not go through", where);
                     continue;
                 }
-                Observation after = settle(*w, setup_);
+                Observation after = settle(*w, setup_, setup_.quiet_seconds);
                 check_content(where);
                 if (auto it = after.store.find("Coins"); it != after.store.end() && it->second < 0)
                     fault("coins went negative after " + b, where);
@@ -333,7 +345,10 @@ ExplorerReport Walk::run() {
                                      after.pages != before.pages || after.toasts != before.toasts ||
                                      after.active_objects != before.active_objects;
                 const std::string plain = b.substr(0, b.find('#'));
-                if (!changed && !setup_.decorative.count(plain))
+                // Pressed again right after it did its work (a chosen level chosen again) is
+                // no fault of its own.
+                const bool again = !nodes_[n].path.empty() && nodes_[n].path.back() == b;
+                if (!changed && !again && !setup_.decorative.count(plain))
                     fault("no effect: " + plain, where + " in " + describe_panels(before.panels));
                 if (left) {
                     nodes_[n].exits = true;
@@ -345,7 +360,7 @@ ExplorerReport Walk::run() {
                     child.path = path;
                     child.depth = depth + 1;
                     auto [ps, fresh] =
-                        panel_sets.try_emplace(after.panels, static_cast<int>(nodes_.size()));
+                        panel_sets.try_emplace(looks(after), static_cast<int>(nodes_.size()));
                     if (!fresh) child.same = ps->second;
                     new_panels |= fresh;
                     child.obs = std::move(after);

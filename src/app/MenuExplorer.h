@@ -7,15 +7,15 @@
 //   its home button pressable) can be reached;
 // - a button that changes nothing observable (panel, scene, stored key, analytics event, ad
 //   request, sound other than the click, page opened, toast, which objects are active) and
-//   is not listed as decorative;
+//   is not listed as decorative (pressing it again right after it worked does not count);
 // - a content fault logged; coins below zero; coins paid without anything coming to be owned.
 //
 // A state is restored by replaying its click path into a fresh world from the factory, so a
 // walk needs no snapshots and each click is seen exactly as a player would meet it. The
-// buttons are tried once for each set of visible panels, in the first (shortest) state that
-// shows it; a state that differs from it only in stored keys is counted, its click judged,
-// and walked no further. The walk goes on a breadth level at a time until a level shows no
-// new set of panels, up to max_depth.
+// buttons are tried once for each look of the screen (the visible panels and the buttons
+// that can be pressed), in the first (shortest) state that shows it; a state that differs
+// from it only in stored keys is counted, its click judged, and walked no further. The walk
+// goes on a breadth level at a time until a level shows no new look, up to max_depth.
 
 #include <functional>
 #include <memory>
@@ -39,10 +39,12 @@ struct ExplorerSetup {
     std::set<std::string> decorative;      // button paths that may change nothing
     std::set<std::string> quiet_sounds = {"click"};  // the buttons' own tick
     int max_depth = 10;
-    // A state is settled once nothing changed for this long: longer than the menu's timed
-    // steps (the disclaimer's 3 s).
-    double quiet_seconds = 3.5;
-    double max_settle = 12;
+    // A state is settled once its panels and store held still this long after a click (and
+    // after the opening, which has the disclaimer's 3 s to sit through).
+    double quiet_seconds = 1.5;
+    double opening_quiet_seconds = 3.5;
+    double max_settle = 15;  // a screen with nothing to press waits this long
+
 };
 
 struct ExplorerReport {

@@ -23,14 +23,15 @@ using namespace menu_kit;
 
 // Home (Play starts the level, Options and Trap open their panels, Shine does nothing);
 // Options has a way back. Trap has one too unless the dead end is planted: then only a
-// button that does nothing.
-std::unique_ptr<World> fixture_world(bool dead_end) {
+// button that does nothing. With a broken way home, Options' back shows the home panel with
+// its buttons switched off.
+std::unique_ptr<World> fixture_world(bool dead_end, bool broken_home = false) {
     reset_statics();
     auto w = std::make_unique<World>();
     w->add_service<KeyValueStore>();
     w->add_service<AnalyticsSdk>();
     add_engine_services(*w);
-    w->add_scene("Menu", [dead_end](World& w, Scene&) {
+    w->add_scene("Menu", [dead_end, broken_home](World& w, Scene&) {
         GameObject& ui = canvas(w, "Canvas");
         GameObject& home = panel(w, ui.transform(), "Home");
         GameObject& options = panel(w, ui.transform(), "Options");
@@ -50,7 +51,13 @@ std::unique_ptr<World> fixture_world(bool dead_end) {
         add(home, "OpenOptions", {0.5f, 0.55f}, go(home, options));
         add(home, "OpenTrap", {0.5f, 0.4f}, go(home, trap));
         add(home, "Shine", {0.5f, 0.25f}, nullptr);
-        add(options, "Back", {0.5f, 0.2f}, go(options, home));
+        if (broken_home)
+            add(options, "Back", {0.5f, 0.2f}, [back = go(options, home), h = Ref<GameObject>(home)] {
+                back();
+                for (Transform* t : h->transform().children()) t->game_object().set_active(false);
+            });
+        else
+            add(options, "Back", {0.5f, 0.2f}, go(options, home));
         if (dead_end)
             add(trap, "Stuck", {0.5f, 0.2f}, nullptr);
         else
@@ -63,11 +70,11 @@ std::unique_ptr<World> fixture_world(bool dead_end) {
     return w;
 }
 
-ExplorerSetup fixture_setup(bool dead_end) {
+ExplorerSetup fixture_setup(bool dead_end, bool broken_home = false) {
     ExplorerSetup s;
-    s.make_world = [dead_end] { return fixture_world(dead_end); };
+    s.make_world = [dead_end, broken_home] { return fixture_world(dead_end, broken_home); };
     s.menu_scene = "Menu";
-    s.quiet_seconds = 0.3;
+    s.quiet_seconds = s.opening_quiet_seconds = 0.3;
     return s;
 }
 
@@ -83,6 +90,20 @@ TEST(MenuExplorerTest, FindsThePlantedDeadEndAndTheButtonThatDoesNothing) {
     reset_statics();
 }
 
+// The home panel looks the same from afar, but nothing on it can be pressed any more.
+TEST(MenuExplorerTest, AHomePanelWithoutItsButtonsIsADeadEnd) {
+    ExplorerSetup s = fixture_setup(false, true);
+    s.decorative = {"Canvas/Home/Shine"};
+    ExplorerReport r = explore_menu(s);
+    // Options too: its only way out leads there.
+    EXPECT_EQ(r.faults, (std::vector<std::string>{"dead end at [Canvas, Home]",
+                                                  "dead end at [Canvas, Options]"}));
+    ASSERT_EQ(r.where.size(), 2u);
+    EXPECT_EQ(r.where[0], "OpenOptions > Back");
+    EXPECT_EQ(r.dead_ends, 2);
+    reset_statics();
+}
+
 TEST(MenuExplorerTest, ASoundFixtureMenuHasNoFaultOnceItsDecorationIsListed) {
     ExplorerSetup s = fixture_setup(false);
     s.decorative = {"Canvas/Home/Shine"};
@@ -95,8 +116,11 @@ TEST(MenuExplorerTest, ASoundFixtureMenuHasNoFaultOnceItsDecorationIsListed) {
 // The faults the game's menu has today. Each is a stable text from the report; the menu's
 // fixes remove them, and then they go from this list. A fault not in it fails the test.
 const std::set<std::string> kKnownFaults = {
-    // The garage button opens the loading overlay, which never closes.
-    "dead end at [CrewCanvas, MenuCanvas, MainMenu, Dailyrew, LoadingOverlay]",
+    // HOME from the vehicle panel (PLAY > HOME) brings the main panel back without a button
+    // on it; the same with the crew panels still up over it.
+    "dead end at [CrewCanvas, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
+    "dead end at [CrewCanvas, CrewPanel, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
+    "dead end at [CrewCanvas, CrewPanel, LoadoutPanel, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
     // The loadout carousel indexes an empty price list.
     "content fault in LoadoutPanel / WeaponselectionController (routine): index 0 outside "
     "price of 0",
@@ -105,13 +129,19 @@ const std::set<std::string> kKnownFaults = {
     "no effect: CrewCanvas/CrewPanel/CrewPrev",
     "no effect: CrewCanvas/LoadoutPanel/LoadoutNext",
     "no effect: CrewCanvas/LoadoutPanel/LoadoutPrev",
+    // The swipe garage's buy button says nothing when the coins do not cover the price.
+    "no effect: MenuCanvas/MainMenu/CarSelectPanel/Garage/coins_Button",
     // The stunt start on the vehicle panel does nothing.
     "no effect: MenuCanvas/MainMenu/CarSelectPanel/StuntStart",
-    // Popups that leave the button that opened them pressable behind them: pressed again,
-    // it does nothing (the exit prompt, the crew panel, the garage from the level panel).
+    // Popups that leave the button that opened them pressable behind them: pressed again
+    // later, it does nothing (the exit prompt, the crew panel, the garage from the levels).
     "no effect: MenuCanvas/MainMenu/MMPanel/ExitButton",
     "no effect: MenuCanvas/MainMenu/characterpanel/CrewButton",
     "no effect: MenuCanvas/MainMenu/levelspanel/GarageLevels",
+    // The level panel stays pressable under the vehicle panel its garage button opens: a
+    // level chosen before is chosen again for nothing.
+    "no effect: MenuCanvas/MainMenu/levelspanel/Scroll View/Content/Level1",
+    "no effect: MenuCanvas/MainMenu/levelspanel/Scroll View/Content/Level21",
     // With every level unlocked, the level panel's unlock button does nothing.
     "no effect: MenuCanvas/MainMenu/levelspanel/UnlockNext",
 };
