@@ -104,6 +104,46 @@ TEST(MenuExplorerTest, AHomePanelWithoutItsButtonsIsADeadEnd) {
     reset_statics();
 }
 
+// A shop on the home panel: one honest purchase, one that takes the coins and gives
+// nothing, one that overdraws.
+TEST(MenuExplorerTest, CoinsPaidForNothingAndCoinsBelowZeroAreFaults) {
+    ExplorerSetup s;
+    s.menu_scene = "Menu";
+    s.quiet_seconds = s.opening_quiet_seconds = 0.3;
+    s.make_world = [] {
+        reset_statics();
+        auto w = std::make_unique<World>();
+        w->add_service<KeyValueStore>().set_int("Coins", 100);
+        add_engine_services(*w);
+        w->add_scene("Menu", [](World& w, Scene&) {
+            GameObject& ui = canvas(w, "Canvas");
+            GameObject& home = panel(w, ui.transform(), "Home");
+            auto add = [&w, &home](const char* name, Vec2 at, std::function<void()> fn) {
+                button(w, home.transform(), name, name, at, {200, 60}, nullptr, "")
+                    .on_click.add_listener(std::move(fn));
+            };
+            KeyValueStore* kv = w.service<KeyValueStore>();
+            add("Play", {0.5f, 0.8f}, [&w] { w.load_scene("Gameplay"); });
+            add("BuyCar", {0.5f, 0.6f}, [kv] {
+                kv->set_int("Coins", kv->get_int("Coins", 0) - 10);
+                kv->set_int("Cars1", 1);
+            });
+            add("PayNothing", {0.5f, 0.4f}, [kv] { kv->set_int("Coins", kv->get_int("Coins", 0) - 10); });
+            add("Overdraw", {0.5f, 0.2f}, [kv] { kv->set_int("Coins", -5); });
+        });
+        w->add_scene("Gameplay", [](World& w, Scene&) { w.create_object("Level"); });
+        w->load_scene(0);
+        return w;
+    };
+    s.max_depth = 1;
+    ExplorerReport r = explore_menu(s);
+    EXPECT_EQ(r.faults, (std::vector<std::string>{
+                            "coins went negative after Canvas/Home/Overdraw",
+                            "paid coins and nothing came to be owned after Canvas/Home/Overdraw",
+                            "paid coins and nothing came to be owned after Canvas/Home/PayNothing"}));
+    reset_statics();
+}
+
 TEST(MenuExplorerTest, ASoundFixtureMenuHasNoFaultOnceItsDecorationIsListed) {
     ExplorerSetup s = fixture_setup(false);
     s.decorative = {"Canvas/Home/Shine"};
