@@ -18,7 +18,9 @@
 #include "app/EngineServices.h"
 #include "app/RunReport.h"
 #include "app/ScriptRunner.h"
+#include "app/MenuExplorer.h"
 #include "app/Telemetry.h"
+#include "app/WiringCheck.h"
 #include "app/WindowFrontEnd.h"
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
@@ -120,7 +122,17 @@ Outcome run_game(const Options& opt) {
         return stop(2, e.what());
     }
     if (opt.check_content) {
-        std::printf("content ok: %d levels\n", LevelLoader::kLevelCount);
+        const std::vector<std::string> unset = check_scene_wiring();
+        for (const std::string& line : unset) std::fprintf(stderr, "skyramp: %s\n", line.c_str());
+        if (!unset.empty()) {
+            out.code = 2;
+            return out;
+        }
+        std::printf("content ok: %d levels, every scene wired\n", LevelLoader::kLevelCount);
+        return out;
+    }
+    if (opt.explore_menu) {
+        out.code = explore_menu_command(opt.store_path);
         return out;
     }
     if (opt.describe_scenes) {

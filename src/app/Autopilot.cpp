@@ -10,17 +10,27 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/DrivingAxes.h"
+#include "platform/input/PointerInjector.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/ClickProbe.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 
 namespace sr {
 
 namespace {
+// The HUD's buttons are pressed as a player presses them: a click at the middle, through the
+// hit test, so a covered or hidden button stays unpressed.
+bool click_button(World& w, const char* name) {
+    ClickAim aim = ClickProbe(w).aim(name);
+    if (!aim.ok()) return false;
+    w.service_or_add<PointerInjector>().click(aim.point);
+    return true;
+}
+
 constexpr float kRad = 3.14159265f / 180;
 }
 
@@ -155,7 +165,7 @@ bool Autopilot::recover(const VehicleController& car, const View& v, float throt
     } else if (now - below_since_ >= kBelowSeconds) {
         below_since_ = -1;
         // RESET only lifts the car a metre: from down here only a restart helps.
-        if (UiSystem::press_button("PauseButton")) restart_pending_ = true;
+        if (click_button(world(), "PauseButton")) restart_pending_ = true;
         return true;
     }
     if (throttle <= 0 || std::abs(car.forward_speed()) >= kStuckKmh) {
@@ -164,7 +174,7 @@ bool Autopilot::recover(const VehicleController& car, const View& v, float throt
         slow_since_ = now;
     } else if (now - slow_since_ >= kStuckSeconds) {
         slow_since_ = -1;
-        if (UiSystem::press_button("ResetButton")) {
+        if (click_button(world(), "ResetButton")) {
             ++resets_;
             log_info("autopilot: stuck; RESET");
             return true;
@@ -190,7 +200,7 @@ void Autopilot::frame_begin() {
     }
     if (restart_pending_) {  // the pause menu is up (the HUD is not): its restart
         axes->clear();
-        if (UiSystem::press_button("RestartButton")) {
+        if (click_button(world(), "RestartButton")) {
             restart_pending_ = false;
             ++restarts_;
             log_info("autopilot: restarted from under the track");

@@ -9,7 +9,9 @@
 #include "level/UIController.h"
 #include "platform/core/ContentFault.h"
 #include "platform/core/Log.h"
+#include "platform/input/PointerInjector.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ClickProbe.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/UiSystem.h"
@@ -69,7 +71,10 @@ bool Autoplay::press(const std::string& name, bool again) {
     const double now = world().time().unscaled_time;
     if (!again && name == last_pressed_ && now - last_press_at_ < 8) return false;
     if (!visible(*g)) return false;
-    if (!UiSystem::press_button(name)) return false;
+    // A real click at the button's middle, through the hit test.
+    ClickAim aim = ClickProbe(world()).aim(name);
+    if (!aim.ok()) return false;
+    world().service_or_add<PointerInjector>().click(aim.point);
     last_pressed_ = name;
     last_press_at_ = now;
     wait_until_ = world().time().unscaled_time + 2;  // let the panel's transition run

@@ -218,6 +218,8 @@ ParseResult parse_command_line(int argc, char** argv) {
     app.add_flag("--describe-scenes", o.describe_scenes,
                  "Print every scene with its component types and counts as JSON, then exit");
     app.add_flag("--check-content", o.check_content, "Check the level file, then exit");
+    app.add_flag("--explore-menu", o.explore_menu,
+                 "Click through every menu state, print the faults found as JSON, then exit");
     app.add_option("--levels", o.levels_path,
                    "Level file (default: the one shipped with the game)");
     app.add_option("--script", o.script_path, "Play the timed actions of this file");

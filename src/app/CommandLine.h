@@ -39,6 +39,7 @@ struct Options {
     std::optional<int> describe_level;  // print level N as laid, then exit
     bool describe_scenes = false;       // print every scene's component types, then exit
     bool check_content = false;         // check the level file, then exit
+    bool explore_menu = false;          // walk the menu's buttons, print the report, then exit
     std::string levels_path;            // another level file (default: the shipped one)
     std::string script_path;            // timed actions to play
     bool autoplay = false;

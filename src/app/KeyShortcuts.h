@@ -1,5 +1,5 @@
 #pragma once
-// Keys of the window that stand for HUD buttons: P presses the pause button (or resumes
+// Keys that stand for HUD buttons (the window's, and a headless script's taps): P presses the pause button (or resumes
 // from the pause panel), R presses the reset button. They go through Button::click, the
 // path a click takes, so a hidden or non-interactable button ignores its key too.
 

@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -8,14 +9,17 @@
 #include "app/CommandLine.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/input/Input.h"
+#include "platform/core/Log.h"
 #include "platform/input/Key.h"
+#include "platform/input/PointerInjector.h"
+#include "platform/ui/ClickProbe.h"
 #include "platform/ui/UiSystem.h"
 
 namespace sr {
 
 namespace {
-const char* const kActions[] = {"press",       "key",   "hold",   "autopilot", "wait-scene",
-                                "wait-active", "pause", "resume", "quit"};
+const char* const kActions[] = {"press", "click",       "drag",  "key",    "hold", "autopilot",
+                                "wait-scene",  "wait-active", "pause", "resume", "quit"};
 const char* const kInputs[] = {"throttle", "brake", "left", "right", "tiltup", "tiltdown"};
 
 bool read_seconds(const std::string& text, double& out) {
@@ -29,6 +33,21 @@ bool read_seconds(const std::string& text, double& out) {
     } catch (const std::exception&) {
         return false;
     }
+}
+// A coordinate of the reference canvas: a plain decimal from 0 to `max`.
+bool read_coordinate(const std::string& text, float max, float& out) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string::npos) return false;
+    double d = 0;
+    if (!read_seconds(text, d) || d > max) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+Vec2 coordinates(const ScriptLine& line, std::size_t first) {
+    Vec2 p;
+    read_coordinate(line.args[first], 1280, p.x);
+    read_coordinate(line.args[first + 1], 720, p.y);
+    return p;
 }
 }  // namespace
 
@@ -62,6 +81,19 @@ std::vector<ScriptLine> ScriptRunner::parse(const std::string& text, const std::
         if ((a == "press" || a == "key") && n != 1) fail(a + " takes one name");
         if (a == "key" && !key_from_name(line.args[0]))
             fail("unknown key \"" + line.args[0] + "\"");
+        if (a == "click" && n != 2) fail("click takes X and Y");
+        if (a == "drag" && n != 5) fail("drag takes X1 Y1 X2 Y2 and a number of seconds");
+        if (a == "click" || a == "drag") {
+            for (std::size_t i = 0; i + 1 < n && i < 4; i += 2) {
+                float v = 0;
+                if (!read_coordinate(line.args[i], 1280, v) ||
+                    !read_coordinate(line.args[i + 1], 720, v))
+                    fail("\"" + line.args[i] + " " + line.args[i + 1] +
+                         "\" is not a point of the 1280 x 720 canvas");
+            }
+            if (a == "drag" && !read_seconds(line.args[4], seconds))
+                fail("\"" + line.args[4] + "\" is not seconds");
+        }
         if (a == "hold") {
             if (n != 2) fail("hold takes an input and a number of seconds");
             bool input = false;
@@ -135,13 +167,10 @@ bool ScriptRunner::run(const ScriptLine& line) {
     World& w = world();
     const std::string& a = line.action;
     const double now = w.time().unscaled_time;
-    if (a == "press") {
-        if (!UiSystem::press_button(line.args[0]))
-            fail(line, "no active button named \"" + line.args[0] + "\" can be pressed");
+    if (a == "press" || a == "click" || a == "drag") {
+        return run_pointer(line);
     } else if (a == "key") {
-        Key key = *key_from_name(line.args[0]);
-        Input::instance().feed_key(key, true);
-        keys_up_next_.push_back(static_cast<int>(key));
+        w.service_or_add<PointerInjector>().tap_key(*key_from_name(line.args[0]));
     } else if (a == "hold") {
         double seconds = 0;
         read_seconds(line.args[1], seconds);
@@ -172,9 +201,55 @@ bool ScriptRunner::run(const ScriptLine& line) {
     return true;
 }
 
+bool ScriptRunner::run_pointer(const ScriptLine& line) {
+    World& w = world();
+    auto& injector = w.service_or_add<PointerInjector>();
+    UiSystem& ui = w.service_or_add<UiSystem>();
+    const std::string& a = line.action;
+    if (!gesture_) {
+        if (injector.busy()) return false;  // a key tapped just before is still going down
+        Gesture g;
+        g.clicks_before = ui.pointer_clicks();
+        ClickProbe probe(w);
+        if (a == "press") {
+            ClickAim aim = probe.aim(line.args[0]);
+            if (!aim.ok()) {
+                fail(line, "press " + line.args[0] + ": " + aim.fault);
+                return true;
+            }
+            g.target = aim.button;
+            g.point = aim.point;
+            injector.click(aim.point);
+        } else if (a == "click") {
+            g.point = probe.reference_to_screen(coordinates(line, 0));
+            log_info("script: click at (", g.point.x, ", ", g.point.y, ") lands on ",
+                     probe.caught_at(g.point));
+            injector.click(g.point);
+        } else {
+            double seconds = 0;
+            read_seconds(line.args[4], seconds);
+            Vec2 from = probe.reference_to_screen(coordinates(line, 0));
+            g.point = probe.reference_to_screen(coordinates(line, 2));
+            log_info("script: drag from (", from.x, ", ", from.y, ") on ", probe.caught_at(from));
+            injector.drag(from, g.point, seconds);
+        }
+        gesture_ = g;
+        return false;
+    }
+    if (injector.busy()) return false;
+    const Gesture g = *gesture_;
+    gesture_.reset();
+    // The button let go over must be the one pressed, as a player's click would have it.
+    if (g.target && (ui.pointer_clicks() == g.clicks_before || ui.last_clicked() != g.target)) {
+        char at[64];
+        std::snprintf(at, sizeof at, "(%.0f, %.0f)", g.point.x, g.point.y);
+        fail(line, "press " + line.args[0] + ": the click at " + at +
+                       " did not press it; it now lands on " + ClickProbe(w).caught_at(g.point));
+    }
+    return true;
+}
+
 void ScriptRunner::frame_begin() {
-    for (int k : keys_up_next_) Input::instance().feed_key(static_cast<Key>(k), false);
-    keys_up_next_.clear();
     const double now = world().time().unscaled_time;
     while (next_ < lines_.size() && !error_) {
         const ScriptLine& line = lines_[next_];

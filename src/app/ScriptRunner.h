@@ -1,19 +1,29 @@
 #pragma once
 // Plays a script of timed actions, one per line: `<delay> <action> [args]`, the delay in
 // seconds of the simulated clock after the previous line; `#` starts a comment. Actions:
-// press NAME, key NAME, hold INPUT SECONDS (throttle, brake, left, right, tiltup, tiltdown),
-// autopilot on|off, wait-scene INDEX [TIMEOUT], wait-active NAME [TIMEOUT], pause, resume,
-// quit. A line that cannot be read, a missing or inactive button or a wait that times out
-// stops the run with an error naming the line.
+// press NAME, click X Y, drag X1 Y1 X2 Y2 SECONDS, key NAME, hold INPUT SECONDS (throttle,
+// brake, left, right, tiltup, tiltdown), autopilot on|off, wait-scene INDEX [TIMEOUT],
+// wait-active NAME [TIMEOUT], pause, resume, quit. A line that cannot be read, a button a
+// player could not press (missing, hidden, covered, off screen, not interactable) or a wait
+// that times out stops the run with an error naming the line.
+//
+// Presses, clicks and drags are the mouse, fed through Input like the window's (X, Y are
+// pixels of the 1280 x 720 reference canvas, bottom-left origin); a press clicks the middle
+// of the button and its line ends once the click went through. Keys are tapped through
+// Input too.
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/core/Math.h"
 #include "platform/core/World.h"
 
 namespace sr {
+
+class Button;
 
 class ScriptError : public std::runtime_error {
   public:
@@ -50,7 +60,13 @@ class ScriptRunner : public System {
         std::string input;
         double until;
     };
+    struct Gesture {
+        const Button* target = nullptr;  // a press: the button it must click (compare only)
+        Vec2 point;
+        std::uint64_t clicks_before = 0;
+    };
     bool run(const ScriptLine& line);  // false: wait and try again next frame
+    bool run_pointer(const ScriptLine& line);
     void fail(const ScriptLine& line, const std::string& message);
     void apply_holds();
 
@@ -60,7 +76,7 @@ class ScriptRunner : public System {
     double line_started_ = 0;  // simulated time the previous line finished
     double wait_started_ = -1;
     std::vector<Hold> holds_;
-    std::vector<int> keys_up_next_;
+    std::optional<Gesture> gesture_;
     std::optional<std::string> error_;
 };
 

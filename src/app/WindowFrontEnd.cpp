@@ -90,7 +90,7 @@ double WindowFrontEnd::next_frame_dt() {
 }
 
 void WindowFrontEnd::after_frame() {
-    if (window_) KeyShortcuts::apply(world_);
+    KeyShortcuts::apply(world_);  // a script's key taps headless, as the window's keys
     const auto& times = options_.screenshot_at;
     if (next_shot_ >= times.size()) return;
     const double now = world_.time().unscaled_time;

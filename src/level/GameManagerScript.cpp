@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "state/PrefsStore.h"
+#include "platform/core/References.h"
 
 namespace sr {
 
@@ -253,5 +254,17 @@ void GameManagerScript::bind(OperationTable<GameManagerScript>& ops) {
         .add("RCar", &GameManagerScript::RCar)
         .add("CarParentNull", &GameManagerScript::CarParentNull);
 }
+
+namespace {
+// What it needs from the scene to act; the rest it reads behind a null check.
+const bool kReferencesDeclared = declare_references<GameManagerScript>([](const GameManagerScript& c, ReferenceCheck& r) {
+    r.need("ui", c.ui);
+    r.need("ResetB", c.ResetB);
+    r.need("Vehicle", c.Vehicle);
+    r.need("timerText", c.timerText);
+    r.need("ALLlevels", c.ALLlevels);
+    r.need("Vehicles", c.Vehicles);
+});
+}  // namespace
 
 }  // namespace sr

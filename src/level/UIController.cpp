@@ -24,6 +24,7 @@
 #include "services/AdsManager.h"
 #include "state/Analytics.h"
 #include "state/PrefsStore.h"
+#include "platform/core/References.h"
 
 namespace sr {
 
@@ -496,5 +497,20 @@ void UIController::bind(OperationTable<UIController>& ops) {
         .add("GiveCoins", &UIController::GiveCoins)
         .add("WatchVideo", &UIController::WatchVideo);
 }
+
+namespace {
+// What it needs from the scene to act; the rest it reads behind a null check.
+const bool kReferencesDeclared = declare_references<UIController>([](const UIController& c, ReferenceCheck& r) {
+    r.need("InGameUI", c.InGameUI);
+    r.need("PausePanel", c.PausePanel);
+    r.need("PauseButton", c.PauseButton);
+    r.need("LevelCompleteP", c.LevelCompleteP);
+    r.need("LevelFailedP", c.LevelFailedP);
+    r.need("countdownobj", c.countdownobj);
+    r.need("gm", c.gm);
+    r.need("coinstext", c.coinstext);
+    r.need("levelNoGP", c.levelNoGP);
+});
+}  // namespace
 
 }  // namespace sr

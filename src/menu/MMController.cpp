@@ -12,6 +12,7 @@
 #include "services/AdsManager.h"
 #include "state/Analytics.h"
 #include "state/PrefsStore.h"
+#include "platform/core/References.h"
 
 namespace sr {
 
@@ -427,5 +428,25 @@ void MMController::bind(OperationTable<MMController>& ops) {
         .add("LoadStuntLevel", &MMController::LoadStuntLevel)
         .add("GiveReward", &MMController::GiveReward);
 }
+
+namespace {
+// What it needs from the scene to act; the rest it reads behind a null check.
+const bool kReferencesDeclared = declare_references<MMController>([](const MMController& c, ReferenceCheck& r) {
+    r.need("MMPanel", c.MMPanel);
+    r.need("CarSelectPanel", c.CarSelectPanel);
+    r.need("characterpanel", c.characterpanel);
+    r.need("modesSelection", c.modesSelection);
+    r.need("levelspanel", c.levelspanel);
+    r.need("selectLevel", c.selectLevel);
+    r.need("loading", c.loading);
+    r.need("FadePanel", c.FadePanel);
+    r.need("ClaimReawardPanel", c.ClaimReawardPanel);
+    r.need("Dailyrew", c.Dailyrew);
+    r.need("SettingsPanel", c.SettingsPanel);
+    r.need("exitPanel", c.exitPanel);
+    r.need("MMItems", c.MMItems);
+    r.need("allLevels", c.allLevels);
+});
+}  // namespace
 
 }  // namespace sr

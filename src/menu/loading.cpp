@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
 #include "state/PrefsStore.h"
+#include "platform/core/References.h"
 
 namespace sr {
 
@@ -98,5 +99,13 @@ Routine loading::st() {
 }
 
 void loading::bind(OperationTable<loading>&) {}
+
+namespace {
+// What it needs from the scene to act; the rest it reads behind a null check.
+const bool kReferencesDeclared = declare_references<loading>([](const loading& c, ReferenceCheck& r) {
+    r.need("Mainmenu", c.Mainmenu);
+    r.need("fadePanel", c.fadePanel);
+});
+}  // namespace
 
 }  // namespace sr

@@ -71,7 +71,7 @@ TEST(HelicopterTest, SkippingTheFlightSetsTheVehicleDownAndTheCountdownReleasesI
     game.play_level(kHelicopterLevel);
     game.run_until([] { return false; }, 1);
     UIController& ui = *game.ui();
-    ASSERT_TRUE(UiSystem::press_button("SkipButton"));
+    ASSERT_TRUE(game.click("SkipButton"));
     EXPECT_FALSE(car(game).transform().parent());
     const Vec3 spawn = ui.HelicopTarget2->transform().position();
     EXPECT_LT(distance(car(game).transform().position(), spawn), 0.01f);

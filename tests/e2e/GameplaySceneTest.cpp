@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "RunKit.h"
 #include "content/GameScenes.h"
 #include "content/LevelLoader.h"
 #include "level/GameManagerScript.h"
@@ -95,7 +96,7 @@ TEST_F(GameplaySceneTest, QuittingFromTheExitPromptStoresTheDailyReminder) {
     world.step();
     input.feed_key(Key::Escape, false);
     world.run_for(1.0);  // the prompt opens
-    ASSERT_TRUE(UiSystem::press_button("ExitYes"));
+    ASSERT_TRUE(test::click(world, "ExitYes"));
     world.step();
     ASSERT_TRUE(world.quit_requested());
     EXPECT_TRUE(notifications.pending().empty()) << "nothing until the run ends";

@@ -2,7 +2,11 @@
 // A whole game as the command line sets it up, in memory: store, driving axes, run report,
 // autopilot (and autoplay when asked), the game's scenes.
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -17,11 +21,30 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/input/PointerInjector.h"
+#include "platform/ui/ClickProbe.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
 
 namespace sr::test {
+
+// A player's click on the button of that name: the mouse down and up at its middle, through
+// the hit test. A test failure naming what is wrong when a player could not press it; true
+// once the click went through.
+inline bool click(World& world, std::string_view name) {
+    ClickAim aim = ClickProbe(world).aim(name);
+    if (!aim.ok()) {
+        ADD_FAILURE() << "press " << name << ": " << aim.fault;
+        return false;
+    }
+    UiSystem& ui = world.service_or_add<UiSystem>();
+    const std::uint64_t before = ui.pointer_clicks();
+    auto& injector = world.service_or_add<PointerInjector>();
+    injector.click(aim.point);
+    while (injector.busy()) world.step();
+    return ui.pointer_clicks() > before && ui.last_clicked() == aim.button;
+}
 
 struct Game {
     explicit Game(unsigned seed, std::vector<int> autoplay = {}, bool with_autoplay = false) {
@@ -54,8 +77,9 @@ struct Game {
     bool read_briefing() const {
         UIController* u = ui();
         if (!u || !u->MideBriefPanel || !u->MideBriefPanel->active_in_hierarchy()) return false;
-        return UiSystem::press_button("MidBriefOk");
+        return test::click(*world, "MidBriefOk");
     }
+    bool click(std::string_view name) { return test::click(*world, name); }
     // Steps until `done` holds or `seconds` of simulated time pass; true when it held.
     template <class F>
     bool run_until(F done, double seconds) {

@@ -118,7 +118,7 @@ TEST(TypicalRunTest, AReviveRestartsAtTheCheckpoint) {
     game.world->service<DrivingAxes>()->brake = 1;
     ASSERT_TRUE(game.run_until([&] { return game.panel(false); }, 200));
     game.world->service<DrivingAxes>()->brake = 0;
-    ASSERT_TRUE(UiSystem::press_button("ReviveButton"));
+    ASSERT_TRUE(game.click("ReviveButton"));
     ASSERT_TRUE(game.run_until(
         [&] {
             return game.world->active_scene().name() == "Gameplay" && game.gm() &&
@@ -140,7 +140,7 @@ TEST(TypicalRunTest, TheLastLevelLeadsToTheMenuWithItsDirectEntry) {
     ASSERT_TRUE(game.run_until([&] { return game.panel(true); }, 300));
     EXPECT_EQ(PrefsStore::GetInt(keys::LevelNo), 31);
     game.world->run_for(5);
-    ASSERT_TRUE(UiSystem::press_button("NextButton"));
+    ASSERT_TRUE(game.click("NextButton"));
     ASSERT_TRUE(game.run_until([&] { return game.world->active_scene().build_index() == 1; }, 10));
     EXPECT_TRUE(MMController::DirectLS);
 }
@@ -161,7 +161,7 @@ TEST(TypicalRunTest, EscapeFreezesTheLevelUnderTheExitPromptAndClosingResumes) {
     const float clock = game.gm()->Level_clockTime;
     game.world->run_for(3);
     EXPECT_EQ(game.gm()->Level_clockTime, clock) << "frozen under the prompt";
-    ASSERT_TRUE(UiSystem::press_button("ExitNo"));
+    ASSERT_TRUE(game.click("ExitNo"));
     game.world->step(2);
     EXPECT_EQ(game.world->time().time_scale, 1.0f);
     game.world->run_for(1);
@@ -187,12 +187,18 @@ TEST(TypicalRunTest, TheMenusBackPathsReturnToTheirPanels) {
         const char* press;
         const char* then_shown;
     };
+    // The daily reward and the welcome reward cover the menu first; a player answers them.
+    for (const char* prompt : {"CloseDaily", "ClaimReward"}) {
+        ASSERT_TRUE(game.run_until([&] { return ClickProbe(*game.world).aim(prompt).ok(); }, 15))
+            << prompt;
+        ASSERT_TRUE(game.click(prompt)) << prompt;
+    }
     // Into the garage and back, into driver selection and back.
     const Step steps[] = {{"PlayButton", "BackCar"}, {"BackCar", "PlayButton"}};
     for (const Step& s : steps) {
         ASSERT_TRUE(game.run_until([&] { return shown(s.press); }, 15)) << s.press;
         game.world->run_for(1);
-        ASSERT_TRUE(UiSystem::press_button(s.press)) << s.press;
+        ASSERT_TRUE(game.click(s.press)) << s.press;
         game.world->step(1);
         EXPECT_FALSE(shown(s.then_shown) && std::string(s.then_shown) == "PlayButton")
             << "the main panel is not back at once";

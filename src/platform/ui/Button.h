@@ -1,8 +1,8 @@
 #pragma once
-// A button. click() is the one path every press takes (the pointer released over it, the
-// script runner pressing it by name, tests): it invokes on_click only when the button is on
-// an active object, enabled, interactable and not under a non-interactable CanvasGroup, and
-// does nothing otherwise.
+// A button. click() is the one path every press takes (the pointer released over it, a key
+// that stands for it, tests): it invokes on_click only when the button is on an active
+// object, enabled, interactable and not under a non-interactable CanvasGroup, and does
+// nothing otherwise. Scripts and autoplay press through the pointer, never click() itself.
 
 #include "platform/core/Component.h"
 #include "platform/core/Fresh.h"

@@ -271,7 +271,10 @@ void UiSystem::release(Pointer& ptr, bool click) {
     if (DrivingButton* d = ptr.hold.get()) d->release();
     if (Button* b = ptr.button.get()) {
         b->set_pressed(false);
-        if (click && hit_test(ptr.position) == b) b->click();
+        if (click && hit_test(ptr.position) == b && b->click()) {
+            ++clicks_;
+            last_clicked_ = b;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 // raycast_target (or a control of their own) and no CanvasGroup above lets it through;
 // the topmost one decides, so a panel covers the buttons behind it.
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -71,9 +72,16 @@ class UiSystem : public System {
     Button* hit_test(Vec2 p) const;
     std::vector<UiDrawItem> draw_list() const;
 
-    // Clicks the button on the active object of that name (the script runner's press);
-    // false, with a warning, when there is none or it cannot click.
+    // Clicks the button on the active object of that name directly, past the hit test: for
+    // tests of a component against a fixture. Whatever drives a real scene clicks through
+    // the pointer (ClickProbe, PointerInjector). False, with a warning, when there is none or
+    // it cannot click.
     static bool press_button(std::string_view object_name);
+
+    // Clicks the pointer has made so far, and the button of the latest (compare only: it
+    // may be gone since).
+    std::uint64_t pointer_clicks() const { return clicks_; }
+    const Button* last_clicked() const { return last_clicked_; }
 
   private:
     struct Pointer {
@@ -92,6 +100,8 @@ class UiSystem : public System {
     void release(Pointer& ptr, bool click);
 
     std::vector<Pointer> pointers_;
+    std::uint64_t clicks_ = 0;
+    const Button* last_clicked_ = nullptr;
 };
 
 }  // namespace sr

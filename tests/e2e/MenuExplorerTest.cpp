@@ -1,0 +1,214 @@
+// The menu explorer on a small fixture menu (it must find what was planted there) and on the
+// game's own menu from a fresh store and from a rich one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/EngineServices.h"
+#include "app/MenuExplorer.h"
+#include "menu/MenuKit.h"
+#include "platform/core/World.h"
+#include "platform/sdk/AnalyticsSdk.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "state/Statics.h"
+
+namespace sr {
+namespace {
+
+using namespace menu_kit;
+
+// Home (Play starts the level, Options and Trap open their panels, Shine does nothing);
+// Options has a way back. Trap has one too unless the dead end is planted: then only a
+// button that does nothing. With a broken way home, Options' back shows the home panel with
+// its buttons switched off.
+std::unique_ptr<World> fixture_world(bool dead_end, bool broken_home = false) {
+    reset_statics();
+    auto w = std::make_unique<World>();
+    w->add_service<KeyValueStore>();
+    w->add_service<AnalyticsSdk>();
+    add_engine_services(*w);
+    w->add_scene("Menu", [dead_end, broken_home](World& w, Scene&) {
+        GameObject& ui = canvas(w, "Canvas");
+        GameObject& home = panel(w, ui.transform(), "Home");
+        GameObject& options = panel(w, ui.transform(), "Options");
+        GameObject& trap = panel(w, ui.transform(), "Trap");
+        auto go = [&w](GameObject& from, GameObject& to) {
+            return [&w, f = Ref<GameObject>(from), t = Ref<GameObject>(to)] {
+                if (f) f->set_active(false);
+                if (t) t->set_active(true);
+            };
+        };
+        auto add = [&w](GameObject& parent, const char* name, Vec2 at,
+                        std::function<void()> fn) {
+            Button& b = button(w, parent.transform(), name, name, at, {200, 60}, nullptr, "");
+            if (fn) b.on_click.add_listener(std::move(fn));
+        };
+        add(home, "Play", {0.5f, 0.7f}, [&w] { w.load_scene("Gameplay"); });
+        add(home, "OpenOptions", {0.5f, 0.55f}, go(home, options));
+        add(home, "OpenTrap", {0.5f, 0.4f}, go(home, trap));
+        add(home, "Shine", {0.5f, 0.25f}, nullptr);
+        if (broken_home)
+            add(options, "Back", {0.5f, 0.2f}, [back = go(options, home), h = Ref<GameObject>(home)] {
+                back();
+                for (Transform* t : h->transform().children()) t->game_object().set_active(false);
+            });
+        else
+            add(options, "Back", {0.5f, 0.2f}, go(options, home));
+        if (dead_end)
+            add(trap, "Stuck", {0.5f, 0.2f}, nullptr);
+        else
+            add(trap, "Back", {0.5f, 0.2f}, go(trap, home));
+        options.set_active(false);
+        trap.set_active(false);
+    });
+    w->add_scene("Gameplay", [](World& w, Scene&) { w.create_object("Level"); });
+    w->load_scene(0);
+    return w;
+}
+
+ExplorerSetup fixture_setup(bool dead_end, bool broken_home = false) {
+    ExplorerSetup s;
+    s.make_world = [dead_end, broken_home] { return fixture_world(dead_end, broken_home); };
+    s.menu_scene = "Menu";
+    s.quiet_seconds = s.opening_quiet_seconds = 0.3;
+    return s;
+}
+
+TEST(MenuExplorerTest, FindsThePlantedDeadEndAndTheButtonThatDoesNothing) {
+    ExplorerReport r = explore_menu(fixture_setup(true));
+    const std::set<std::string> faults(r.faults.begin(), r.faults.end());
+    EXPECT_EQ(faults, (std::set<std::string>{"dead end at [Canvas, Trap]",
+                                             "no effect: Canvas/Home/Shine",
+                                             "no effect: Canvas/Trap/Stuck"}));
+    EXPECT_EQ(r.dead_ends, 1);
+    EXPECT_EQ(r.states, 3) << "home, options, trap";
+    EXPECT_EQ(r.buttons, 6);
+    reset_statics();
+}
+
+// The home panel looks the same from afar, but nothing on it can be pressed any more.
+TEST(MenuExplorerTest, AHomePanelWithoutItsButtonsIsADeadEnd) {
+    ExplorerSetup s = fixture_setup(false, true);
+    s.decorative = {"Canvas/Home/Shine"};
+    ExplorerReport r = explore_menu(s);
+    // Options too: its only way out leads there.
+    EXPECT_EQ(r.faults, (std::vector<std::string>{"dead end at [Canvas, Home]",
+                                                  "dead end at [Canvas, Options]"}));
+    ASSERT_EQ(r.where.size(), 2u);
+    EXPECT_EQ(r.where[0], "OpenOptions > Back");
+    EXPECT_EQ(r.dead_ends, 2);
+    reset_statics();
+}
+
+// A shop on the home panel: one honest purchase, one that takes the coins and gives
+// nothing, one that overdraws.
+TEST(MenuExplorerTest, CoinsPaidForNothingAndCoinsBelowZeroAreFaults) {
+    ExplorerSetup s;
+    s.menu_scene = "Menu";
+    s.quiet_seconds = s.opening_quiet_seconds = 0.3;
+    s.make_world = [] {
+        reset_statics();
+        auto w = std::make_unique<World>();
+        w->add_service<KeyValueStore>().set_int("Coins", 100);
+        add_engine_services(*w);
+        w->add_scene("Menu", [](World& w, Scene&) {
+            GameObject& ui = canvas(w, "Canvas");
+            GameObject& home = panel(w, ui.transform(), "Home");
+            auto add = [&w, &home](const char* name, Vec2 at, std::function<void()> fn) {
+                button(w, home.transform(), name, name, at, {200, 60}, nullptr, "")
+                    .on_click.add_listener(std::move(fn));
+            };
+            KeyValueStore* kv = w.service<KeyValueStore>();
+            add("Play", {0.5f, 0.8f}, [&w] { w.load_scene("Gameplay"); });
+            add("BuyCar", {0.5f, 0.6f}, [kv] {
+                kv->set_int("Coins", kv->get_int("Coins", 0) - 10);
+                kv->set_int("Cars1", 1);
+            });
+            add("PayNothing", {0.5f, 0.4f}, [kv] { kv->set_int("Coins", kv->get_int("Coins", 0) - 10); });
+            add("Overdraw", {0.5f, 0.2f}, [kv] { kv->set_int("Coins", -5); });
+        });
+        w->add_scene("Gameplay", [](World& w, Scene&) { w.create_object("Level"); });
+        w->load_scene(0);
+        return w;
+    };
+    s.max_depth = 1;
+    ExplorerReport r = explore_menu(s);
+    EXPECT_EQ(r.faults, (std::vector<std::string>{
+                            "coins went negative after Canvas/Home/Overdraw",
+                            "paid coins and nothing came to be owned after Canvas/Home/Overdraw",
+                            "paid coins and nothing came to be owned after Canvas/Home/PayNothing"}));
+    reset_statics();
+}
+
+TEST(MenuExplorerTest, ASoundFixtureMenuHasNoFaultOnceItsDecorationIsListed) {
+    ExplorerSetup s = fixture_setup(false);
+    s.decorative = {"Canvas/Home/Shine"};
+    ExplorerReport r = explore_menu(s);
+    EXPECT_TRUE(r.faults.empty()) << r.to_json().dump(1);
+    EXPECT_EQ(r.dead_ends, 0);
+    reset_statics();
+}
+
+// The faults the game's menu has today. Each is a stable text from the report; the menu's
+// fixes remove them, and then they go from this list. A fault not in it fails the test.
+const std::set<std::string> kKnownFaults = {
+    // HOME from the vehicle panel (PLAY > HOME) brings the main panel back without a button
+    // on it; the same with the crew panels still up over it.
+    "dead end at [CrewCanvas, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
+    "dead end at [CrewCanvas, CrewPanel, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
+    "dead end at [CrewCanvas, CrewPanel, LoadoutPanel, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
+    // The loadout carousel indexes an empty price list.
+    "content fault in LoadoutPanel / WeaponselectionController (routine): index 0 outside "
+    "price of 0",
+    // The crew and loadout arrows change nothing a player can see.
+    "no effect: CrewCanvas/CrewPanel/CrewNext",
+    "no effect: CrewCanvas/CrewPanel/CrewPrev",
+    "no effect: CrewCanvas/LoadoutPanel/LoadoutNext",
+    "no effect: CrewCanvas/LoadoutPanel/LoadoutPrev",
+    // The swipe garage's buy button says nothing when the coins do not cover the price.
+    "no effect: MenuCanvas/MainMenu/CarSelectPanel/Garage/coins_Button",
+    // The stunt start on the vehicle panel does nothing.
+    "no effect: MenuCanvas/MainMenu/CarSelectPanel/StuntStart",
+    // Popups that leave the button that opened them pressable behind them: pressed again
+    // later, it does nothing (the exit prompt, the crew panel, the garage from the levels).
+    "no effect: MenuCanvas/MainMenu/MMPanel/ExitButton",
+    "no effect: MenuCanvas/MainMenu/characterpanel/CrewButton",
+    "no effect: MenuCanvas/MainMenu/levelspanel/GarageLevels",
+    // The level panel stays pressable under the vehicle panel its garage button opens: a
+    // level chosen before is chosen again for nothing.
+    "no effect: MenuCanvas/MainMenu/levelspanel/Scroll View/Content/Level1",
+    "no effect: MenuCanvas/MainMenu/levelspanel/Scroll View/Content/Level21",
+    // With every level unlocked, the level panel's unlock button does nothing.
+    "no effect: MenuCanvas/MainMenu/levelspanel/UnlockNext",
+};
+
+void expect_only_known_faults(const ExplorerReport& r) {
+    for (std::size_t i = 0; i < r.faults.size(); ++i)
+        EXPECT_TRUE(kKnownFaults.count(r.faults[i]))
+            << "a new fault: " << r.faults[i] << "\n  first met after " << r.where[i];
+    EXPECT_GT(r.states, 20);
+    EXPECT_GT(r.buttons, 40);
+}
+
+TEST(MenuExplorerTest, TheMenuFromAFreshStoreHasOnlyItsKnownFaults) {
+    ExplorerSetup s;
+    s.make_world = [] { return make_explorer_world({}); };
+    ExplorerReport r = explore_menu(s);
+    expect_only_known_faults(r);
+    reset_statics();
+}
+
+TEST(MenuExplorerTest, TheMenuWithEverythingUnlockedHasOnlyItsKnownFaults) {
+    ExplorerSetup s;
+    s.make_world = [] { return make_explorer_world(rich_store()); };
+    ExplorerReport r = explore_menu(s);
+    expect_only_known_faults(r);
+    reset_statics();
+}
+
+}  // namespace
+}  // namespace sr
