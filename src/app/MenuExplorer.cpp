@@ -199,6 +199,7 @@ struct Node {
     bool expanded = false;
     bool exits = false;  // a click from here starts a level, leaves the menu or quits
     int same = -1;       // the first state with these panels, walked in this one's stead
+    int parent = -1;     // the state whose click led here first
     std::vector<int> next;
 };
 
@@ -345,9 +346,14 @@ ExplorerReport Walk::run() {
                                      after.pages != before.pages || after.toasts != before.toasts ||
                                      after.active_objects != before.active_objects;
                 const std::string plain = b.substr(0, b.find('#'));
-                // Pressed again right after it did its work (a chosen level chosen again) is
-                // no fault of its own.
-                const bool again = !nodes_[n].path.empty() && nodes_[n].path.back() == b;
+                // Pressed again after it did its work on this same screen (a chosen level
+                // chosen again) is no fault of its own.
+                bool again = false;
+                for (int m = n; m > 0 && !again; m = nodes_[m].parent) {
+                    again = nodes_[m].path.back() == b;
+                    const int up = nodes_[m].parent;
+                    if (up < 0 || nodes_[up].obs.panels != nodes_[m].obs.panels) break;
+                }
                 if (!changed && !again && !setup_.decorative.count(plain))
                     fault("no effect: " + plain, where + " in " + describe_panels(before.panels));
                 if (left) {
@@ -359,6 +365,7 @@ ExplorerReport Walk::run() {
                     Node child;
                     child.path = path;
                     child.depth = depth + 1;
+                    child.parent = n;
                     auto [ps, fresh] =
                         panel_sets.try_emplace(looks(after), static_cast<int>(nodes_.size()));
                     if (!fresh) child.same = ps->second;

@@ -13,7 +13,8 @@
 #include "app/EngineServices.h"
 #include "app/ScriptRunner.h"
 #include "content/GameScenes.h"
-#include "garage/swipejhaz.h"
+#include "menu/MMController.h"
+#include "platform/ui/Image.h"
 #include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdMediation.h"
@@ -55,10 +56,10 @@ struct ScriptedGame {
     ScriptRunner* runner = nullptr;
 };
 
-// Into the menu: it shows once the entry screen has faded; the daily reward comes up
-// first and the welcome reward after it.
+// Into the menu: it shows once the entry screen has faded; the welcome reward comes up
+// first and the daily reward after it.
 const std::string kMenu = "0 wait-scene 1 5\n0 wait-active Play\n";
-const std::string kMenuClear = kMenu + "3 press CloseDaily\n1 press ClaimReward\n3 press Play\n";
+const std::string kMenuClear = kMenu + "3 press ClaimReward\n1 press CloseDaily\n3 press Play\n";
 
 TEST(ScriptRunnerTest, APressAPlayerCouldNotMakeFailsNamingWhatCaughtTheClick) {
     struct Case {
@@ -69,13 +70,13 @@ TEST(ScriptRunnerTest, APressAPlayerCouldNotMakeFailsNamingWhatCaughtTheClick) {
     const Case cases[] = {
         {"under the full-screen fade as the menu comes up", kMenu + "0 press Play\n",
          "s.txt line 3: press Play: \"MenuCanvas/MainMenu/MMPanel/Play\" is"},
-        {"under the daily reward panel", kMenu + "3 press Play\n",
+        {"under the welcome reward panel", kMenu + "3 press Play\n",
          "s.txt line 3: press Play: \"MenuCanvas/MainMenu/MMPanel/Play\" is covered: a click at "
-         "(640, 374) lands on \"MenuCanvas/MainMenu/Dailyrew/DailyWindow\""},
-        {"under the welcome reward panel", kMenu + "3 press CloseDaily\n1 press Play\n",
-         "s.txt line 4: press Play: \"MenuCanvas/MainMenu/MMPanel/Play\" is covered: a click at "
          "(640, 374) lands on \"MenuCanvas/MainMenu/ClaimReawardPanel\""},
-        {"on the closed vehicle panel", kMenu + "3 press CloseDaily\n1 press ClaimReward\n3 press GoButton\n",
+        {"under the daily reward panel", kMenu + "3 press ClaimReward\n1 press Play\n",
+         "s.txt line 4: press Play: \"MenuCanvas/MainMenu/MMPanel/Play\" is covered: a click at "
+         "(640, 374) lands on \"MenuCanvas/MainMenu/Dailyrew/DailyWindow\""},
+        {"on the closed vehicle panel", kMenu + "3 press ClaimReward\n1 press CloseDaily\n3 press GoButton\n",
          "s.txt line 5: press GoButton: no active object is named \"GoButton\" "
          "(\"MenuCanvas/MainMenu/CarSelectPanel/VehicleCarousel/GoButton\" is below "
          "\"MenuCanvas/MainMenu/CarSelectPanel\", which is switched off)"},
@@ -99,19 +100,23 @@ TEST(ScriptRunnerTest, TheSameButtonsPressedOnceAPlayerSeesThemReachALevel) {
 }
 
 TEST(ScriptRunnerTest, ClicksAndDragsArePointsOfTheReferenceCanvas) {
-    // PLAY sits at (640, 374) of the 1280 x 720 canvas; the garage window at (256, 396).
+    // PLAY sits at (640, 374) of the 1280 x 720 canvas, and so does the level pages' view.
     ScriptedGame game(kMenu +
-                      "3 press CloseDaily\n1 press ClaimReward\n3 click 640 374\n5 "
-                      "drag 380 400 130 400 0.3\n2 quit\n");
+                      "3 press ClaimReward\n1 press CloseDaily\n3 click 640 374\n5 press GoButton\n"
+                      "5 press GoButton\n5 drag 900 374 500 374 0.3\n2 quit\n");
     EXPECT_EQ(game.run(), "");
-    auto* garage = game.world->find_object_of_type<swipejhaz>();
-    ASSERT_NE(garage, nullptr) << "the click opened the vehicle panel";
-    EXPECT_EQ(garage->currentIndex, 1) << "the drag to the left moved the garage on a card";
+    auto* mm = game.world->find_object_of_type<MMController>();
+    ASSERT_NE(mm, nullptr);
+    ASSERT_TRUE(mm->levelspanel && mm->levelspanel->active_in_hierarchy())
+        << "the click opened the garage, and on to the levels";
+    EXPECT_TRUE(mm->dot2->enabled()) << "the drag to the left turned to the second page";
 
     // A click on nothing presses nothing, and is no error.
-    ScriptedGame empty(kMenu + "3 press CloseDaily\n1 press ClaimReward\n3 click 20 700\n5 quit\n");
+    ScriptedGame empty(kMenu + "3 press ClaimReward\n1 press CloseDaily\n3 click 20 700\n5 quit\n");
     EXPECT_EQ(empty.run(), "");
-    EXPECT_EQ(empty.world->find_object_of_type<swipejhaz>(), nullptr);
+    auto* still = empty.world->find_object_of_type<MMController>();
+    ASSERT_NE(still, nullptr);
+    EXPECT_TRUE(still->MMPanel && still->MMPanel->active_in_hierarchy()) << "still the main menu";
 }
 
 // A key tapped by a script reaches the game as the window's key would: P stands for the

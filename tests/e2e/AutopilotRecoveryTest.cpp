@@ -38,6 +38,7 @@ TEST(AutopilotRecoveryTest, StuckAgainstAWallWithTheThrottleOnItPressesReset) {
     const bool reset = game.run_until([&] { return game.pilot->resets() > 0; }, 4);
     EXPECT_TRUE(reset) << "no RESET at speed " << game.pilot->target_kmh();
     EXPECT_EQ(game.pilot->restarts(), 0);
+    game.world->run_for(0.1);  // the click lands on the next frame
     auto* button = game.gm()->ResetB->get_component<Button>();
     EXPECT_FALSE(button->interactable()) << "the HUD's RESET was pressed: it rests two seconds";
 }

@@ -11,6 +11,7 @@
 #include "app/MenuExplorer.h"
 #include "menu/MenuKit.h"
 #include "platform/core/World.h"
+#include "platform/device/Display.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -153,62 +154,40 @@ TEST(MenuExplorerTest, ASoundFixtureMenuHasNoFaultOnceItsDecorationIsListed) {
     reset_statics();
 }
 
-// The faults the game's menu has today. Each is a stable text from the report; the menu's
-// fixes remove them, and then they go from this list. A fault not in it fails the test.
-const std::set<std::string> kKnownFaults = {
-    // HOME from the vehicle panel (PLAY > HOME) brings the main panel back without a button
-    // on it; the same with the crew panels still up over it.
-    "dead end at [CrewCanvas, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
-    "dead end at [CrewCanvas, CrewPanel, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
-    "dead end at [CrewCanvas, CrewPanel, LoadoutPanel, MenuCanvas, MainMenu, Dailyrew, MMPanel]",
-    // The loadout carousel indexes an empty price list.
-    "content fault in LoadoutPanel / WeaponselectionController (routine): index 0 outside "
-    "price of 0",
-    // The crew and loadout arrows change nothing a player can see.
-    "no effect: CrewCanvas/CrewPanel/CrewNext",
-    "no effect: CrewCanvas/CrewPanel/CrewPrev",
-    "no effect: CrewCanvas/LoadoutPanel/LoadoutNext",
-    "no effect: CrewCanvas/LoadoutPanel/LoadoutPrev",
-    // The swipe garage's buy button says nothing when the coins do not cover the price.
-    "no effect: MenuCanvas/MainMenu/CarSelectPanel/Garage/coins_Button",
-    // The stunt start on the vehicle panel does nothing.
-    "no effect: MenuCanvas/MainMenu/CarSelectPanel/StuntStart",
-    // Popups that leave the button that opened them pressable behind them: pressed again
-    // later, it does nothing (the exit prompt, the crew panel, the garage from the levels).
-    "no effect: MenuCanvas/MainMenu/MMPanel/ExitButton",
-    "no effect: MenuCanvas/MainMenu/characterpanel/CrewButton",
-    "no effect: MenuCanvas/MainMenu/levelspanel/GarageLevels",
-    // The level panel stays pressable under the vehicle panel its garage button opens: a
-    // level chosen before is chosen again for nothing.
-    "no effect: MenuCanvas/MainMenu/levelspanel/Scroll View/Content/Level1",
-    "no effect: MenuCanvas/MainMenu/levelspanel/Scroll View/Content/Level21",
-    // With every level unlocked, the level panel's unlock button does nothing.
-    "no effect: MenuCanvas/MainMenu/levelspanel/UnlockNext",
+// The game's own menu, walked from a fresh store and from a rich one, in landscape and
+// upright: no dead end, no button that does nothing, no fault of any kind.
+struct MenuWalk {
+    const char* what;
+    bool rich;
+    int width, height;
 };
 
-void expect_only_known_faults(const ExplorerReport& r) {
-    for (std::size_t i = 0; i < r.faults.size(); ++i)
-        EXPECT_TRUE(kKnownFaults.count(r.faults[i]))
-            << "a new fault: " << r.faults[i] << "\n  first met after " << r.where[i];
-    EXPECT_GT(r.states, 20);
+class MenuExplorerWalkTest : public ::testing::TestWithParam<MenuWalk> {};
+
+TEST_P(MenuExplorerWalkTest, TheGamesMenuHasNoFault) {
+    const MenuWalk w = GetParam();
+    ExplorerSetup s;
+    s.make_world = [w] {
+        auto world = make_explorer_world(w.rich ? rich_store()
+                                                : std::vector<std::pair<std::string, int>>{});
+        world->service_or_add<Display>().set_actual_size(w.width, w.height);
+        return world;
+    };
+    ExplorerReport r = explore_menu(s);
+    EXPECT_TRUE(r.faults.empty()) << r.to_json().dump(1);
+    EXPECT_EQ(r.dead_ends, 0);
+    EXPECT_GT(r.states, 20) << "it walked the menu";
     EXPECT_GT(r.buttons, 40);
-}
-
-TEST(MenuExplorerTest, TheMenuFromAFreshStoreHasOnlyItsKnownFaults) {
-    ExplorerSetup s;
-    s.make_world = [] { return make_explorer_world({}); };
-    ExplorerReport r = explore_menu(s);
-    expect_only_known_faults(r);
     reset_statics();
 }
 
-TEST(MenuExplorerTest, TheMenuWithEverythingUnlockedHasOnlyItsKnownFaults) {
-    ExplorerSetup s;
-    s.make_world = [] { return make_explorer_world(rich_store()); };
-    ExplorerReport r = explore_menu(s);
-    expect_only_known_faults(r);
-    reset_statics();
-}
+INSTANTIATE_TEST_SUITE_P(
+    StoresAndOrientations, MenuExplorerWalkTest,
+    ::testing::Values(MenuWalk{"FreshLandscape", false, 1280, 720},
+                      MenuWalk{"RichLandscape", true, 1280, 720},
+                      MenuWalk{"FreshUpright", false, 720, 1280},
+                      MenuWalk{"RichUpright", true, 720, 1280}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace sr

@@ -187,8 +187,8 @@ TEST(TypicalRunTest, TheMenusBackPathsReturnToTheirPanels) {
         const char* press;
         const char* then_shown;
     };
-    // The daily reward and the welcome reward cover the menu first; a player answers them.
-    for (const char* prompt : {"CloseDaily", "ClaimReward"}) {
+    // The welcome reward and then the daily reward cover the menu first; a player answers them.
+    for (const char* prompt : {"ClaimReward", "CloseDaily"}) {
         ASSERT_TRUE(game.run_until([&] { return ClickProbe(*game.world).aim(prompt).ok(); }, 15))
             << prompt;
         ASSERT_TRUE(game.click(prompt)) << prompt;
