@@ -228,8 +228,8 @@ LevelHud build_level_hud(World& w) {
     banner_anim.set_enabled(false);
     ui.rewtxt = k.text(complete.transform(), "Reward", "0", {0.5f, 0.55f}, {300, 80}, 60);
     k.button(complete.transform(), "NextButton", "NEXT", {0.5f, 0.35f}, {320, 80}, "LoadNextLevel");
-    k.button(complete.transform(), "ReplayButton", "REPLAY", {0.5f, 0.35f}, {320, 80}, "Restart",
-             {0, -100});
+    k.button(complete.transform(), "ReplayButton", "REPLAY", {0.5f, 0.35f}, {320, 80},
+             "ReplayLevel", {0, -100});
     k.button(complete.transform(), "MenuButton", "MENU", {0.5f, 0.35f}, {320, 80}, "BackToMM",
              {0, -200});
     ui.LevelCompleteP = complete;

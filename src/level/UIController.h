@@ -91,6 +91,7 @@ class UIController : public Component {
     void ResumeGame();
     void StartLevelsub();
     void Restart();
+    void ReplayLevel();
     void BackToMM();
     void HelicoptorMoveOff();
     void CarRigidbody();
@@ -123,10 +124,12 @@ class UIController : public Component {
         Ref<GameObject> level_root;
         bool no_level = false;
         float last_tilt = 0;
+        RoutineHandle intro;
     };
     void click();
     void set_vehicle_kinematic(bool kinematic);
     void release_main_camera();
+    void end_intro_shots();
     Routine hold_vehicle();
     Routine release_after_prompt();
     Routine tutorial();

@@ -172,7 +172,7 @@ TEST_F(HealthScriptTest, ThePlayerTakesEachHitTwiceOutsideTheGracePeriodAndOnceS
     EXPECT_TRUE(player.health->damageactive);
     EXPECT_TRUE(lvl.gm->IsCarDead);
     EXPECT_FALSE(lvl.gm->car_lights[0]->active_self());
-    EXPECT_FALSE(lvl.brain->enabled()) << "the camera stays where it is";
+    EXPECT_TRUE(lvl.brain->enabled()) << "the camera keeps following a car that lives";
 
     w.run_for(4.9);
     player.health->on_collision_enter(touch(attacker));

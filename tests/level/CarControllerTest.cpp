@@ -37,7 +37,7 @@ TEST_F(CarControllerTest, ACollisionWhileRolledOverRespawnsTwelveUpAndTwoAndAHal
     };
     for (Case k : {Case{90, true}, Case{30, false}, Case{330, false}, Case{180, true}}) {
         SCOPED_TRACE(k.roll);
-        load();
+        load_released();
         place({5, 3, 10}, k.roll);
         controller().speed = 40;
         controller().engineRunning = false;

@@ -1,0 +1,227 @@
+// The gameplay scene as a player meets it: the real scene builder, the real vehicle and
+// triggers, and buttons clicked with the pointer through the UI's hit test.
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "actors/HealthScript.h"
+#include "app/KeyShortcuts.h"
+#include "content/GameScenes.h"
+#include "level/GameManagerScript.h"
+#include "level/UIController.h"
+#include "level/checkpoint.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+#include "state/PrefsStore.h"
+#include "state/Statics.h"
+#include "track/TrackGenerator.h"
+
+namespace sr {
+namespace {
+
+constexpr double kIntro = 9;        // three shots of 3 s
+constexpr double kCountdown = 7.5;  // three digits of 2.5 s
+
+class GameplayFlowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_statics();
+        Random::seed(11);
+        statics().hud.tut = false;
+        register_game_scenes(world);
+    }
+    void TearDown() override { reset_statics(); }
+
+    void play_level(int n) {
+        PrefsStore::SetInt(keys::LevelsUnlocked, n);
+        PrefsStore::SetInt(keys::LevelNo, n);
+        statics().menu.currentLevel = n;
+        world.load_scene(2);
+        world.step(2);
+    }
+
+    GameManagerScript& gm() { return *world.find_object_of_type<GameManagerScript>(); }
+    UIController& ui() { return *world.find_object_of_type<UIController>(); }
+    GameObject& car() { return *gm().Vehicle; }
+    Rigidbody& body() { return *car().get_component<Rigidbody>(); }
+    static bool shown(const Ref<GameObject>& g) { return g && g->active_in_hierarchy(); }
+
+    // Where the element of the active object `name` is on the screen; false when it is not
+    // laid out (inactive, or no such object).
+    bool screen_point(std::string_view name, Vec2& at) {
+        GameObject* g = world.find(name);
+        bool found = false;
+        world.service_or_add<UiSystem>().visit([&](const UiSystem::Element& e) {
+            if (e.object != g || found) return;
+            at = e.placement.to_screen(e.frame.rect.center());
+            found = true;
+        });
+        return g && found;
+    }
+    // A click with the pointer on the middle of the active button `name`: true when the hit
+    // test there finds that button, able to click, and it was pressed and let go.
+    bool click(std::string_view name) {
+        Vec2 at;
+        if (!screen_point(name, at)) return false;
+        Button* hit = world.service_or_add<UiSystem>().hit_test(at);
+        if (!hit || hit->game_object().name() != name) return false;
+        Input& input = world.service_or_add<Input>();
+        input.feed_mouse_move(at);
+        input.feed_mouse_button(0, true);
+        world.step();
+        input.feed_mouse_button(0, false);
+        world.step();
+        return true;
+    }
+    // A key as the window's front end takes it, shortcuts included.
+    void press_key(Key k) {
+        Input& input = world.service_or_add<Input>();
+        input.feed_key(k, true);
+        world.step();
+        KeyShortcuts::apply(world);
+        input.feed_key(k, false);
+        world.step();
+    }
+    // Every active camera that draws over the whole screen above the main camera.
+    std::vector<std::string> cameras_over_main() {
+        std::vector<std::string> over;
+        for (Camera* c : world.find_objects_of_type<Camera>())
+            if (c->depth > 0 && c->viewport.width >= 1 && c->game_object().active_in_hierarchy())
+                over.push_back(c->game_object().name());
+        return over;
+    }
+
+    World world;
+};
+
+// The level played to its failed panel after passing the checkpoint, then REVIVE.
+TEST_F(GameplayFlowTest, AReviveStartsDrivingAtOnceUnderTheMainCamera) {
+    play_level(2);
+    world.run_for(kIntro + kCountdown + 0.5);
+    ASSERT_FALSE(body().is_kinematic());
+    // The car put just before the checkpoint the track laid drives through its trigger.
+    GameObject* cp = world.find("Checkpoint");
+    ASSERT_NE(cp, nullptr);
+    const Vec3 gate = cp->transform().position();
+    body().set_velocity({});
+    car().transform().set_position(gate + Vec3{0, 1, -1});
+    world.run_for(0.5);
+    ASSERT_EQ(GameManagerScript::checkpointname, "Checkpoint");
+    gm().start_routine(gm().LevelFailed());
+    world.run_for(3.2);
+    ASSERT_TRUE(shown(ui().LevelFailedP));
+    ASSERT_TRUE(click("ReviveButton"));
+    world.step(2);
+    ASSERT_EQ(world.active_scene().name(), "Gameplay");
+
+    EXPECT_TRUE(cameras_over_main().empty()) << cameras_over_main().front();
+    GameObject& main = *ui().CameraMain;
+    EXPECT_TRUE(main.active_in_hierarchy());
+    EXPECT_TRUE(main.get_component<CameraBrain>()->enabled());
+    EXPECT_FALSE(shown(ui().SkipButton));
+    EXPECT_FALSE(shown(ui().levelStartPanel)) << "no GET READY";
+    EXPECT_FALSE(shown(ui().countdownobj));
+    EXPECT_TRUE(shown(ui().InGameUI));
+    EXPECT_TRUE(shown(ui().acc)) << "GAS is up";
+    EXPECT_FALSE(body().is_kinematic());
+    EXPECT_EQ(world.find("Checkpoint"), nullptr) << "the checkpoint used is switched off";
+    EXPECT_TRUE(GameManagerScript::currentCheckpoint) << "and is the respawn point again";
+
+    world.run_for(1);
+    EXPECT_FALSE(shown(ui().CheckPointUi)) << "the car does not pass it a second time";
+    Vec3 p = car().transform().position();
+    EXPECT_NEAR(p.z, gate.z, 3.0f);
+
+    press_key(Key::P);
+    EXPECT_TRUE(shown(ui().PausePanel)) << "P pauses a revived level";
+    ASSERT_TRUE(click("ResumeButton"));
+    EXPECT_FALSE(shown(ui().PausePanel));
+    ASSERT_TRUE(click("PauseButton"));
+    EXPECT_TRUE(shown(ui().PausePanel)) << "so does the pause button";
+}
+
+TEST_F(GameplayFlowTest, TheCarTakesNoThrottleBeforeTheCountdownLetsItGo) {
+    play_level(1);
+    world.run_for(0.5);
+    const Vec3 start = car().transform().position();
+    Input& input = world.service_or_add<Input>();
+    input.feed_key(Key::UpArrow, true);
+    world.run_for(kIntro + kCountdown - 1);
+    EXPECT_LT((car().transform().position() - start).length(), 0.5f) << "held on the start";
+    EXPECT_EQ(ui().coinsno, 0);
+    world.run_for(3);
+    EXPECT_GT((car().transform().position() - start).length(), 5.0f) << "released, it drives";
+    input.feed_key(Key::UpArrow, false);
+}
+
+TEST_F(GameplayFlowTest, SkipEndsTheIntroShotsAndTheMainCameraTakesOver) {
+    play_level(1);
+    world.run_for(1);
+    ASSERT_FALSE(cameras_over_main().empty()) << "the first shot is up";
+    ASSERT_TRUE(click("SkipButton"));
+    EXPECT_TRUE(cameras_over_main().empty());
+    EXPECT_TRUE(ui().CameraMain->get_component<CameraBrain>()->enabled());
+    EXPECT_TRUE(shown(ui().countdownobj)) << "the countdown starts at once";
+    EXPECT_FALSE(shown(ui().SkipButton));
+    const Vec3 start = car().transform().position();
+    world.service_or_add<Input>().feed_key(Key::UpArrow, true);
+    for (int i = 0; i < 9 * 60; ++i) {
+        world.step();
+        ASSERT_TRUE(cameras_over_main().empty()) << "no shot comes back, at frame " << i;
+    }
+    EXPECT_GT((car().transform().position() - start).length(), 5.0f)
+        << "released by the countdown 7.5 s after the skip";
+    world.service_or_add<Input>().feed_key(Key::UpArrow, false);
+}
+
+TEST_F(GameplayFlowTest, TheCameraKeepsFollowingAfterAHitAndHoldsAtDeath) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    HealthScript& health = *car().get_component<HealthScript>();
+    CameraBrain& brain = *ui().CameraMain->get_component<CameraBrain>();
+    ASSERT_TRUE(brain.enabled());
+    health.Damage(5);
+    EXPECT_LT(health.currentHealth, 100);
+    const Vec3 cam_before = ui().CameraMain->transform().position();
+    world.service_or_add<Input>().feed_key(Key::UpArrow, true);
+    world.run_for(3);
+    world.service_or_add<Input>().feed_key(Key::UpArrow, false);
+    EXPECT_TRUE(brain.enabled());
+    const Vec3 cam_after = ui().CameraMain->transform().position();
+    EXPECT_GT(cam_after.z - cam_before.z, 10.0f) << "the camera went down the track with the car";
+    EXPECT_LT((cam_after - car().transform().position()).length(), 30.0f);
+
+    world.run_for(5.1);  // past the grace period
+    health.Damage(300);
+    EXPECT_FALSE(brain.enabled()) << "the death holds its own view";
+}
+
+// REPLAY plays the level just played again; NEXT goes on to the one after it.
+TEST_F(GameplayFlowTest, TheCompletionPanelReplaysTheLevelPlayedAndNextGoesOn) {
+    struct Case {
+        const char* button;
+        int level_after;
+    };
+    for (const Case& k : {Case{"ReplayButton", 3}, Case{"NextButton", 4}}) {
+        SCOPED_TRACE(k.button);
+        play_level(3);
+        gm().start_routine(gm().LevelCompleteDirect(0.1f));
+        world.run_for(1.5);
+        ASSERT_TRUE(shown(ui().LevelCompleteP));
+        ASSERT_TRUE(click(k.button));
+        world.run_for(2.5);
+        ASSERT_EQ(world.active_scene().name(), "Gameplay");
+        EXPECT_EQ(ui().level_no, k.level_after);
+        ASSERT_NE(ui().level_root(), nullptr);
+        EXPECT_EQ(ui().level_root()->name(), "Level" + std::to_string(k.level_after));
+        EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 4) << "progress kept";
+    }
+}
+
+}  // namespace
+}  // namespace sr
