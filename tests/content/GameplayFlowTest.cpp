@@ -2,11 +2,14 @@
 // triggers, and buttons clicked with the pointer through the UI's hit test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "actors/HealthScript.h"
 #include "app/KeyShortcuts.h"
 #include "content/GameScenes.h"
+#include "level/CarController.h"
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "level/checkpoint.h"
@@ -15,6 +18,8 @@
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
@@ -94,6 +99,17 @@ class GameplayFlowTest : public ::testing::Test {
             if (c->depth > 0 && c->viewport.width >= 1 && c->game_object().active_in_hierarchy())
                 over.push_back(c->game_object().name());
         return over;
+    }
+
+    // Drives the car through the checkpoint the track laid; its position.
+    Vec3 pass_checkpoint() {
+        GameObject* cp = world.find("Checkpoint");
+        if (!cp) return {};
+        const Vec3 gate = cp->transform().position();
+        body().set_velocity({});
+        car().transform().set_position(gate + Vec3{0, 1, -1});
+        world.run_for(0.5);
+        return gate;
     }
 
     World world;
@@ -220,6 +236,56 @@ TEST_F(GameplayFlowTest, TheCompletionPanelReplaysTheLevelPlayedAndNextGoesOn) {
         ASSERT_NE(ui().level_root(), nullptr);
         EXPECT_EQ(ui().level_root()->name(), "Level" + std::to_string(k.level_after));
         EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 4) << "progress kept";
+    }
+}
+
+// Off the side of the track: 1 s after it is below the track the car is back on it, at the
+// start or at the checkpoint passed, facing down the track, at rest.
+TEST_F(GameplayFlowTest, ACarThatFallsOffTheTrackIsSetBackOnItAfterOneSecond) {
+    for (bool after_checkpoint : {false, true}) {
+        SCOPED_TRACE(after_checkpoint ? "after the checkpoint" : "before it");
+        reset_statics();
+        statics().hud.tut = false;
+        play_level(2);
+        world.run_for(kIntro + kCountdown + 0.5);
+        const Vec3 start = car().transform().position();
+        Vec3 back_at = start;
+        if (after_checkpoint) {
+            back_at = pass_checkpoint();
+            ASSERT_TRUE(GameManagerScript::currentCheckpoint);
+        }
+        // Off the right edge, turned and moving.
+        const Vec3 edge = car().transform().position() + Vec3{25, 0, 10};
+        car().transform().set_position_and_rotation(edge, Quat::euler(0, 70, 20));
+        body().set_velocity({8, 0, 12});
+        float lowest = 1e9f;
+        for (TrackGenerator* g : world.find_objects_of_type<TrackGenerator>())
+            for (const Ref<GameObject>& piece : g->generatedTrackObjects)
+                if (std::abs(piece->transform().position().z - edge.z) < 100)
+                    lowest = std::min(lowest, piece->transform().position().y);
+        double fell_at = -1;
+        for (int f = 0; f < 6 * 60 && fell_at < 0; ++f) {
+            world.step();
+            if (car().transform().position().y < lowest - 10) fell_at = world.time().time;
+        }
+        ASSERT_GE(fell_at, 0) << "it went below the track";
+        world.run_for(0.9);
+        EXPECT_GT((car().transform().position() - back_at).length(), 8.0f) << "not yet at 0.9 s";
+        world.run_for(0.15);
+        const Vec3 p = car().transform().position();
+        EXPECT_NEAR(p.x, back_at.x, 0.3f);
+        EXPECT_NEAR(p.z, back_at.z, 0.3f);
+        EXPECT_NEAR(p.y, back_at.y + (after_checkpoint ? 1 : 0), 1.2f);
+        EXPECT_LT(body().velocity().length(), 1.0f) << "at rest";
+        world.run_for(1.5);
+        const Vec3 e = car().transform().euler_angles();
+        EXPECT_NEAR(std::remainder(e.y, 360.0f), 0, 3) << "facing down the track";
+        EXPECT_NEAR(std::remainder(e.z, 360.0f), 0, 3);
+        auto* vc = car().get_component<VehicleController>();
+        EXPECT_TRUE(vc->rear_left()->is_grounded() && vc->front_right()->is_grounded())
+            << "standing on the road";
+        EXPECT_FALSE(car().get_component<CarController>()->fallen_off_track());
+        EXPECT_FALSE(gm().ended) << "the level goes on";
     }
 }
 
