@@ -181,9 +181,10 @@ void build_gameplay_scene(World& w, Scene&) {
     ui.cut_scn_camera1 = shot_camera(w, "IntroCamera1", {-20, 10, -10}, {0, 0, 30}, true);
     ui.cut_scn_camera2 = shot_camera(w, "IntroCamera2", {20, 25, 200}, {0, 0, 120});
     ui.cut_scn_camera3 = shot_camera(w, "IntroCamera3", {6, 3, -8}, {0, 1, 6});
-    GameObject& finish1 = shot_camera(w, "FinishCamera1", {12, 4, 0}, {0, 0, 0});
-    GameObject& finish2 = shot_camera(w, "FinishCamera2", {-12, 8, 20}, {0, 0, 0});
-    GameObject& finish3 = shot_camera(w, "FinishCamera3", {0, 30, -30}, {0, 0, 0});
+    // The finish line that is reached places them around itself, looking at the car.
+    GameObject& finish1 = shot_camera(w, "FinishCamera1", {}, {0, 0, 1});
+    GameObject& finish2 = shot_camera(w, "FinishCamera2", {}, {0, 0, 1});
+    GameObject& finish3 = shot_camera(w, "FinishCamera3", {}, {0, 0, 1});
     GameObject& rig = w.create_object("VirtualCameras");
     auto virtual_camera = [&](const char* name, int priority, Vec3 offset) -> VirtualCamera& {
         GameObject& g = w.create_object(name, &rig.transform());

@@ -289,5 +289,33 @@ TEST_F(GameplayFlowTest, ACarThatFallsOffTheTrackIsSetBackOnItAfterOneSecond) {
     }
 }
 
+// The finish shots film the car on the line at the end of the track.
+TEST_F(GameplayFlowTest, TheFinishShotsStandAroundTheEndPieceLookingAtTheCar) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    GameObject* line = world.find("Finish");
+    ASSERT_NE(line, nullptr);
+    const Vec3 at = line->transform().position();
+    ASSERT_GT(at.z, 200) << "far down the track";
+    car().transform().set_position(at + Vec3{0, 1, -12});
+    body().set_velocity({0, 0, 15});
+    for (int f = 0; f < 180 && !car().get_component<CarController>()->restestCar; ++f) world.step();
+    ASSERT_TRUE(car().get_component<CarController>()->restestCar) << "over the line";
+    const char* shots[3] = {"FinishCamera1", "FinishCamera2", "FinishCamera3"};
+    const double waits[3] = {1.6, 3, 3};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(shots[i]);
+        world.run_for(waits[i]);
+        std::vector<std::string> over = cameras_over_main();
+        ASSERT_EQ(over, std::vector<std::string>{shots[i]}) << "the one shot drawing";
+        const Transform& cam = world.find(shots[i])->transform();
+        EXPECT_LT((cam.position() - at).length(), 45.0f) << "around the end piece";
+        const Vec3 to_car = (car().transform().position() - cam.position()).normalized();
+        EXPECT_GT(cam.forward().dot(to_car), 0.99f) << "looking at the car";
+    }
+    world.run_for(6.5);
+    EXPECT_TRUE(shown(ui().LevelCompleteP));
+}
+
 }  // namespace
 }  // namespace sr
