@@ -5,6 +5,7 @@
 #include "actors/CamReposition.h"
 #include "actors/CameraController.h"
 #include "actors/HPScript.h"
+#include "actors/HealthScript.h"
 #include "actors/InputManager.h"
 #include "actors/LookAt.h"
 #include "actors/bombexplosionscript.h"
@@ -82,16 +83,43 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     fade.add_component<Fading>().fadeAnimation = anim;
     if (!ui.fadeimg) ui.fadeimg = fade;
 
-    // Data holders of the HUD: the fuel bar, the health text, the clock's start value.
-    // Under the level label, clear of the screen's corner.
-    GameObject& fuel = ui_box(w, hud, "FuelBar", {0, 1}, {200, 20}, {140, -80});
-    auto& fuel_img = fuel.add_component<Image>();
-    fuel_img.set_color(Color::from_rgba8(40, 200, 60));
-    fuel.add_component<FuelBarScript>().fuelBar = fuel_img;
-    GameObject& hp = ui_box(w, hud, "HealthText", {0, 1}, {200, 36}, {140, -112});
+    // The driving HUD's bars under the level label: the player's health (bar and number,
+    // moved by the health rules) and the fuel, each labelled.
+    Transform& driving = ui.InGameUI ? ui.InGameUI->transform() : hud;
+    auto bar = [&](const char* name, const char* label, Vec2 offset, Color color) -> Image& {
+        GameObject& frame = ui_box(w, driving, name, {0, 1}, {200, 20}, offset);
+        frame.add_component<Image>().set_color(Color::from_rgba8(20, 20, 24, 200));
+        GameObject& fill_obj = ui_box(w, frame.transform(), "Fill", {0.5f, 0.5f}, {200, 20});
+        Image& fill = fill_obj.add_component<Image>();
+        fill.set_color(color);
+        fill.type = Image::Type::Filled;
+        fill.fill_method = Image::FillMethod::Horizontal;
+        fill.set_fill_amount(1);
+        GameObject& tag = ui_box(w, frame.transform(), "Label", {0, 0.5f}, {90, 20}, {-50, 0});
+        Text& t = tag.add_component<Text>();
+        t.set_text(label);
+        t.set_font_size(18);
+        t.raycast_target = false;
+        return fill;
+    };
+    Image& health_fill = bar("HealthBar", "HEALTH", {190, -82}, Color::from_rgba8(220, 50, 40));
+    for (const Ref<GameObject>& car : gm.Vehicles)
+        if (HealthScript* health = car ? car->get_component<HealthScript>() : nullptr)
+            health->fuelbar = health_fill;
+    GameObject& hp = ui_box(w, driving, "HealthText", {0, 1}, {70, 30}, {330, -82});
     Text& hp_text = hp.add_component<Text>();
     hp_text.set_text("100");
-    hp.add_component<HPScript>().HP = hp_text;
+    hp_text.set_font_size(24);
+    auto& hp_script = hp.add_component<HPScript>();
+    hp_script.HP = hp_text;
+    hp_script.bar = health_fill;
+    Image& fuel_fill = bar("FuelBar", "FUEL", {190, -110}, Color::from_rgba8(40, 200, 60));
+    fuel_fill.game_object()
+        .transform()
+        .parent()
+        ->game_object()
+        .add_component<FuelBarScript>()
+        .fuelBar = fuel_fill;
     GameObject& clock = ui_box(w, hud, "ClockStart", {0.5f, 1}, {10, 10});
     clock.add_component<timerStart>().timerValue = gm.Level_clockTime;
 

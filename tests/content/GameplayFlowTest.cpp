@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "actors/HPScript.h"
 #include "actors/HealthScript.h"
 #include "app/KeyShortcuts.h"
 #include "content/GameScenes.h"
@@ -21,6 +22,8 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
@@ -315,6 +318,47 @@ TEST_F(GameplayFlowTest, TheFinishShotsStandAroundTheEndPieceLookingAtTheCar) {
     }
     world.run_for(6.5);
     EXPECT_TRUE(shown(ui().LevelCompleteP));
+}
+
+// The HUD shows the player's health as a bar and a number, and the fuel on a bar of its own.
+TEST_F(GameplayFlowTest, TheHudShowsHealthMovingWithDamageAndFuelApart) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    GameObject* health_bar = world.find("HealthBar");
+    GameObject* fuel_bar = world.find("FuelBar");
+    ASSERT_NE(health_bar, nullptr);
+    ASSERT_NE(fuel_bar, nullptr);
+    EXPECT_EQ(health_bar->transform().find("Label")->game_object().get_component<Text>()->text(),
+              "HEALTH");
+    EXPECT_EQ(fuel_bar->transform().find("Label")->game_object().get_component<Text>()->text(),
+              "FUEL");
+    Image& health_fill =
+        *health_bar->transform().find("Fill")->game_object().get_component<Image>();
+    Image& fuel_fill = *fuel_bar->transform().find("Fill")->game_object().get_component<Image>();
+    Text& number = *world.find("HealthText")->get_component<Text>();
+    EXPECT_EQ(number.text(), "100");
+
+    car().get_component<HealthScript>()->Damage(5);  // taken twice outside the grace period
+    world.step();
+    EXPECT_FLOAT_EQ(health_fill.fill_amount(), 0.9f);
+    EXPECT_EQ(number.text(), "90");
+    EXPECT_FLOAT_EQ(fuel_fill.fill_amount(), 1) << "the fuel is not the health";
+    world.run_for(5.1);
+    car().get_component<HealthScript>()->Damage(300);
+    world.step();
+    EXPECT_FLOAT_EQ(health_fill.fill_amount(), 0);
+    EXPECT_EQ(number.text(), "0");
+}
+
+// A part point shows rounded up, so only an empty bar reads 0.
+TEST(HealthNumberTest, APartPointRoundsUp) {
+    struct Case {
+        float fill;
+        int shown;
+    };
+    for (Case k : {Case{1, 100}, Case{0.9f, 90}, Case{0.895f, 90}, Case{0.905f, 91},
+                   Case{0.004f, 1}, Case{0, 0}})
+        EXPECT_EQ(HPScript::shown_health(k.fill), k.shown) << k.fill;
 }
 
 }  // namespace
