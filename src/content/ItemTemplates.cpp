@@ -84,7 +84,9 @@ GameObject& pickup(World& w, Transform& holder, ItemKind kind, const char* tag, 
 GameObject& explosive(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::Explosive);
     g.set_tag("Explosive");
-    add_box(g, {1.2f, 1.6f, 1.2f}, {0, 0.8f, 0});
+    // A trigger, not a solid: a car that drives into it after a checkpoint is put back there
+    // (the health rules' trigger branch); before one it is wrecked.
+    add_box(g, {1.2f, 1.6f, 1.2f}, {0, 0.8f, 0}, true);
     add_mesh(g, MeshShape::Cylinder, {1.2f, 1.6f, 1.2f}, Color::from_rgba8(200, 30, 30),
              {0, 0.8f, 0});
     // Sparks and flames when the car drives into its halo.

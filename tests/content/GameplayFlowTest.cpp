@@ -361,5 +361,45 @@ TEST(HealthNumberTest, APartPointRoundsUp) {
         EXPECT_EQ(HPScript::shown_health(k.fill), k.shown) << k.fill;
 }
 
+// A barrel wrecks a car that has passed no checkpoint, and puts one that has back there.
+TEST_F(GameplayFlowTest, ABarrelAfterACheckpointPutsTheCarBackThere) {
+    for (bool after_checkpoint : {false, true}) {
+        SCOPED_TRACE(after_checkpoint ? "after the checkpoint" : "before any");
+        reset_statics();
+        statics().hud.tut = false;
+        play_level(4);
+        world.run_for(kIntro + kCountdown + 0.5);
+        Vec3 gate;
+        if (after_checkpoint) {
+            gate = pass_checkpoint();
+            ASSERT_TRUE(GameManagerScript::currentCheckpoint);
+        }
+        std::vector<GameObject*> barrels = world.find_all_with_tag("Explosive");
+        ASSERT_FALSE(barrels.empty());
+        const Vec3 barrel = barrels.front()->transform().position();
+        car().transform().set_position_and_rotation(barrel + Vec3{0, 1, -8}, Quat::identity());
+        body().set_velocity({0, 0, 14});
+        HealthScript& health = *car().get_component<HealthScript>();
+        bool moved_back = false;
+        for (int f = 0; f < 120 && !moved_back && !gm().ended; ++f) {
+            world.step();
+            moved_back = (car().transform().position() - barrel).length() > 20;
+        }
+        if (after_checkpoint) {
+            ASSERT_TRUE(moved_back);
+            const Vec3 p = car().transform().position();
+            EXPECT_NEAR(p.x, gate.x, 0.5f);
+            EXPECT_NEAR(p.z, gate.z, 0.5f);
+            EXPECT_NEAR(p.y, gate.y + 12, 0.5f) << "dropped from above the checkpoint";
+            EXPECT_FLOAT_EQ(health.currentHealth, 100);
+            world.run_for(4);
+            EXPECT_FALSE(gm().ended);
+        } else {
+            EXPECT_TRUE(gm().ended) << "wrecked";
+            EXPECT_LE(health.currentHealth, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sr
