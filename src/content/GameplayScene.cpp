@@ -1,6 +1,7 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
 #include "actors/EnemyRadar.h"
+#include "actors/HealthScript.h"
 #include "actors/PlayerScript.h"
 #include "actors/followplane.h"
 #include "content/ItemTemplates.h"
@@ -11,6 +12,7 @@
 #include "content/ScenePresentation.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
+#include "fx/ParticleEffects.h"
 #include "level/GameManagerScript.h"
 #include "level/LevelHud.h"
 #include "level/UIController.h"
@@ -27,6 +29,7 @@
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SkySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -74,6 +77,36 @@ void radar_camera(World& w, GameObject* target) {
     cam.culling_mask = 1u << GameLayers::kRadar;
     auto& follow = g.add_component<followplane>();
     if (target) follow.planeTarget = *target;
+}
+
+// What the health rules show of a vehicle: a dark wreck (the body's look, burnt) that bursts
+// into an explosion as it appears, the smoke of a badly hit car, the revival glow, and the
+// wheels gathered under one object so a wreck does not leave them standing.
+void dress_for_damage(World& w, GameObject& car) {
+    auto* health = car.get_component<HealthScript>();
+    GameObject* look = health ? health->NotDestroyedObjects.get() : nullptr;
+    if (!look) return;
+    GameObject& wheels = make_child(w, car.transform(), "Wheels");
+    for (const char* name : {"WheelFLModel", "WheelFRModel", "WheelRLModel", "WheelRRModel"})
+        if (Transform* model = car.transform().find(name)) model->set_parent(&wheels.transform());
+    GameObject& wreck = w.instantiate(*look, &car.transform());
+    wreck.set_name("Wreck");
+    for (MeshRenderer* mesh : wreck.get_components_in_children<MeshRenderer>(true)) {
+        const Color c = mesh->material.color;
+        mesh->material.color = {c.r * 0.18f, c.g * 0.16f, c.b * 0.14f, c.a};
+    }
+    make_particle_effect(w, "Explosion", ParticleEffect::Explosion, &wreck.transform());
+    make_particle_effect(w, "Fire", ParticleEffect::Fire, &wreck.transform());
+    wreck.set_active(false);
+    GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &car.transform());
+    smoke.set_active(false);
+    GameObject& revival =
+        make_particle_effect(w, "Revival", ParticleEffect::Revival, &car.transform());
+    revival.set_active(false);
+    health->destroyedObjects = wreck;
+    health->SmokeParticle = smoke;
+    health->PartilcesRevival = revival;
+    health->Wheel = wheels;
 }
 
 GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
@@ -237,6 +270,7 @@ void build_gameplay_scene(World& w, Scene&) {
             make_vehicle(w, &vehicles.transform(), tuning, i,
                          {0, vehicle_rest_height(tuning), kStartSpawnZ}, Quat::identity());
         gm.Vehicles.emplace_back(car);
+        dress_for_damage(w, car);
         if (auto* player = car.get_component<PlayerScript>()) {
             player->gm = gm;
             player->uic = ui;

@@ -10,6 +10,7 @@
 #include "actors/HealthScript.h"
 #include "app/KeyShortcuts.h"
 #include "content/GameScenes.h"
+#include "content/VehicleCatalog.h"
 #include "level/CarController.h"
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
@@ -398,6 +399,40 @@ TEST_F(GameplayFlowTest, ABarrelAfterACheckpointPutsTheCarBackThere) {
             EXPECT_TRUE(gm().ended) << "wrecked";
             EXPECT_LE(health.currentHealth, 0);
         }
+    }
+}
+
+// Each vehicle smokes from half health, and its death leaves a burning wreck, not its wheels.
+TEST_F(GameplayFlowTest, EveryVehicleSmokesAtHalfHealthAndDiesIntoAWreck) {
+    for (int v = 0; v < kVehicleCount; ++v) {
+        SCOPED_TRACE(v);
+        reset_statics();
+        statics().hud.tut = false;
+        PrefsStore::SetInt(keys::SelectedCar, v);
+        play_level(1);
+        world.run_for(kIntro + kCountdown + 0.5);
+        HealthScript& health = *car().get_component<HealthScript>();
+        ASSERT_TRUE(health.SmokeParticle && health.destroyedObjects && health.Wheel &&
+                    health.PartilcesRevival);
+        health.Damage(24.5f);  // taken twice: 51 left
+        EXPECT_FALSE(shown(health.SmokeParticle)) << "above half";
+        world.run_for(5.1);
+        health.Damage(0.5f);  // 50: exactly half
+        EXPECT_TRUE(shown(health.SmokeParticle)) << "at half";
+        health.RestoreHealth();
+        EXPECT_FALSE(shown(health.SmokeParticle));
+        EXPECT_TRUE(shown(health.PartilcesRevival)) << "the revival glow";
+        world.run_for(5.1);
+        health.Damage(300);
+        world.step();
+        EXPECT_FALSE(shown(health.NotDestroyedObjects));
+        EXPECT_FALSE(shown(health.Wheel)) << "no wheels left standing";
+        ASSERT_TRUE(shown(health.destroyedObjects));
+        EXPECT_NE(health.destroyedObjects->transform().find("Explosion"), nullptr);
+        EXPECT_TRUE(
+            health.destroyedObjects->transform().find("Explosion")->game_object().active_self());
+        EXPECT_EQ(health.destroyedObjects->transform().parent(), &car().transform())
+            << "the wreck lies where the car died";
     }
 }
 
