@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "actors/EnemyDriver.h"
 #include "actors/HPScript.h"
 #include "actors/HealthScript.h"
 #include "app/KeyShortcuts.h"
@@ -29,6 +30,7 @@
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
 #include "track/TrackGenerator.h"
+#include "track/TrackSegment.h"
 
 namespace sr {
 namespace {
@@ -434,6 +436,55 @@ TEST_F(GameplayFlowTest, EveryVehicleSmokesAtHalfHealthAndDiesIntoAWreck) {
         EXPECT_EQ(health.destroyedObjects->transform().parent(), &car().transform())
             << "the wreck lies where the car died";
     }
+}
+
+// An enemy waits on its piece, drives at the player who reaches it, rams, backs off and comes
+// again; it smokes from half health and its small bar shows what is left.
+TEST_F(GameplayFlowTest, EnemiesRamThePlayerOnTheirPieceAndShowTheirHealth) {
+    play_level(6);
+    world.run_for(kIntro + kCountdown + 0.5);
+    std::vector<GameObject*> enemies = world.find_all_with_tag("Enemy");
+    ASSERT_EQ(enemies.size(), 2u);
+    GameObject& enemy = *enemies.front();
+    EnemyDriver& driver = *enemy.get_component<EnemyDriver>();
+    HealthScript& health = *enemy.get_component<HealthScript>();
+    EXPECT_TRUE(driver.enabled());
+    ASSERT_TRUE(health.SmokeParticle && health.HealthBar);
+    // Its piece, and the car set down at the near end of it, at rest.
+    TrackSegment* piece = enemy.transform().parent()->game_object().get_component<TrackSegment>();
+    ASSERT_NE(piece, nullptr);
+    const Vec3 near_end = piece->transform().position();
+    EXPECT_LT((enemy.transform().position() - near_end).length(), 16.0f)
+        << "it waits at the end the player comes from";
+    enemy.transform().set_position(piece->segmentEndPoint->position() + Vec3{0, 1, -4});
+    const Vec3 middle = (near_end + piece->segmentEndPoint->position()) * 0.5f;
+    car().transform().set_position_and_rotation(middle + Vec3{0, 1, 0}, Quat::identity());
+    body().set_velocity({});
+    HealthScript& player = *car().get_component<HealthScript>();
+    bool rammed = false;
+    for (int f = 0; f < 10 * 60 && !rammed; ++f) {
+        world.step();
+        rammed = driver.backing_off();
+    }
+    ASSERT_TRUE(rammed);
+    EXPECT_LT(player.currentHealth, 100) << "the ram hurt";
+    world.run_for(driver.back_off_seconds + 0.1);
+    EXPECT_FALSE(driver.backing_off());
+    bool again = false;
+    for (int f = 0; f < 6 * 60 && !again; ++f) {
+        world.step();
+        again = driver.backing_off();
+    }
+    EXPECT_TRUE(again) << "it came again";
+
+    // Health at half and above it, on a fresh enemy.
+    HealthScript& other = *enemies.back()->get_component<HealthScript>();
+    other.Damage(other.startingHealth * 0.5f - 0.01f);
+    EXPECT_FALSE(shown(other.SmokeParticle));
+    other.Damage(0.01f);
+    EXPECT_FLOAT_EQ(other.currentHealth, other.startingHealth * 0.5f);
+    EXPECT_TRUE(shown(other.SmokeParticle)) << "at exactly half";
+    EXPECT_NEAR(other.HealthBar->transform().local_scale().z, 0.5f, 1e-4f);
 }
 
 }  // namespace
