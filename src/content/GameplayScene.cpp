@@ -1,5 +1,7 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
+#include <cmath>
+
 #include "actors/EnemyRadar.h"
 #include "actors/HealthScript.h"
 #include "actors/PlayerScript.h"
@@ -43,6 +45,8 @@ namespace sr {
 
 namespace {
 
+constexpr float kRadarHeight = 200;  // the radar camera above the vehicle, m
+
 // The radar's markers are for the radar camera alone.
 Camera& view_camera(GameObject& g, float depth) {
     auto& cam = g.add_component<Camera>();
@@ -62,21 +66,26 @@ GameObject& shot_camera(World& w, const char* name, Vec3 at, Vec3 look_at, bool 
 }
 
 // A heading-up inset on the right, between the reset button and the pedals, looking straight down
-// on the player's vehicle from far above, drawing nothing but the radar's markers.
+// on the player's vehicle, drawing nothing but the radar's markers. The rig rides 1000 m above
+// the vehicle; its camera hangs 800 m below that, so the markers (up to about 100 m above or
+// below the vehicle) stay inside the short draw distance of low quality.
 void radar_camera(World& w, GameObject* target) {
     GameObject& g = w.create_object("RadarCamera");
     g.transform().set_euler_angles({90, 0, 0});
-    auto& cam = g.add_component<Camera>();
+    auto& follow = g.add_component<followplane>();
+    if (target) follow.planeTarget = *target;
+    GameObject& lens = w.create_object("RadarLens", &g.transform());
+    lens.transform().set_local_position({0, 0, 1000 - kRadarHeight});  // down the rig's view
+    auto& cam = lens.add_component<Camera>();
     cam.depth = 5;
     cam.viewport = {0.86f, 0.50f, 0.125f, 0.222f};
-    cam.field_of_view = 34;  // some 300 m either side of the vehicle: the radar's radius
-    cam.near_clip = 900;
-    cam.far_clip = 1100;
+    // Some 300 m either side of the vehicle: the radar's radius.
+    cam.field_of_view = 2 * std::atan(300.0f / kRadarHeight) * kRad2Deg;
+    cam.near_clip = kRadarHeight - 100;
+    cam.far_clip = kRadarHeight + 95;
     cam.clear_flags = CameraClearFlags::SolidColor;
     cam.background = Color::from_rgba8(10, 40, 20);
     cam.culling_mask = 1u << GameLayers::kRadar;
-    auto& follow = g.add_component<followplane>();
-    if (target) follow.planeTarget = *target;
 }
 
 // What the health rules show of a vehicle: a dark wreck (the body's look, burnt) that bursts
@@ -277,7 +286,7 @@ void build_gameplay_scene(World& w, Scene&) {
         }
         GameObject& blip = make_child(w, car.transform(), "RadarBlip");
         blip.set_layer(GameLayers::kRadar);
-        add_mesh(blip, MeshShape::Sphere, {24, 24, 24}, Color::white()).material.unlit = true;
+        add_mesh(blip, MeshShape::Sphere, {30, 30, 30}, Color::white()).material.unlit = true;
         GameObject& lights = make_car_lights(w, car, tuning);
         lights.set_active(false);
         gm.car_lights.emplace_back(lights);
@@ -314,7 +323,7 @@ void build_gameplay_scene(World& w, Scene&) {
 
     GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
     marker.set_layer(GameLayers::kRadar);
-    add_mesh(marker, MeshShape::Sphere, {20, 20, 20}, Color::from_rgba8(255, 40, 40))
+    add_mesh(marker, MeshShape::Sphere, {45, 45, 45}, Color::from_rgba8(255, 40, 40))
         .material.unlit = true;
 
     GameObject& all_levels = w.create_object("Levels");
