@@ -14,6 +14,7 @@
 #include "content/ScenePresentation.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
+#include "fx/ImpactFx.h"
 #include "fx/ParticleEffects.h"
 #include "level/GameManagerScript.h"
 #include "level/LevelHud.h"
@@ -30,6 +31,7 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/physics/VehicleController.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkySettings.h"
@@ -112,6 +114,18 @@ void dress_for_damage(World& w, GameObject& car) {
     GameObject& revival =
         make_particle_effect(w, "Revival", ParticleEffect::Revival, &car.transform());
     revival.set_active(false);
+    // A hit sparks and bangs.
+    GameObject& sparks =
+        make_particle_effect(w, "ImpactSparks", ParticleEffect::Sparks, &car.transform());
+    sparks.transform().set_local_position({0, 0, 1.5f});
+    sparks.set_active(false);
+    auto& bang = car.add_component<AudioSource>();
+    bang.clip = AudioClip::noise_burst("impact", 0.25f);
+    auto& impact = car.add_component<ImpactFx>();
+    impact.sparks = sparks;
+    impact.sound = bang;
+    if (auto* controller = car.get_component<VehicleController>())
+        controller->impact_effects.add(Ref<Object>(car), "ImpactFx.Play");
     health->destroyedObjects = wreck;
     health->SmokeParticle = smoke;
     health->PartilcesRevival = revival;

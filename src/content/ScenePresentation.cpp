@@ -67,7 +67,8 @@ Button& ui_button(World& w, Transform& parent, const char* name, const char* lab
 void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm,
                                GameObject& main_camera, GameObject& show_camera) {
     // K saves a screenshot; street lights far from the camera go dark.
-    main_camera.add_component<CaptureScreen>();
+    // On the level manager, which stays on through the finish shots and the result panels.
+    gm.game_object().add_component<CaptureScreen>();
     main_camera.add_component<CamLight>().OccludeDist = 120;
     // The show camera turns to keep the active vehicle in view.
     show_camera.add_component<LookAt>().target = gm.Vehicles;

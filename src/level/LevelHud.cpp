@@ -121,8 +121,10 @@ LevelHud build_level_hud(World& w) {
     notice.set_active(false);
     ui.CheckPointUi = notice;
 
-    GameObject& extra = k.box(root, "ExtraTime", {0.5f, 0.82f}, {300, 60});
-    k.text(extra.transform(), "Offer", "+15 s?", {0.5f, 0.5f}, {300, 60}, 30);
+    // The low-time offer: once per level, 15 s more on the clock.
+    GameObject& extra =
+        k.button(root, "ExtraTime", "+15 s", {0.5f, 0.82f}, {300, 60}, "TakeExtraTime")
+            .game_object();
     extra.set_active(false);
     ui.extraTime = extra;
 

@@ -357,6 +357,14 @@ void UIController::ReplayLevel() {
     Restart();
 }
 
+void UIController::TakeExtraTime() {
+    click();
+    GameManagerScript* manager = gm.get();
+    if (!manager || !extraTime || !extraTime->active_in_hierarchy()) return;
+    manager->UpdateTime(kExtraSeconds);  // which hides the offer
+    extraTime = {};                      // taken: the clock's next 00:22 offers nothing
+}
+
 void UIController::BackToMM() {
     if (AdsManager* a = ads()) a->HIDE_BANNER();
     AudioListener::set_volume(1);
@@ -507,6 +515,7 @@ void UIController::bind(OperationTable<UIController>& ops) {
         .add("StartLevelsub", &UIController::StartLevelsub)
         .add("Restart", &UIController::Restart)
         .add("ReplayLevel", &UIController::ReplayLevel)
+        .add("TakeExtraTime", &UIController::TakeExtraTime)
         .add("BackToMM", &UIController::BackToMM)
         .add("HelicoptorMoveOff", &UIController::HelicoptorMoveOff)
         .add("CarRigidbody", &UIController::CarRigidbody)

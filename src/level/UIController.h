@@ -92,6 +92,9 @@ class UIController : public Component {
     void StartLevelsub();
     void Restart();
     void ReplayLevel();
+    // The low-time offer's button: kExtraSeconds more on the clock, once per level.
+    void TakeExtraTime();
+    static constexpr float kExtraSeconds = 15;
     void BackToMM();
     void HelicoptorMoveOff();
     void CarRigidbody();

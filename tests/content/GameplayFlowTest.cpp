@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 
 #include "actors/EnemyDriver.h"
@@ -16,9 +17,12 @@
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "level/checkpoint.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/core/Random.h"
+#include "platform/device/ScreenshotWriter.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
@@ -29,6 +33,7 @@
 #include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
+#include "support/TempDir.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
 
@@ -485,6 +490,79 @@ TEST_F(GameplayFlowTest, EnemiesRamThePlayerOnTheirPieceAndShowTheirHealth) {
     EXPECT_FLOAT_EQ(other.currentHealth, other.startingHealth * 0.5f);
     EXPECT_TRUE(shown(other.SmokeParticle)) << "at exactly half";
     EXPECT_NEAR(other.HealthBar->transform().local_scale().z, 0.5f, 1e-4f);
+}
+
+// A hit the car feels (5 m/s or more) throws sparks and bangs.
+TEST_F(GameplayFlowTest, AHardHitSparksAndBangs) {
+    play_level(6);
+    world.run_for(kIntro + kCountdown + 0.5);
+    GameObject* sparks = car().transform().find("ImpactSparks")
+                             ? &car().transform().find("ImpactSparks")->game_object()
+                             : nullptr;
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_FALSE(sparks->active_self()) << "nothing before a hit";
+    GameObject& enemy = *world.find_all_with_tag("Enemy").front();
+    const Vec3 at = enemy.transform().position();
+    car().transform().set_position_and_rotation(at + Vec3{0, 1, -14}, Quat::identity());
+    body().set_velocity({0, 0, 16});
+    AudioSource* bang = nullptr;
+    for (AudioSource* a : car().get_components<AudioSource>())
+        if (a->clip && a->clip->name() == "impact") bang = a;
+    ASSERT_NE(bang, nullptr);
+    bool heard = false;
+    for (int f = 0; f < 120 && !heard; ++f) {
+        world.step();
+        heard = bang->is_playing();
+    }
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(sparks->active_self());
+}
+
+// K saves the view through the finish shots and on the result panel, as in the level.
+TEST_F(GameplayFlowTest, KSavesAScreenshotThroughTheFinishShotsAndOnThePanel) {
+    test::TempDir dir;
+    auto& writer = world.add_service<ScreenshotWriter>(dir.path().string());
+    writer.set_frame_grabber([](FrameImage& img) {
+        img.width = img.height = 2;
+        img.rgba.assign(16, 90);
+        return true;
+    });
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    const Vec3 line = world.find("Finish")->transform().position();
+    car().transform().set_position(line + Vec3{0, 1, -12});
+    body().set_velocity({0, 0, 15});
+    world.run_for(3);  // in the first finish shot
+    ASSERT_FALSE(ui().CameraMain->active_self());
+    press_key(Key::K);
+    world.run_for(12);
+    ASSERT_TRUE(shown(ui().LevelCompleteP));
+    press_key(Key::K);
+    writer.wait_idle();
+    int saved = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        saved += e.path().extension() == ".png";
+    EXPECT_EQ(saved, 2);
+}
+
+// At 00:22 the clock offers 15 s more, taken with a click, once per level.
+TEST_F(GameplayFlowTest, TheLowTimeOfferAddsFifteenSecondsOnce) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    gm().Level_clockTime = 23.5f;
+    world.run_for(0.3);
+    EXPECT_FALSE(shown(ui().extraTime)) << "not at 00:23";
+    world.run_for(0.4);
+    ASSERT_TRUE(shown(ui().extraTime)) << "at 00:22";
+    GameObject* offer = world.find("ExtraTime");
+    const float before = gm().Level_clockTime;
+    ASSERT_TRUE(click("ExtraTime"));
+    EXPECT_NEAR(gm().Level_clockTime, before + 15, 0.1f);
+    EXPECT_FALSE(offer->active_self());
+    gm().Level_clockTime = 23;
+    world.run_for(1.5);
+    EXPECT_FALSE(offer->active_self()) << "taken: not offered again";
+    EXPECT_TRUE(gm().timeLowSoundStarted) << "the warning still ticks";
 }
 
 }  // namespace
