@@ -405,6 +405,7 @@ void UIController::LevelComlete() {
     log_debug("UiComplete");
     Time::set_time_scale(1);
     show(LevelCompleteP, true);
+    show(extraTime, false);
     isclaimReward = true;
     start_routine(complete_panel());
     show(InGameUI, false);
@@ -443,6 +444,7 @@ Routine UIController::complete_panel() {
 void UIController::LevelFailed() {
     AudioListener::set_volume(0);
     show(LevelFailedP, true);
+    show(extraTime, false);  // no offer over the panel
     if (AdsManager* a = ads()) {
         a->SHOW_INTERTITIAL(AdPlacement::OnFailure);
         a->SHOW_BANNER(AdPlacement::OnFailure);

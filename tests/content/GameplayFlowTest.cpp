@@ -565,5 +565,17 @@ TEST_F(GameplayFlowTest, TheLowTimeOfferAddsFifteenSecondsOnce) {
     EXPECT_TRUE(gm().timeLowSoundStarted) << "the warning still ticks";
 }
 
+// An offer still up when the clock runs out goes with the HUD.
+TEST_F(GameplayFlowTest, TheLowTimeOfferIsNotLeftOverTheFailedPanel) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    gm().Level_clockTime = 22.5f;
+    world.run_for(0.2);
+    ASSERT_TRUE(shown(ui().extraTime));
+    world.run_for(25);
+    ASSERT_TRUE(shown(ui().LevelFailedP));
+    EXPECT_FALSE(shown(ui().extraTime));
+}
+
 }  // namespace
 }  // namespace sr
