@@ -114,6 +114,13 @@ void dress_for_damage(World& w, GameObject& car) {
     GameObject& revival =
         make_particle_effect(w, "Revival", ParticleEffect::Revival, &car.transform());
     revival.set_active(false);
+    // Hard landings throw brown clods up from the wheel that landed.
+    if (auto* landing = car.get_component<PlayerScript>()) {
+        GameObject& mud =
+            make_particle_effect(w, "MudClods", ParticleEffect::Mud, &car.transform());
+        mud.set_active(false);
+        landing->hardLandingMudParticle = mud;
+    }
     // A hit sparks and bangs.
     GameObject& sparks =
         make_particle_effect(w, "ImpactSparks", ParticleEffect::Sparks, &car.transform());

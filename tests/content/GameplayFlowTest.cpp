@@ -10,6 +10,7 @@
 #include "actors/EnemyDriver.h"
 #include "actors/HPScript.h"
 #include "actors/HealthScript.h"
+#include "actors/PlayerScript.h"
 #include "app/KeyShortcuts.h"
 #include "content/GameScenes.h"
 #include "content/VehicleCatalog.h"
@@ -27,6 +28,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -575,6 +577,31 @@ TEST_F(GameplayFlowTest, TheLowTimeOfferIsNotLeftOverTheFailedPanel) {
     world.run_for(25);
     ASSERT_TRUE(shown(ui().LevelFailedP));
     EXPECT_FALSE(shown(ui().extraTime));
+}
+
+// A hard landing throws brown clods up where the wheels came down.
+TEST_F(GameplayFlowTest, AHardLandingThrowsMudFromTheWheels) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    const Vec3 at = car().transform().position();
+    car().transform().set_position(at + Vec3{0, 6, 0});
+    body().set_velocity({0, -6, 0});
+    auto clods = [&] {
+        std::vector<ParticleEmitter*> out;
+        for (ParticleEmitter* e : world.find_objects_of_type<ParticleEmitter>())
+            if (e->game_object().name().rfind("MudClods", 0) == 0 &&
+                e->game_object().transform().parent() != &car().transform())
+                out.push_back(e);
+        return out;
+    };
+    for (int f = 0; f < 120 && clods().empty(); ++f) world.step();
+    std::vector<ParticleEmitter*> thrown = clods();
+    ASSERT_FALSE(thrown.empty()) << "the landing threw mud";
+    const ParticleEmitter& e = *thrown.front();
+    EXPECT_GT(e.color.r, e.color.b + 0.1f) << "brown, not white";
+    EXPECT_GT(e.gravity, 0) << "clods fall back";
+    EXPECT_LT(distance(e.transform().position(), car().transform().position()), 4.0f)
+        << "by the wheels";
 }
 
 }  // namespace
