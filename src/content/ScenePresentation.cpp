@@ -2,11 +2,8 @@
 
 #include "actors/Bullet.h"
 #include "actors/CamLight.h"
-#include "actors/CamReposition.h"
-#include "actors/CameraController.h"
 #include "actors/HPScript.h"
 #include "actors/HealthScript.h"
-#include "actors/InputManager.h"
 #include "actors/LookAt.h"
 #include "actors/bombexplosionscript.h"
 #include "content/SceneKit.h"
@@ -29,7 +26,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
-#include "platform/camera/CameraRig.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -148,20 +144,8 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     icon.add_component<PlayTween>();
 }
 
-void add_stunt_presentation(World& w, GameObject& arena, GameObject& car) {
+void add_stunt_presentation(World& w, GameObject& arena) {
     Transform& a = arena.transform();
-    // A drag-to-look camera over the arena, fed by the touch relay.
-    w.create_object("TouchInput").add_component<InputManager>();
-    GameObject& look = w.create_object("LookCamera");
-    look.transform().set_position({0, 40, -120});
-    look.add_component<Camera>().depth = -1;
-    look.add_component<CameraController>();
-    // A shoulder rig following the car, its settings pinned.
-    GameObject& rig_obj = w.create_object("ShoulderRig");
-    auto& rig = rig_obj.add_component<CameraRig>();
-    rig.target = car.transform();
-    rig_obj.add_component<CamReposition>().Cam_script = rig;
-    rig_obj.set_active(false);
     // Scenery: a spinning globe, a scrolling water strip, a barrel that blows after 20 s, and
     // a flare that flies off.
     GameObject& globe = make_child(w, a, "Globe", {0, 30, 190});

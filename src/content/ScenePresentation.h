@@ -12,7 +12,7 @@ class World;
 
 void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm,
                                GameObject& main_camera, GameObject& show_camera);
-void add_stunt_presentation(World& w, GameObject& arena, GameObject& car);
+void add_stunt_presentation(World& w, GameObject& arena);
 void add_menu_extras(World& w);
 
 }  // namespace sr

@@ -31,8 +31,6 @@ const char* const kGameComponents[] = {
     // actors
     "Bullet",
     "CamLight",
-    "CamReposition",
-    "CameraController",
     "CarRotate",
     "CoinsGenerator",
     "EnemyDamage",
@@ -40,7 +38,6 @@ const char* const kGameComponents[] = {
     "EnemyRadar",
     "HPScript",
     "HealthScript",
-    "InputManager",
     "LookAt",
     "MoveMe",
     "PlaneCollisions",
