@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "actors/EnemyDriver.h"
+#include "actors/EnemyRadar.h"
 #include "actors/HPScript.h"
 #include "actors/HealthScript.h"
 #include "actors/PlayerScript.h"
@@ -602,6 +603,74 @@ TEST_F(GameplayFlowTest, AHardLandingThrowsMudFromTheWheels) {
     EXPECT_GT(e.gravity, 0) << "clods fall back";
     EXPECT_LT(distance(e.transform().position(), car().transform().position()), 4.0f)
         << "by the wheels";
+}
+
+// The radar tracks the attackers of a level as well as its enemies.
+TEST_F(GameplayFlowTest, AttackersShowOnTheRadarWithTheEnemies) {
+    play_level(9);  // an attacker and an enemy
+    world.step(2);
+    auto* radar = world.find_object_of_type<EnemyRadar>();
+    ASSERT_NE(radar, nullptr);
+    std::vector<std::string> tracked;
+    for (const Ref<GameObject>& g : radar->trackedObjects)
+        if (g) tracked.push_back(g->name().substr(0, g->name().find(' ')));
+    std::sort(tracked.begin(), tracked.end());
+    EXPECT_EQ(tracked, (std::vector<std::string>{"attacker", "enemy"}));
+    EXPECT_EQ(radar->radarObjects.size(), 2u);
+}
+
+// The ticking starts as the clock reaches 00:22, not at 01:22, and not a moment before.
+TEST_F(GameplayFlowTest, TheLowTimeTickStartsAtTwentyTwoSeconds) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    GameObject* tick = world.find("TimerTick");
+    ASSERT_EQ(tick, nullptr) << "silent at the start";
+    auto ticking = [&] { return gm().timerTickSound && gm().timerTickSound->active_self(); };
+    gm().Level_clockTime = 83.3f;
+    world.run_for(1);  // through 01:22
+    EXPECT_FALSE(ticking()) << "01:22 is not 00:22";
+    gm().Level_clockTime = 23.3f;
+    world.run_for(0.2);
+    EXPECT_FALSE(ticking()) << "00:23";
+    world.run_for(0.2);
+    EXPECT_TRUE(ticking()) << "00:22";
+}
+
+// Whichever end comes first is the one the player sees.
+TEST_F(GameplayFlowTest, ACompletionThenAFailureInOneLevelStaysComplete) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    gm().start_routine(gm().LevelCompleteDirect(1));
+    gm().start_routine(gm().LevelFailed());
+    world.run_for(5);
+    EXPECT_TRUE(shown(ui().LevelCompleteP));
+    EXPECT_FALSE(shown(ui().LevelFailedP));
+    EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 2);
+}
+
+// NEXT from level 29 plays level 30; from level 30 (30 unlocked) it leaves for the menu.
+TEST_F(GameplayFlowTest, NextFromTheLastLevelsGoesToThirtyThenToTheMenu) {
+    struct Case {
+        int level;
+        const char* scene_after;
+        int level_after;
+    };
+    for (const Case& k : {Case{29, "Gameplay", 30}, Case{30, "MainMenu", 31}}) {
+        SCOPED_TRACE(k.level);
+        reset_statics();
+        statics().hud.tut = false;
+        play_level(k.level);
+        gm().start_routine(gm().LevelCompleteDirect(0.1f));
+        world.run_for(1.5);
+        ASSERT_TRUE(shown(ui().LevelCompleteP));
+        ASSERT_TRUE(click("NextButton"));
+        world.run_for(2.5);
+        EXPECT_EQ(world.active_scene().name(), k.scene_after);
+        EXPECT_EQ(PrefsStore::GetInt(keys::LevelNo), k.level_after);
+        if (k.level_after == 30) {
+            EXPECT_EQ(ui().level_root()->name(), "Level30");
+        }
+    }
 }
 
 }  // namespace
