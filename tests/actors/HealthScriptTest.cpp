@@ -202,6 +202,57 @@ TEST_F(HealthScriptTest, OnlyAttackingEnemiesHurtOnContactAndAFastOneHurtsLess) 
     EXPECT_FLOAT_EQ(player.health->currentHealth, 94);
 }
 
+// The lighter contact damage needs the enemy strictly faster than 5 and the player strictly
+// slower than 5 (each hit is taken twice outside the grace period).
+TEST_F(HealthScriptTest, ContactDamageIsLighterOnlyStrictlyEitherSideOfFive) {
+    build(100);
+    Holder& attacker = enemy(EnemyAi::Attack);
+    w.step(2);
+    struct Case {
+        float enemy, own, lost;
+    };
+    for (Case k : {Case{5, 0, 10}, Case{5.01f, 0, 6}, Case{6, 5, 10}, Case{6, 4.99f, 6}}) {
+        SCOPED_TRACE(testing::Message() << k.enemy << " / " << k.own);
+        player.health->currentHealth = 100;
+        player.health->damageactive = false;
+        attacker.car.body->set_velocity({0, 0, k.enemy});
+        player.car.body->set_velocity({0, 0, k.own});
+        player.health->on_collision_enter(touch(attacker));
+        EXPECT_NEAR(player.health->currentHealth, 100 - k.lost, 1e-4f);
+    }
+}
+
+// The player's ramming counts its own speed from a controller speed of exactly 2 up.
+TEST_F(HealthScriptTest, RammingCountsThePlayersSpeedFromExactlyTwo) {
+    build(100);
+    Holder& hit = enemy(EnemyAi::Run, 1000);
+    w.step(2);
+    VehicleController& car = *player.car.controller;
+    player.car.body->set_velocity({0, 0, 6});
+    hit.car.body->set_velocity({10, 0, 0});
+    car.speed = 2;
+    HealthScript::ramming_damage(car, touch(hit));
+    EXPECT_FLOAT_EQ(hit.health->currentHealth, 1000 - 12) << "2: twice the player's 6";
+    car.speed = 1.99f;
+    HealthScript::ramming_damage(car, touch(hit));
+    EXPECT_FLOAT_EQ(hit.health->currentHealth, 1000 - 12 - 25) << "below: 2.5 the enemy's 10";
+}
+
+// A player left with exactly 0 lives on; the next point below it is the death.
+TEST_F(HealthScriptTest, ThePlayerAtExactlyZeroLivesAndBelowItDies) {
+    build(100);
+    w.step(2);
+    player.health->Damage(50);  // taken twice
+    EXPECT_FLOAT_EQ(player.health->currentHealth, 0);
+    EXPECT_TRUE(player.health->enabled());
+    EXPECT_FALSE(lvl.gm->ended);
+    w.run_for(5.1);
+    player.health->Damage(0.25f);
+    EXPECT_FALSE(player.health->enabled()) << "wrecked";
+    EXPECT_TRUE(player.wreck->active_self());
+    EXPECT_TRUE(lvl.gm->ended) << "the level fails";
+}
+
 TEST_F(HealthScriptTest, RammingDealsTwiceThePlayersSpeedOrTwoAndAHalfTimesTheEnemys) {
     build(100);
     Holder& slow_hit = enemy(EnemyAi::Run, 100);
