@@ -379,6 +379,46 @@ TEST_F(HealthScriptTest, AHealthPickUpHealsOnlyAHurtVehicleAndComesBack) {
     EXPECT_TRUE(pickup.active_self());
 }
 
+// A second pick-up taken within 10 s of the first takes its place: the first stays hidden.
+TEST_F(HealthScriptTest, ASecondPickUpWithinTenSecondsLeavesTheFirstHidden) {
+    build(100);
+    GameObject& first = tagged_trigger("Health", "Health");
+    GameObject& second = tagged_trigger("Health", "Health");
+    w.step(2);
+    player.health->Damage(10);
+    player.health->on_trigger_enter(*first.get_component<Collider>());
+    w.run_for(3);
+    EXPECT_FALSE(first.active_self());
+    w.run_for(5.1);  // past the grace period
+    player.health->Damage(10);
+    player.health->on_trigger_enter(*second.get_component<Collider>());  // 8 s after the first
+    w.run_for(1.1);
+    EXPECT_FALSE(second.active_self());
+    w.run_for(1.5);  // 10 s after the first: its show now falls on the second
+    EXPECT_FALSE(first.active_self()) << "replaced: the first stays hidden";
+    EXPECT_TRUE(second.active_self());
+    w.run_for(9);
+    EXPECT_FALSE(first.active_self());
+}
+
+// A loose prop the car hits is removed 7 s later, not before.
+TEST_F(HealthScriptTest, AHitPropIsRemovedSevenSecondsLater) {
+    build(100);
+    GameObject& prop = test::box(w, "Crate", {0, 0, 300}, {1, 1, 1});
+    prop.set_tag("Props");
+    w.step(2);
+    Collision c;
+    c.collider = prop.get_component<BoxCollider>();
+    c.game_object = prop;
+    c.contacts.push_back(ContactPoint{prop.transform().position(), {0, 0, 1}, 0, {}, {}});
+    Ref<GameObject> kept = prop;
+    player.health->on_collision_enter(c);
+    w.run_for(6.9);
+    EXPECT_TRUE(kept) << "still there at 6.9 s";
+    w.run_for(0.2);
+    EXPECT_FALSE(kept) << "gone at 7.1 s";
+}
+
 TEST_F(HealthScriptTest, ParticleTriggersAndObstacleExits) {
     build(100);
     GameObject& sparks = tagged_trigger("Sparks", "ParticlesTag");

@@ -24,6 +24,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/device/ScreenshotWriter.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
@@ -671,6 +672,18 @@ TEST_F(GameplayFlowTest, NextFromTheLastLevelsGoesToThirtyThenToTheMenu) {
             EXPECT_EQ(ui().level_root()->name(), "Level30");
         }
     }
+}
+
+// The completion's 4 s before its panel are real seconds: the same at half time scale.
+TEST_F(GameplayFlowTest, TheCompletionWaitsFourRealSecondsAtAnyTimeScale) {
+    play_level(1);
+    world.run_for(kIntro + kCountdown + 0.5);
+    Time::set_time_scale(0.5f);
+    gm().start_routine(gm().LevelComplete());
+    world.run_for(3.9);
+    EXPECT_FALSE(shown(ui().LevelCompleteP)) << "3.9 real s";
+    world.run_for(0.2);
+    EXPECT_TRUE(shown(ui().LevelCompleteP)) << "4.1 real s";
 }
 
 }  // namespace

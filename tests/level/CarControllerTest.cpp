@@ -64,6 +64,23 @@ TEST_F(CarControllerTest, ACollisionWhileRolledOverRespawnsTwelveUpAndTwoAndAHal
     }
 }
 
+// The respawn waits for 0.01 s of frame time in the rolled-over state: at 200 frames a
+// second that is the second collision, not the first.
+TEST_F(CarControllerTest, TheRespawnTimerCountsFrameTimeToAHundredthAtAnyFrameRate) {
+    load_released();
+    place({5, 3, 10}, 90);
+    // One collision after a frame of 0.004 s: true when it lifted the car.
+    auto collide = [&] {
+        world.frame(0.004);
+        const float before = car().transform().position().y;
+        controller().ResetCar();
+        return car().transform().position().y > before + 11;
+    };
+    EXPECT_FALSE(collide()) << "0.004 s";
+    EXPECT_FALSE(collide()) << "0.008 s";
+    EXPECT_TRUE(collide()) << "0.012 s: respawned";
+}
+
 TEST_F(CarControllerTest, TheRespawnBlinksTheBodyForTwoSecondsAndEndsShown) {
     load();
     GameObject& look = *controller().NotDestroyedObjects;
