@@ -340,7 +340,8 @@ void build_gameplay_scene(World& w, Scene&) {
                               .chase_camera = gm.CarVirtualCamera->game_object(),
                               .mid_brief = ui.MideBriefPanel,
                               .parking_fill = hud.parkingFill,
-                              .wrong_runway = hud.wrongRunway});
+                              .wrong_runway = hud.wrongRunway,
+                              .controller = ui.game_object()});
 
     GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
     marker.set_layer(GameLayers::kRadar);

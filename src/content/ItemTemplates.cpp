@@ -43,7 +43,7 @@ GameObject& root(World& w, Transform& holder, ItemKind kind) {
     return make_child(w, holder, std::string("Item ") + item_kind_name(kind));
 }
 
-GameObject& enemy(World& w, Transform& holder) {
+GameObject& enemy(World& w, Transform& holder, const ItemContext& c) {
     GameObject& g = root(w, holder, ItemKind::Enemy);
     g.set_tag("Enemy");
     // A car of its own on four wheels, driven at the player by the AI driver.
@@ -90,6 +90,8 @@ GameObject& enemy(World& w, Transform& holder) {
     add_mesh(bar, MeshShape::Box, {0.25f, 0.25f, 2.2f}, Color::from_rgba8(230, 40, 30))
         .material.unlit = true;
     health.HealthBar = bar;
+    // Its wreck is told on the HUD.
+    if (c.controller) health.ThisKilled.add(Ref<Object>(*c.controller), "UIController.EnemyKilled");
     GameObject& marker = make_child(w, g.transform(), "RadarMarker", {0, 20, 0});
     marker.set_layer(GameLayers::kRadar);
     add_mesh(marker, MeshShape::Sphere, {3, 3, 3}, Color::from_rgba8(255, 0, 0)).material.unlit =
@@ -368,7 +370,7 @@ std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder,
     GameObject& level_manager = context.level_manager;
     std::vector<Ref<GameObject>> out(static_cast<std::size_t>(ItemKind::StreetLight) + 1);
     auto put = [&](ItemKind k, GameObject& g) { out[static_cast<std::size_t>(k)] = g; };
-    put(ItemKind::Enemy, enemy(w, holder));
+    put(ItemKind::Enemy, enemy(w, holder, context));
     put(ItemKind::Attacker, attacker(w, holder));
     put(ItemKind::Plane, plane(w, holder, context));
     put(ItemKind::Helicopter, helicopter(w, holder));

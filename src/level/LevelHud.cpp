@@ -121,6 +121,14 @@ LevelHud build_level_hud(World& w) {
     notice.set_active(false);
     ui.CheckPointUi = notice;
 
+    // The notice of an enemy wrecked, and of the last one.
+    GameObject& kills = k.box(root, "KillNotice", {0.5f, 0.68f}, {520, 64});
+    k.text(kills.transform(), "Text", "ENEMY DOWN", {0.5f, 0.5f}, {520, 64}, 40)
+        .set_color(Color::from_rgba8(255, 210, 80));
+    kills.add_component<DisableMe>().time = 2;
+    kills.set_active(false);
+    ui.KillNotice = kills;
+
     // The low-time offer: once per level, 15 s more on the clock.
     GameObject& extra =
         k.button(root, "ExtraTime", "+15 s", {0.5f, 0.82f}, {300, 60}, "TakeExtraTime")

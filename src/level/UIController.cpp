@@ -365,6 +365,19 @@ void UIController::TakeExtraTime() {
     extraTime = {};                      // taken: the clock's next 00:22 offers nothing
 }
 
+void UIController::EnemyKilled() {
+    GameObject* notice = KillNotice.get();
+    GameManagerScript* manager = gm.get();
+    if (!notice || !manager) return;
+    std::string line = "ALL ENEMIES DOWN";
+    if (manager->EnemiesKilled < manager->Total_Enemies)
+        line = "ENEMY DOWN " + std::to_string(manager->EnemiesKilled) + " / " +
+               std::to_string(manager->Total_Enemies);
+    if (Text* t = notice->get_component_in_children<Text>(true)) t->set_text(line);
+    notice->set_active(false);  // a second kill within 2 s shows afresh
+    notice->set_active(true);
+}
+
 void UIController::BackToMM() {
     if (AdsManager* a = ads()) a->HIDE_BANNER();
     AudioListener::set_volume(1);
@@ -518,6 +531,7 @@ void UIController::bind(OperationTable<UIController>& ops) {
         .add("Restart", &UIController::Restart)
         .add("ReplayLevel", &UIController::ReplayLevel)
         .add("TakeExtraTime", &UIController::TakeExtraTime)
+        .add("EnemyKilled", &UIController::EnemyKilled)
         .add("BackToMM", &UIController::BackToMM)
         .add("HelicoptorMoveOff", &UIController::HelicoptorMoveOff)
         .add("CarRigidbody", &UIController::CarRigidbody)

@@ -64,6 +64,7 @@ class UIController : public Component {
     Ref<GameObject> extraTime;
     Ref<Text> DriftText;
     Ref<GameObject> CheckPointUi;
+    Ref<GameObject> KillNotice;
     Ref<GameManagerScript> gm;
     Ref<CarRotate> cr;
     Ref<transmove> helicop;
@@ -94,6 +95,8 @@ class UIController : public Component {
     void ReplayLevel();
     // The low-time offer's button: kExtraSeconds more on the clock, once per level.
     void TakeExtraTime();
+    // An enemy's kill event: "ENEMY DOWN k / n" for 2 s, "ALL ENEMIES DOWN" for the last.
+    void EnemyKilled();
     static constexpr float kExtraSeconds = 15;
     void BackToMM();
     void HelicoptorMoveOff();

@@ -686,5 +686,24 @@ TEST_F(GameplayFlowTest, TheCompletionWaitsFourRealSecondsAtAnyTimeScale) {
     EXPECT_TRUE(shown(ui().LevelCompleteP)) << "4.1 real s";
 }
 
+// Each wrecked enemy is told on the HUD, the last one as all of them.
+TEST_F(GameplayFlowTest, KillsAreToldOnTheHud) {
+    play_level(6);
+    world.run_for(kIntro + kCountdown + 0.5);
+    std::vector<GameObject*> enemies = world.find_all_with_tag("Enemy");
+    ASSERT_EQ(enemies.size(), 2u);
+    GameObject& notice = *ui().KillNotice;
+    Text& line = *notice.get_component_in_children<Text>(true);
+    EXPECT_FALSE(notice.active_self());
+    enemies[0]->get_component<HealthScript>()->Damage(1000);
+    EXPECT_TRUE(notice.active_self());
+    EXPECT_EQ(line.text(), "ENEMY DOWN 1 / 2");
+    world.run_for(2.1);
+    EXPECT_FALSE(notice.active_self()) << "for 2 s";
+    enemies[1]->get_component<HealthScript>()->Damage(1000);
+    EXPECT_EQ(line.text(), "ALL ENEMIES DOWN");
+    EXPECT_TRUE(notice.active_self());
+}
+
 }  // namespace
 }  // namespace sr
