@@ -7,7 +7,6 @@
 #include "actors/HealthScript.h"
 #include "actors/MoveMe.h"
 #include "actors/PlaneCollisions.h"
-#include "actors/RopeSpring.h"
 #include "actors/attackontruck.h"
 #include "actors/bombexplosionscript.h"
 #include "actors/flash.h"
@@ -27,7 +26,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleController.h"
@@ -171,26 +169,6 @@ GameObject& gate(World& w, Transform& holder) {
         swing.set_enabled(false);  // the gate plays it
         gate.enterancegate.emplace_back(leaf);
     }
-    return g;
-}
-
-GameObject& rope(World& w, Transform& holder) {
-    GameObject& g = root(w, holder, ItemKind::Rope);
-    make_block(w, g.transform(), "Post", {8, 0, 0}, {0.5f, 8, 0.5f}, Color::from_rgba8(120, 80, 40),
-               {0, 4, 0});
-    GameObject& link = make_child(w, g.transform(), "RopeLink");
-    link.set_tag("Rope");
-    add_mesh(link, MeshShape::Cylinder, {0.12f, 0.2f, 0.12f}, Color::from_rgba8(160, 130, 80));
-    link.add_component<Rigidbody>().set_mass(1);
-    link.add_component<CharacterJoint>();
-    link.set_active(false);
-    GameObject& hang = make_child(w, g.transform(), "Hang", {8, 8, 0});
-    auto& r = hang.add_component<RopeSpring>();
-    r.partPrefab = link;
-    r.parentObject = hang;
-    r.length = 2;
-    r.spanfirst = true;
-    r.spwan = true;
     return g;
 }
 
@@ -374,7 +352,9 @@ std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder,
     put(ItemKind::Attacker, attacker(w, holder));
     put(ItemKind::Plane, plane(w, holder, context));
     put(ItemKind::Helicopter, helicopter(w, holder));
-    put(ItemKind::Rope, rope(w, holder));
+    // No rope: its links are laid at a height that scales with the world height of its hang
+    // point, so on a track they came out sparse and under the road. Levels' rope items lay
+    // nothing.
     put(ItemKind::Mover, mover(w, holder));
     put(ItemKind::Spawner, spawner(w, holder));
     put(ItemKind::Explosive, explosive(w, holder));

@@ -705,5 +705,15 @@ TEST_F(GameplayFlowTest, KillsAreToldOnTheHud) {
     EXPECT_TRUE(notice.active_self());
 }
 
+// A level that lists a rope lays none (its links could not hang where they were placed) and
+// the rest of its items as before.
+TEST_F(GameplayFlowTest, ARopeItemLaysNothing) {
+    play_level(7);  // a mover and a rope
+    world.step(2);
+    EXPECT_NE(world.find("mover 1"), nullptr);
+    EXPECT_EQ(world.find("rope 2"), nullptr);
+    EXPECT_TRUE(world.find_all_with_tag("Rope").empty());
+}
+
 }  // namespace
 }  // namespace sr

@@ -43,7 +43,6 @@ const char* const kGameComponents[] = {
     "PlaneCollisions",
     "PlayerScript",
     "PlayerWheel",
-    "RopeSpring",
     "attackontruck",
     "bombexplosionscript",
     "flash",
