@@ -19,6 +19,7 @@
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "level/checkpoint.h"
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
@@ -674,8 +675,9 @@ TEST_F(GameplayFlowTest, NextFromTheLastLevelsGoesToThirtyThenToTheMenu) {
     }
 }
 
-// The completion's 4 s before its panel are real seconds: the same at half time scale.
-TEST_F(GameplayFlowTest, TheCompletionWaitsFourRealSecondsAtAnyTimeScale) {
+// The completion's 4 s to its panel, the banner's 1 s and NEXT's 2 s are real seconds: the
+// same at half time scale.
+TEST_F(GameplayFlowTest, TheEndsRealTimeWaitsHoldAtHalfTimeScale) {
     play_level(1);
     world.run_for(kIntro + kCountdown + 0.5);
     Time::set_time_scale(0.5f);
@@ -683,7 +685,21 @@ TEST_F(GameplayFlowTest, TheCompletionWaitsFourRealSecondsAtAnyTimeScale) {
     world.run_for(3.9);
     EXPECT_FALSE(shown(ui().LevelCompleteP)) << "3.9 real s";
     world.run_for(0.2);
-    EXPECT_TRUE(shown(ui().LevelCompleteP)) << "4.1 real s";
+    ASSERT_TRUE(shown(ui().LevelCompleteP)) << "4.1 real s";
+    // The panel's banner settles 1 real second after it opens.
+    Time::set_time_scale(0.5f);
+    Animator& banner = *world.find("Banner")->get_component<Animator>();
+    world.run_for(0.7);
+    EXPECT_FALSE(banner.enabled()) << "0.8 real s after the panel";
+    world.run_for(0.3);
+    EXPECT_TRUE(banner.enabled()) << "1.1 real s after it";
+    // NEXT loads the next level 2 real seconds after the press.
+    ASSERT_TRUE(click("NextButton"));
+    Time::set_time_scale(0.5f);
+    world.run_for(1.8);
+    EXPECT_EQ(ui().level_no, 1) << "still level 1 at 1.8 real s";
+    world.run_for(0.3);
+    EXPECT_EQ(ui().level_no, 2) << "level 2 at 2.1 real s";
 }
 
 // Each wrecked enemy is told on the HUD, the last one as all of them.
