@@ -104,9 +104,6 @@ void HealthScript::Damage(float damage) {
         }
         damageactive = true;
         invoke("Damagedelay", 5);
-        // The gameplay camera stays put until the next opening sequence enables the brain.
-        if (CameraBrain* brain = world().find_object_of_type<CameraBrain>())
-            brain->set_enabled(false);
     }
 }
 
@@ -133,6 +130,8 @@ Routine HealthScript::hide_wreck() {
 }
 
 void HealthScript::player_death() {
+    // The camera follows the car while it lives; at death it holds its last view of the wreck.
+    if (CameraBrain* brain = world().find_object_of_type<CameraBrain>()) brain->set_enabled(false);
     wreck();
     GameManagerScript& manager = *gm;
     manager.start_routine(manager.LevelFailed());

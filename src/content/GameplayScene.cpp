@@ -1,6 +1,9 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
+#include <cmath>
+
 #include "actors/EnemyRadar.h"
+#include "actors/HealthScript.h"
 #include "actors/PlayerScript.h"
 #include "actors/followplane.h"
 #include "content/ItemTemplates.h"
@@ -11,6 +14,8 @@
 #include "content/ScenePresentation.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
+#include "fx/ImpactFx.h"
+#include "fx/ParticleEffects.h"
 #include "level/GameManagerScript.h"
 #include "level/LevelHud.h"
 #include "level/UIController.h"
@@ -26,7 +31,9 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/physics/VehicleController.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/SkySettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -39,6 +46,8 @@
 namespace sr {
 
 namespace {
+
+constexpr float kRadarHeight = 200;  // the radar camera above the vehicle, m
 
 // The radar's markers are for the radar camera alone.
 Camera& view_camera(GameObject& g, float depth) {
@@ -59,21 +68,75 @@ GameObject& shot_camera(World& w, const char* name, Vec3 at, Vec3 look_at, bool 
 }
 
 // A heading-up inset on the right, between the reset button and the pedals, looking straight down
-// on the player's vehicle from far above, drawing nothing but the radar's markers.
+// on the player's vehicle, drawing nothing but the radar's markers. The rig rides 1000 m above
+// the vehicle; its camera hangs 800 m below that, so the markers (up to about 100 m above or
+// below the vehicle) stay inside the short draw distance of low quality.
 void radar_camera(World& w, GameObject* target) {
     GameObject& g = w.create_object("RadarCamera");
     g.transform().set_euler_angles({90, 0, 0});
-    auto& cam = g.add_component<Camera>();
+    auto& follow = g.add_component<followplane>();
+    if (target) follow.planeTarget = *target;
+    GameObject& lens = w.create_object("RadarLens", &g.transform());
+    lens.transform().set_local_position({0, 0, 1000 - kRadarHeight});  // down the rig's view
+    auto& cam = lens.add_component<Camera>();
     cam.depth = 5;
     cam.viewport = {0.86f, 0.50f, 0.125f, 0.222f};
-    cam.field_of_view = 34;  // some 300 m either side of the vehicle: the radar's radius
-    cam.near_clip = 900;
-    cam.far_clip = 1100;
+    // Some 300 m either side of the vehicle: the radar's radius.
+    cam.field_of_view = 2 * std::atan(300.0f / kRadarHeight) * kRad2Deg;
+    cam.near_clip = kRadarHeight - 100;
+    cam.far_clip = kRadarHeight + 95;
     cam.clear_flags = CameraClearFlags::SolidColor;
     cam.background = Color::from_rgba8(10, 40, 20);
     cam.culling_mask = 1u << GameLayers::kRadar;
-    auto& follow = g.add_component<followplane>();
-    if (target) follow.planeTarget = *target;
+}
+
+// What the health rules show of a vehicle: a dark wreck (the body's look, burnt) that bursts
+// into an explosion as it appears, the smoke of a badly hit car, the revival glow, and the
+// wheels gathered under one object so a wreck does not leave them standing.
+void dress_for_damage(World& w, GameObject& car) {
+    auto* health = car.get_component<HealthScript>();
+    GameObject* look = health ? health->NotDestroyedObjects.get() : nullptr;
+    if (!look) return;
+    GameObject& wheels = make_child(w, car.transform(), "Wheels");
+    for (const char* name : {"WheelFLModel", "WheelFRModel", "WheelRLModel", "WheelRRModel"})
+        if (Transform* model = car.transform().find(name)) model->set_parent(&wheels.transform());
+    GameObject& wreck = w.instantiate(*look, &car.transform());
+    wreck.set_name("Wreck");
+    for (MeshRenderer* mesh : wreck.get_components_in_children<MeshRenderer>(true)) {
+        const Color c = mesh->material.color;
+        mesh->material.color = {c.r * 0.18f, c.g * 0.16f, c.b * 0.14f, c.a};
+    }
+    make_particle_effect(w, "Explosion", ParticleEffect::Explosion, &wreck.transform());
+    make_particle_effect(w, "Fire", ParticleEffect::Fire, &wreck.transform());
+    wreck.set_active(false);
+    GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &car.transform());
+    smoke.set_active(false);
+    GameObject& revival =
+        make_particle_effect(w, "Revival", ParticleEffect::Revival, &car.transform());
+    revival.set_active(false);
+    // Hard landings throw brown clods up from the wheel that landed.
+    if (auto* landing = car.get_component<PlayerScript>()) {
+        GameObject& mud =
+            make_particle_effect(w, "MudClods", ParticleEffect::Mud, &car.transform());
+        mud.set_active(false);
+        landing->hardLandingMudParticle = mud;
+    }
+    // A hit sparks and bangs.
+    GameObject& sparks =
+        make_particle_effect(w, "ImpactSparks", ParticleEffect::Sparks, &car.transform());
+    sparks.transform().set_local_position({0, 0, 1.5f});
+    sparks.set_active(false);
+    auto& bang = car.add_component<AudioSource>();
+    bang.clip = AudioClip::noise_burst("impact", 0.25f);
+    auto& impact = car.add_component<ImpactFx>();
+    impact.sparks = sparks;
+    impact.sound = bang;
+    if (auto* controller = car.get_component<VehicleController>())
+        controller->impact_effects.add(Ref<Object>(car), "ImpactFx.Play");
+    health->destroyedObjects = wreck;
+    health->SmokeParticle = smoke;
+    health->PartilcesRevival = revival;
+    health->Wheel = wheels;
 }
 
 GameObject& build_level_root(World& w, Transform& parent, const LevelData& data,
@@ -181,9 +244,10 @@ void build_gameplay_scene(World& w, Scene&) {
     ui.cut_scn_camera1 = shot_camera(w, "IntroCamera1", {-20, 10, -10}, {0, 0, 30}, true);
     ui.cut_scn_camera2 = shot_camera(w, "IntroCamera2", {20, 25, 200}, {0, 0, 120});
     ui.cut_scn_camera3 = shot_camera(w, "IntroCamera3", {6, 3, -8}, {0, 1, 6});
-    GameObject& finish1 = shot_camera(w, "FinishCamera1", {12, 4, 0}, {0, 0, 0});
-    GameObject& finish2 = shot_camera(w, "FinishCamera2", {-12, 8, 20}, {0, 0, 0});
-    GameObject& finish3 = shot_camera(w, "FinishCamera3", {0, 30, -30}, {0, 0, 0});
+    // The finish line that is reached places them around itself, looking at the car.
+    GameObject& finish1 = shot_camera(w, "FinishCamera1", {}, {0, 0, 1});
+    GameObject& finish2 = shot_camera(w, "FinishCamera2", {}, {0, 0, 1});
+    GameObject& finish3 = shot_camera(w, "FinishCamera3", {}, {0, 0, 1});
     GameObject& rig = w.create_object("VirtualCameras");
     auto virtual_camera = [&](const char* name, int priority, Vec3 offset) -> VirtualCamera& {
         GameObject& g = w.create_object(name, &rig.transform());
@@ -236,13 +300,14 @@ void build_gameplay_scene(World& w, Scene&) {
             make_vehicle(w, &vehicles.transform(), tuning, i,
                          {0, vehicle_rest_height(tuning), kStartSpawnZ}, Quat::identity());
         gm.Vehicles.emplace_back(car);
+        dress_for_damage(w, car);
         if (auto* player = car.get_component<PlayerScript>()) {
             player->gm = gm;
             player->uic = ui;
         }
         GameObject& blip = make_child(w, car.transform(), "RadarBlip");
         blip.set_layer(GameLayers::kRadar);
-        add_mesh(blip, MeshShape::Sphere, {24, 24, 24}, Color::white()).material.unlit = true;
+        add_mesh(blip, MeshShape::Sphere, {30, 30, 30}, Color::white()).material.unlit = true;
         GameObject& lights = make_car_lights(w, car, tuning);
         lights.set_active(false);
         gm.car_lights.emplace_back(lights);
@@ -275,11 +340,12 @@ void build_gameplay_scene(World& w, Scene&) {
                               .chase_camera = gm.CarVirtualCamera->game_object(),
                               .mid_brief = ui.MideBriefPanel,
                               .parking_fill = hud.parkingFill,
-                              .wrong_runway = hud.wrongRunway});
+                              .wrong_runway = hud.wrongRunway,
+                              .controller = ui.game_object()});
 
     GameObject& marker = make_child(w, templates.transform(), "RadarMarker");
     marker.set_layer(GameLayers::kRadar);
-    add_mesh(marker, MeshShape::Sphere, {20, 20, 20}, Color::from_rgba8(255, 40, 40))
+    add_mesh(marker, MeshShape::Sphere, {45, 45, 45}, Color::from_rgba8(255, 40, 40))
         .material.unlit = true;
 
     GameObject& all_levels = w.create_object("Levels");

@@ -3,12 +3,10 @@
 
 #include "actors/EnemyDamage.h"
 #include "actors/EnemyDriver.h"
-#include "actors/EnemyPatrol.h"
 #include "actors/HPScript.h"
 #include "actors/HealthScript.h"
 #include "actors/MoveMe.h"
 #include "actors/PlaneCollisions.h"
-#include "actors/RopeSpring.h"
 #include "actors/attackontruck.h"
 #include "actors/bombexplosionscript.h"
 #include "actors/flash.h"
@@ -28,9 +26,10 @@
 #include "platform/camera/Camera.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
 #include "platform/ui/TweenRotation.h"
 
@@ -42,26 +41,55 @@ GameObject& root(World& w, Transform& holder, ItemKind kind) {
     return make_child(w, holder, std::string("Item ") + item_kind_name(kind));
 }
 
-GameObject& enemy(World& w, Transform& holder) {
+GameObject& enemy(World& w, Transform& holder, const ItemContext& c) {
     GameObject& g = root(w, holder, ItemKind::Enemy);
     g.set_tag("Enemy");
-    // Its death switches the "Collider" child off: the wreck no longer blocks the road.
-    add_box(make_child(w, g.transform(), "Collider"), {2, 1.2f, 4.2f}, {0, 0.8f, 0});
-    auto& body =
-        add_mesh(g, MeshShape::Box, {2, 1.2f, 4.2f}, Color::from_rgba8(120, 20, 20), {0, 0.8f, 0});
+    // A car of its own on four wheels, driven at the player by the AI driver.
+    // Laid with its origin on the road: everything stands at the car's rest height.
+    constexpr float kMass = 900, kRest = 0.9f, kAnchorY = kRest - 0.3f;
+    const Vec3 size{1.9f, 0.9f, 4.2f};
     auto& body_rb = g.add_component<Rigidbody>();
-    body_rb.set_mass(900);
-    // Upright while it patrols; a ram shoves it, never rolls it over the edge.
-    body_rb.set_constraints(RigidbodyConstraints::FreezeRotation);
-    // One ram at full speed (twice the rammer's m/s) wrecks it.
-    g.add_component<HealthScript>().startingHealth = 30;
+    body_rb.set_mass(kMass);
+    body_rb.set_center_of_mass({0, kAnchorY, 0});
+    // Its death switches the "Collider" child off: the wreck no longer blocks the road.
+    add_box(make_child(w, g.transform(), "Collider"), size, {0, kRest, 0});
+    auto& body = add_mesh(g, MeshShape::Box, size, Color::from_rgba8(120, 20, 20), {0, kRest, 0});
+    auto& controller = g.add_component<VehicleController>();
+    controller.engine_torque = 2600;
+    controller.top_speed = 110;
+    const float x = size.x / 2 - 0.1f, z = size.z / 2 - 0.6f;
+    const Vec3 corners[4] = {
+        {-x, kAnchorY, z}, {x, kAnchorY, z}, {-x, kAnchorY, -z}, {x, kAnchorY, -z}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& wheel = make_child(w, g.transform(), "Wheel" + std::to_string(i), corners[i]);
+        auto& wc = wheel.add_component<WheelCollider>();
+        wc.spring = 35000 * kMass / 800;
+        wc.damper = 4500 * kMass / 800;
+        // It rolls on the road alone: a wheel resting on the player's car would launch both.
+        wc.layer_mask = 1u << GameLayers::kDriveableArea;
+        controller.wheels[static_cast<std::size_t>(i)] = wc;
+        GameObject& model = make_child(w, g.transform(), "WheelModel" + std::to_string(i),
+                                       corners[i] - Vec3{0, wc.suspension_distance, 0});
+        add_mesh(model, MeshShape::Cylinder, {wc.radius * 2, 0.3f, wc.radius * 2},
+                 Color::from_rgba8(25, 25, 25));
+        controller.wheel_models[static_cast<std::size_t>(i)] = model.transform();
+    }
+    // Two rams at speed wreck it.
+    auto& health = g.add_component<HealthScript>();
+    health.startingHealth = 30;
     g.add_component<EnemyDamage>().deformableMeshFilters = {Ref<MeshRenderer>(body)};
-    // It patrols the centre line of its piece for the player to ram. The wheeled driver,
-    // which heads for the player, stays off: this body has no wheels to drive.
-    g.add_component<EnemyPatrol>();
-    g.add_component<EnemyDriver>().set_enabled(false);
+    g.add_component<EnemyDriver>();
     GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &g.transform());
     smoke.set_active(false);
+    health.SmokeParticle = smoke;
+    // A small bar over the car, across it: its local z (turned sideways) shows the health.
+    GameObject& bar = make_child(w, g.transform(), "HealthBar", {0, kRest + 1.6f, 0});
+    bar.transform().set_local_rotation(Quat::euler(0, 90, 0));
+    add_mesh(bar, MeshShape::Box, {0.25f, 0.25f, 2.2f}, Color::from_rgba8(230, 40, 30))
+        .material.unlit = true;
+    health.HealthBar = bar;
+    // Its wreck is told on the HUD.
+    if (c.controller) health.ThisKilled.add(Ref<Object>(*c.controller), "UIController.EnemyKilled");
     GameObject& marker = make_child(w, g.transform(), "RadarMarker", {0, 20, 0});
     marker.set_layer(GameLayers::kRadar);
     add_mesh(marker, MeshShape::Sphere, {3, 3, 3}, Color::from_rgba8(255, 0, 0)).material.unlit =
@@ -84,7 +112,9 @@ GameObject& pickup(World& w, Transform& holder, ItemKind kind, const char* tag, 
 GameObject& explosive(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::Explosive);
     g.set_tag("Explosive");
-    add_box(g, {1.2f, 1.6f, 1.2f}, {0, 0.8f, 0});
+    // A trigger, not a solid: a car that drives into it after a checkpoint is put back there
+    // (the health rules' trigger branch); before one it is wrecked.
+    add_box(g, {1.2f, 1.6f, 1.2f}, {0, 0.8f, 0}, true);
     add_mesh(g, MeshShape::Cylinder, {1.2f, 1.6f, 1.2f}, Color::from_rgba8(200, 30, 30),
              {0, 0.8f, 0});
     // Sparks and flames when the car drives into its halo.
@@ -139,26 +169,6 @@ GameObject& gate(World& w, Transform& holder) {
         swing.set_enabled(false);  // the gate plays it
         gate.enterancegate.emplace_back(leaf);
     }
-    return g;
-}
-
-GameObject& rope(World& w, Transform& holder) {
-    GameObject& g = root(w, holder, ItemKind::Rope);
-    make_block(w, g.transform(), "Post", {8, 0, 0}, {0.5f, 8, 0.5f}, Color::from_rgba8(120, 80, 40),
-               {0, 4, 0});
-    GameObject& link = make_child(w, g.transform(), "RopeLink");
-    link.set_tag("Rope");
-    add_mesh(link, MeshShape::Cylinder, {0.12f, 0.2f, 0.12f}, Color::from_rgba8(160, 130, 80));
-    link.add_component<Rigidbody>().set_mass(1);
-    link.add_component<CharacterJoint>();
-    link.set_active(false);
-    GameObject& hang = make_child(w, g.transform(), "Hang", {8, 8, 0});
-    auto& r = hang.add_component<RopeSpring>();
-    r.partPrefab = link;
-    r.parentObject = hang;
-    r.length = 2;
-    r.spanfirst = true;
-    r.spwan = true;
     return g;
 }
 
@@ -338,11 +348,13 @@ std::vector<Ref<GameObject>> build_item_templates(World& w, Transform& holder,
     GameObject& level_manager = context.level_manager;
     std::vector<Ref<GameObject>> out(static_cast<std::size_t>(ItemKind::StreetLight) + 1);
     auto put = [&](ItemKind k, GameObject& g) { out[static_cast<std::size_t>(k)] = g; };
-    put(ItemKind::Enemy, enemy(w, holder));
+    put(ItemKind::Enemy, enemy(w, holder, context));
     put(ItemKind::Attacker, attacker(w, holder));
     put(ItemKind::Plane, plane(w, holder, context));
     put(ItemKind::Helicopter, helicopter(w, holder));
-    put(ItemKind::Rope, rope(w, holder));
+    // No rope: its links are laid at a height that scales with the world height of its hang
+    // point, so on a track they came out sparse and under the road. Levels' rope items lay
+    // nothing.
     put(ItemKind::Mover, mover(w, holder));
     put(ItemKind::Spawner, spawner(w, holder));
     put(ItemKind::Explosive, explosive(w, holder));

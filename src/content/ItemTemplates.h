@@ -18,6 +18,7 @@ struct ItemContext {
     Ref<GameObject> mid_brief;  // the airfield briefing panel
     Ref<Image> parking_fill;    // the parking bar
     Ref<GameObject> wrong_runway;
+    Ref<GameObject> controller;  // the in-level controller's object (the kill notice)
 };
 
 // Shared by the helicopter template and the dressing that hangs the vehicle under it.

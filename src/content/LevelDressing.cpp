@@ -63,7 +63,9 @@ void LevelDressing::start() {
         if (!piece || !maker) continue;
         GameObject& g = w.instantiate(*maker, &piece->transform());
         g.transform().set_local_position(item.at);
-        g.transform().set_local_rotation(Quat::identity());
+        // Enemies wait facing the oncoming player; everything else faces down the track.
+        g.transform().set_local_rotation(item.kind == ItemKind::Enemy ? Quat::euler(0, 180, 0)
+                                                                      : Quat::identity());
         g.set_name(std::string(item_kind_name(item.kind)) + " " +
                    std::to_string(placed_->size() + 1));
         if (item.kind == ItemKind::ExtraTime && item.value > 0)

@@ -2,10 +2,8 @@
 
 #include "actors/Bullet.h"
 #include "actors/CamLight.h"
-#include "actors/CamReposition.h"
-#include "actors/CameraController.h"
 #include "actors/HPScript.h"
-#include "actors/InputManager.h"
+#include "actors/HealthScript.h"
 #include "actors/LookAt.h"
 #include "actors/bombexplosionscript.h"
 #include "content/SceneKit.h"
@@ -26,7 +24,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/camera/Camera.h"
-#include "platform/camera/CameraRig.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -51,7 +48,8 @@ GameObject& ui_box(World& w, Transform& parent, const char* name, Vec2 anchor, V
 void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm,
                                GameObject& main_camera, GameObject& show_camera) {
     // K saves a screenshot; street lights far from the camera go dark.
-    main_camera.add_component<CaptureScreen>();
+    // On the level manager, which stays on through the finish shots and the result panels.
+    gm.game_object().add_component<CaptureScreen>();
     main_camera.add_component<CamLight>().OccludeDist = 120;
     // The show camera turns to keep the active vehicle in view.
     show_camera.add_component<LookAt>().target = gm.Vehicles;
@@ -67,16 +65,43 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     fade.add_component<Fading>().fadeAnimation = anim;
     if (!ui.fadeimg) ui.fadeimg = fade;
 
-    // Data holders of the HUD: the fuel bar, the health text, the clock's start value.
-    // Under the level label, clear of the screen's corner.
-    GameObject& fuel = ui_box(w, hud, "FuelBar", {0, 1}, {200, 20}, {140, -80});
-    auto& fuel_img = fuel.add_component<Image>();
-    fuel_img.set_color(Color::from_rgba8(40, 200, 60));
-    fuel.add_component<FuelBarScript>().fuelBar = fuel_img;
-    GameObject& hp = ui_box(w, hud, "HealthText", {0, 1}, {200, 36}, {140, -112});
+    // The driving HUD's bars under the level label: the player's health (bar and number,
+    // moved by the health rules) and the fuel, each labelled.
+    Transform& driving = ui.InGameUI ? ui.InGameUI->transform() : hud;
+    auto bar = [&](const char* name, const char* label, Vec2 offset, Color color) -> Image& {
+        GameObject& frame = ui_box(w, driving, name, {0, 1}, {200, 20}, offset);
+        frame.add_component<Image>().set_color(Color::from_rgba8(20, 20, 24, 200));
+        GameObject& fill_obj = ui_box(w, frame.transform(), "Fill", {0.5f, 0.5f}, {200, 20});
+        Image& fill = fill_obj.add_component<Image>();
+        fill.set_color(color);
+        fill.type = Image::Type::Filled;
+        fill.fill_method = Image::FillMethod::Horizontal;
+        fill.set_fill_amount(1);
+        GameObject& tag = ui_box(w, frame.transform(), "Label", {0, 0.5f}, {90, 20}, {-50, 0});
+        Text& t = tag.add_component<Text>();
+        t.set_text(label);
+        t.set_font_size(18);
+        t.raycast_target = false;
+        return fill;
+    };
+    Image& health_fill = bar("HealthBar", "HEALTH", {190, -82}, Color::from_rgba8(220, 50, 40));
+    for (const Ref<GameObject>& car : gm.Vehicles)
+        if (HealthScript* health = car ? car->get_component<HealthScript>() : nullptr)
+            health->fuelbar = health_fill;
+    GameObject& hp = ui_box(w, driving, "HealthText", {0, 1}, {70, 30}, {330, -82});
     Text& hp_text = hp.add_component<Text>();
     hp_text.set_text("100");
-    hp.add_component<HPScript>().HP = hp_text;
+    hp_text.set_font_size(24);
+    auto& hp_script = hp.add_component<HPScript>();
+    hp_script.HP = hp_text;
+    hp_script.bar = health_fill;
+    Image& fuel_fill = bar("FuelBar", "FUEL", {190, -110}, Color::from_rgba8(40, 200, 60));
+    fuel_fill.game_object()
+        .transform()
+        .parent()
+        ->game_object()
+        .add_component<FuelBarScript>()
+        .fuelBar = fuel_fill;
     GameObject& clock = ui_box(w, hud, "ClockStart", {0.5f, 1}, {10, 10});
     clock.add_component<timerStart>().timerValue = gm.Level_clockTime;
 
@@ -104,20 +129,8 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     icon.add_component<PlayTween>();
 }
 
-void add_stunt_presentation(World& w, GameObject& arena, GameObject& car) {
+void add_stunt_presentation(World& w, GameObject& arena) {
     Transform& a = arena.transform();
-    // A drag-to-look camera over the arena, fed by the touch relay.
-    w.create_object("TouchInput").add_component<InputManager>();
-    GameObject& look = w.create_object("LookCamera");
-    look.transform().set_position({0, 40, -120});
-    look.add_component<Camera>().depth = -1;
-    look.add_component<CameraController>();
-    // A shoulder rig following the car, its settings pinned.
-    GameObject& rig_obj = w.create_object("ShoulderRig");
-    auto& rig = rig_obj.add_component<CameraRig>();
-    rig.target = car.transform();
-    rig_obj.add_component<CamReposition>().Cam_script = rig;
-    rig_obj.set_active(false);
     // Scenery: a spinning globe, a scrolling water strip, a barrel that blows after 20 s, and
     // a flare that flies off.
     GameObject& globe = make_child(w, a, "Globe", {0, 30, 190});

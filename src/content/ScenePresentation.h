@@ -12,6 +12,6 @@ class World;
 
 void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm,
                                GameObject& main_camera, GameObject& show_camera);
-void add_stunt_presentation(World& w, GameObject& arena, GameObject& car);
+void add_stunt_presentation(World& w, GameObject& arena);
 
 }  // namespace sr

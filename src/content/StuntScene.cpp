@@ -15,7 +15,11 @@
 #include "platform/camera/VehicleCamera.h"
 #include "platform/core/Layers.h"
 #include "platform/core/World.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/render/Light.h"
 #include "state/GameLayers.h"
 #include "state/PrefsStore.h"
@@ -102,12 +106,16 @@ void build_stunt_scene(World& w, Scene&) {
     car.set_tag("Player");
     car.set_active(true);
     chase.target = car.transform();
-    add_stunt_presentation(w, arena, car);
+    add_stunt_presentation(w, arena);
     build_arena_overlay(w);
 }
 
-// The authoring tools: a generator with every template for the authoring builds.
+// The authoring tools: a generator with every template, laying a bench track under a camera
+// to fly, and the coin tool's marker on it to drag with the mouse.
 void build_authoring_scene(World& w, Scene&) {
+    GameObject& sun_obj = w.create_object("Sun");
+    sun_obj.transform().set_rotation(Quat::euler(50, -30, 0));
+    sun_obj.add_component<Light>().type = LightType::Directional;
     GameObject& templates = w.create_object("Templates");
     templates.set_active(false);
     const TrackPieceSet pieces = build_track_pieces(w, templates.transform());
@@ -115,6 +123,7 @@ void build_authoring_scene(World& w, Scene&) {
     GameObject& anchor = w.create_object("TrackAnchor", &bench.transform());
     auto& gen = bench.add_component<TrackGenerator>();
     gen.trackContainers = {Ref<GameObject>(anchor)};
+    gen.generateAtStart = true;
     gen.startSegments = pieces.starts;
     gen.trackSegments = pieces.middles;
     gen.trackSegmentsBonus = pieces.middles;
@@ -122,8 +131,28 @@ void build_authoring_scene(World& w, Scene&) {
     gen.backgroundSegments = pieces.backgrounds;
     gen.predefinedTrackOrders = {"1,1,2,3,4,5,1"};
     gen.predefinedBonusTrackOrders = {"1,3,3,3,1"};
-    // The coin layout tool, dropping rows of the track's coin along the bench.
+    GameObject& cam = w.create_object("Main Camera");
+    cam.set_tag("MainCamera");
+    cam.transform().set_position({0, 18, -12});
+    cam.transform().look_at({0, 0, 30});
+    cam.add_component<Camera>();
+    // The coin layout tool: a marker on the bench's start to drag, dropping rows of the
+    // track's coin where it stands.
     GameObject& tool = w.create_object("CoinsTool");
+    tool.transform().set_position({0, 1, 20});
+    add_box(tool, {3, 2, 3});
+    add_mesh(tool, MeshShape::Box, {3, 2, 3}, Color::from_rgba8(250, 210, 0)).material.unlit = true;
+    // The mouse picks what the main camera sees under it, so the marker can be dragged.
+    w.service_or_add<Input>().set_picker([](Vec2 screen) -> GameObject* {
+        const Camera* view = Camera::main();
+        if (!view) return nullptr;
+        const ScreenRay ray = view->screen_point_to_ray(screen);
+        RaycastHit hit;
+        if (!Physics::raycast({.origin = ray.origin, .direction = ray.direction}, hit))
+            return nullptr;
+        const Collider* c = hit.collider.get();
+        return c ? &c->game_object() : nullptr;
+    });
     auto& coins = tool.add_component<CoinsGenerator>();
     coins.Track = bench;
     coins.Coin = pieces.coin;

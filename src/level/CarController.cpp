@@ -1,11 +1,17 @@
 #include "level/CarController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "actors/HealthScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
 #include "state/Statics.h"
+#include "track/TrackGenerator.h"
 
 namespace sr {
 
@@ -28,6 +34,7 @@ void CarController::respawn_at(Vec3 position) {
 
 void CarController::ResetCar() {
     if (!settings.autoReset || !rolled_over() || restestCar) return;
+    if (fallen_off_track()) return;  // set back on the track instead
     resetTime += Time::delta_time();
     log_debug("reset time ", resetTime);
     if (resetTime < 0.01f) return;
@@ -77,6 +84,63 @@ Routine CarController::waitfordelyOnoff() {
         }
     }
     if (Rigidbody* rb = rigidbody()) rb->set_kinematic(false);
+}
+
+void CarController::start() {
+    fall_->start_place = transform().position();
+}
+
+bool CarController::fallen_off_track() const {
+    for (int i = 0; i < 4; ++i)
+        if (WheelCollider* w = wheel(i); w && w->is_grounded())
+            if (Collider* ground = w->ground_hit().collider.get();
+                ground && ground->game_object().compare_tag("Terrain"))
+                return true;
+    const Vec3 at = transform().position();
+    bool near = false;
+    float lowest = 0;
+    for (TrackGenerator* gen : world().find_objects_of_type<TrackGenerator>())
+        for (const Ref<GameObject>& piece : gen->generatedTrackObjects) {
+            const GameObject* p = piece.get();
+            if (!p) continue;
+            const Vec3 pos = p->transform().position();
+            if (std::abs(pos.z - at.z) > kNearTrack) continue;
+            lowest = near ? std::min(lowest, pos.y) : pos.y;
+            near = true;
+        }
+    return near && at.y < lowest - kFallDepth;
+}
+
+void CarController::update() {
+    VehicleController::update();
+    if (!settings.autoReset || restestCar || !game_object().compare_tag("Player") ||
+        !fallen_off_track()) {
+        fall_->fallen_for = 0;
+        return;
+    }
+    fall_->fallen_for += Time::delta_time();
+    if (fall_->fallen_for >= kFallResetDelay) put_back_on_track();
+}
+
+void CarController::put_back_on_track() {
+    fall_->fallen_for = 0;
+    Vec3 at = fall_->start_place;
+    if (statics().level.currentCheckpoint) {
+        // Set down on its wheels, springs at full length, on the road at the checkpoint.
+        float lift = 0;
+        if (WheelCollider* w = wheel(0))
+            lift = w->radius + w->suspension_distance - w->transform().local_position().y;
+        at = statics().level.checkpointpostion + Vec3{0, lift, 0};
+    }
+    log_debug("fell off the track: back at ", at.x, ", ", at.y, ", ", at.z);
+    speed = 0;
+    resetTime = 0;
+    transform().set_position_and_rotation(at, Quat::identity());
+    if (Rigidbody* rb = rigidbody()) {
+        rb->set_velocity({});
+        rb->set_angular_velocity({});
+    }
+    start_routine(waitfordelyOnoff());
 }
 
 void CarController::on_impact(const Collision& collision) {

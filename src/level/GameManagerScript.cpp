@@ -80,7 +80,9 @@ void GameManagerScript::on_enable() {
     }
 
     if (checkpointactive) {
+        // A checkpoint the track generator lays after this switches itself off as it starts.
         if (GameObject* used = world().find(checkpointname)) used->set_active(false);
+        revivedAt = checkpointname;
         checkpointactive = false;
         RevivePlayer(checkpointpostion);
     }

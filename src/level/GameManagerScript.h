@@ -64,6 +64,8 @@ class GameManagerScript : public Component {
     Ref<VirtualCamera> cameraHight;
     Ref<VirtualCamera> CameraBACK;
     bool ended = false;
+    // The checkpoint a revive started this scene at (empty for a fresh start).
+    std::string revivedAt;
 
     void awake() override;
     void on_enable() override;

@@ -121,8 +121,18 @@ LevelHud build_level_hud(World& w) {
     notice.set_active(false);
     ui.CheckPointUi = notice;
 
-    GameObject& extra = k.box(root, "ExtraTime", {0.5f, 0.82f}, {300, 60});
-    k.text(extra.transform(), "Offer", "+15 s?", {0.5f, 0.5f}, {300, 60}, 30);
+    // The notice of an enemy wrecked, and of the last one.
+    GameObject& kills = k.box(root, "KillNotice", {0.5f, 0.68f}, {520, 64});
+    k.text(kills.transform(), "Text", "ENEMY DOWN", {0.5f, 0.5f}, {520, 64}, 40)
+        .set_color(Color::from_rgba8(255, 210, 80));
+    kills.add_component<DisableMe>().time = 2;
+    kills.set_active(false);
+    ui.KillNotice = kills;
+
+    // The low-time offer: once per level, 15 s more on the clock.
+    GameObject& extra =
+        k.button(root, "ExtraTime", "+15 s", {0.5f, 0.82f}, {300, 60}, "TakeExtraTime")
+            .game_object();
     extra.set_active(false);
     ui.extraTime = extra;
 
@@ -228,8 +238,8 @@ LevelHud build_level_hud(World& w) {
     banner_anim.set_enabled(false);
     ui.rewtxt = k.text(complete.transform(), "Reward", "0", {0.5f, 0.55f}, {300, 80}, 60);
     k.button(complete.transform(), "NextButton", "NEXT", {0.5f, 0.35f}, {320, 80}, "LoadNextLevel");
-    k.button(complete.transform(), "ReplayButton", "REPLAY", {0.5f, 0.35f}, {320, 80}, "Restart",
-             {0, -100});
+    k.button(complete.transform(), "ReplayButton", "REPLAY", {0.5f, 0.35f}, {320, 80},
+             "ReplayLevel", {0, -100});
     k.button(complete.transform(), "MenuButton", "MENU", {0.5f, 0.35f}, {320, 80}, "BackToMM",
              {0, -200});
     ui.LevelCompleteP = complete;

@@ -98,7 +98,11 @@ void UIController::start() {
         BackToMM();
         return;
     }
-    start_routine(starting_Shahkaaa());
+    // The car waits on the start piece until the countdown lets it go: throttle held through
+    // the intro would otherwise drive it off before the race starts.
+    if (countdownobj && !GameManagerScript::checkpointactive && !GameManagerScript::reviveBool)
+        set_vehicle_kinematic(true);
+    run_->intro = start_routine(starting_Shahkaaa());
     Analytics::LogEvent("LevelProgression", "Started", current_level_value());
 }
 
@@ -126,6 +130,16 @@ void UIController::set_vehicle_kinematic(bool kinematic) {
     if (!manager) return;
     if (GameObject* car = manager->Vehicle.get())
         if (Rigidbody* rb = car->get_component<Rigidbody>()) rb->set_kinematic(kinematic);
+}
+
+void UIController::end_intro_shots() {
+    for (const Ref<GameObject>* shot : {&cut_scn_camera1, &cut_scn_camera2, &cut_scn_camera3})
+        show(*shot, false);
+    show(SkipButton, false);
+    show(skipArrow, false);
+    if (GameObject* cam = CameraMain.get()) cam->set_active(true);
+    release_main_camera();
+    show(InGameUI, true);
 }
 
 void UIController::release_main_camera() {
@@ -166,9 +180,14 @@ Routine UIController::starting_Shahkaaa() {
         co_await wait_seconds(0.75);
         if (!skipped) set_vehicle_kinematic(true);  // held until the countdown lets go
     } else if (GameManagerScript::reviveBool) {
-        release_main_camera();
-        // The driving controls are on the HUD: without it a revived player could not drive.
-        show(InGameUI, true);
+        // Straight back to driving: no shots, no title card, no countdown to wait for.
+        end_intro_shots();
+        show(levelStartPanel, false);
+        show(countdownobj, false);
+        show(acc, true);
+        if (Button* b = PauseButton.get()) b->set_interactable(true);
+        set_vehicle_kinematic(false);
+        isStart_racing = true;
         IsSkipMovement = false;
         GameManagerScript::reviveBool = false;
     }
@@ -182,6 +201,9 @@ void UIController::HelicoptorMoveOff() {
             mover->set_enabled(false);
         }
         IsSkipMovement = false;
+        // The shots end here; the countdown starts under the main camera.
+        run_->intro.stop();
+        end_intro_shots();
         GameObject* car = gm ? gm->Vehicle.get() : nullptr;
         if (car) car->transform().set_parent(nullptr, true);
         if (mover && !mover->Target.empty())
@@ -329,6 +351,35 @@ void UIController::Restart() {
     Analytics::LogEvent("LevelProgression", "Restart", current_level_value());
 }
 
+// The completion has already moved "LevelNo" on: choose the level just played again, as the
+// menu's level button chooses one, then load it.
+void UIController::ReplayLevel() {
+    current_level() = level_no;
+    PrefsStore::SetInt(keys::LevelNo, level_no);
+    Restart();
+}
+
+void UIController::TakeExtraTime() {
+    click();
+    GameManagerScript* manager = gm.get();
+    if (!manager || !extraTime || !extraTime->active_in_hierarchy()) return;
+    manager->UpdateTime(kExtraSeconds);  // which hides the offer
+    extraTime = {};                      // taken: the clock's next 00:22 offers nothing
+}
+
+void UIController::EnemyKilled() {
+    GameObject* notice = KillNotice.get();
+    GameManagerScript* manager = gm.get();
+    if (!notice || !manager) return;
+    std::string line = "ALL ENEMIES DOWN";
+    if (manager->EnemiesKilled < manager->Total_Enemies)
+        line = "ENEMY DOWN " + std::to_string(manager->EnemiesKilled) + " / " +
+               std::to_string(manager->Total_Enemies);
+    if (Text* t = notice->get_component_in_children<Text>(true)) t->set_text(line);
+    notice->set_active(false);  // a second kill within 2 s shows afresh
+    notice->set_active(true);
+}
+
 void UIController::BackToMM() {
     if (AdsManager* a = ads()) a->HIDE_BANNER();
     AudioListener::set_volume(1);
@@ -369,6 +420,7 @@ void UIController::LevelComlete() {
     log_debug("UiComplete");
     Time::set_time_scale(1);
     show(LevelCompleteP, true);
+    show(extraTime, false);
     isclaimReward = true;
     start_routine(complete_panel());
     show(InGameUI, false);
@@ -409,6 +461,7 @@ Routine UIController::complete_panel() {
 void UIController::LevelFailed() {
     AudioListener::set_volume(0);
     show(LevelFailedP, true);
+    show(extraTime, false);  // no offer over the panel
     if (AdsManager* a = ads()) {
         a->SHOW_INTERTITIAL(AdPlacement::OnFailure);
         a->SHOW_BANNER(AdPlacement::OnFailure);
@@ -480,6 +533,9 @@ void UIController::bind(OperationTable<UIController>& ops) {
         .add("ResumeGame", &UIController::ResumeGame)
         .add("StartLevelsub", &UIController::StartLevelsub)
         .add("Restart", &UIController::Restart)
+        .add("ReplayLevel", &UIController::ReplayLevel)
+        .add("TakeExtraTime", &UIController::TakeExtraTime)
+        .add("EnemyKilled", &UIController::EnemyKilled)
         .add("BackToMM", &UIController::BackToMM)
         .add("HelicoptorMoveOff", &UIController::HelicoptorMoveOff)
         .add("CarRigidbody", &UIController::CarRigidbody)

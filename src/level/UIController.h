@@ -64,6 +64,7 @@ class UIController : public Component {
     Ref<GameObject> extraTime;
     Ref<Text> DriftText;
     Ref<GameObject> CheckPointUi;
+    Ref<GameObject> KillNotice;
     Ref<GameManagerScript> gm;
     Ref<CarRotate> cr;
     Ref<transmove> helicop;
@@ -91,6 +92,12 @@ class UIController : public Component {
     void ResumeGame();
     void StartLevelsub();
     void Restart();
+    void ReplayLevel();
+    // The low-time offer's button: kExtraSeconds more on the clock, once per level.
+    void TakeExtraTime();
+    // An enemy's kill event: "ENEMY DOWN k / n" for 2 s, "ALL ENEMIES DOWN" for the last.
+    void EnemyKilled();
+    static constexpr float kExtraSeconds = 15;
     void BackToMM();
     void HelicoptorMoveOff();
     void CarRigidbody();
@@ -123,10 +130,12 @@ class UIController : public Component {
         Ref<GameObject> level_root;
         bool no_level = false;
         float last_tilt = 0;
+        RoutineHandle intro;
     };
     void click();
     void set_vehicle_kinematic(bool kinematic);
     void release_main_camera();
+    void end_intro_shots();
     Routine hold_vehicle();
     Routine release_after_prompt();
     Routine tutorial();

@@ -11,6 +11,12 @@ namespace sr {
 
 void checkpoint::start() {
     uicon = world().find_object_of_type<UIController>();
+    // The checkpoint a revive put the car on is the respawn point again, already passed.
+    GameManagerScript* gm = world().find_object_of_type<GameManagerScript>();
+    if (gm && !gm->revivedAt.empty() && gm->revivedAt == game_object().name()) {
+        GameManagerScript::currentCheckpoint = game_object();
+        game_object().set_active(false);
+    }
 }
 
 void checkpoint::on_trigger_enter(Collider& other) {

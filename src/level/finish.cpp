@@ -35,6 +35,16 @@ void finish::on_trigger_enter(Collider& other) {
     start_routine(finish_shots());
 }
 
+void finish::take_shot(const Ref<GameObject>& camera, int shot) {
+    GameObject* cam = camera.get();
+    if (!cam) return;
+    cam->transform().set_position(transform().position() + shotOffsets[shot]);
+    const GameManagerScript* manager = gm.get();
+    const GameObject* car = manager ? manager->Vehicle.get() : nullptr;
+    cam->transform().look_at(car ? car->transform().position() : transform().position());
+    cam->set_active(true);
+}
+
 Routine finish::finish_shots() {
     co_await wait_seconds(1.5);
     GameManagerScript& manager = *gm;
@@ -53,14 +63,14 @@ Routine finish::finish_shots() {
         tween->play_forward();
     }
     if (main_camera) main_camera->set_active(false);
-    show(cut_scn_camera1, true);
+    take_shot(cut_scn_camera1, 0);
     show(manager.CMstate, false);
     co_await wait_seconds(3);
     show(cut_scn_camera1, false);
-    show(cut_scn_camera2, true);
+    take_shot(cut_scn_camera2, 1);
     co_await wait_seconds(3);
     show(cut_scn_camera2, false);
-    show(cut_scn_camera3, true);
+    take_shot(cut_scn_camera3, 2);
     co_await wait_seconds(2);
     if (GameManagerScript* m = gm.get()) m->start_routine(m->LevelComplete());
 }

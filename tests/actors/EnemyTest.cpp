@@ -39,7 +39,7 @@ struct Chase {
     }
 };
 
-TEST(EnemyDriverTest, FollowsTheCentreLineTowardThePlayer) {
+TEST(EnemyDriverTest, KeepsToItsPieceAndWaitsAtItsEndNearestThePlayer) {
     Chase c({0, 1, 140});
     c.w.run_for(1);
     EXPECT_EQ(c.driver->target.get(), &c.player->transform());
@@ -51,8 +51,35 @@ TEST(EnemyDriverTest, FollowsTheCentreLineTowardThePlayer) {
     EXPECT_LT(c.enemy.controller->speed, c.driver->cruise_speed + 5);
     c.w.run_for(10);
     p = c.enemy.root->transform().position();
-    EXPECT_NEAR(p.z, 140, c.driver->stop_distance + 4) << "it waits at the player";
+    // Piece A ends at z 70: it waits its margin short of the gap, the player beyond it.
+    EXPECT_NEAR(p.z, 70 - c.driver->margin, c.driver->wait_distance + 1);
+    EXPECT_LT(c.enemy.controller->speed, 2) << "it waits";
     EXPECT_GT(p.y, 0.5f) << "still on the track";
+    EXPECT_FALSE(c.driver->knocked_off());
+}
+
+// Close on its own piece, the player is rammed: it drives straight at it, backs off after
+// the hit, then comes again.
+TEST(EnemyDriverTest, RamsThePlayerOnItsPieceBacksOffAndComesAgain) {
+    Chase c({0, 1, 40});
+    GameObject& target = *c.player;
+    test::body(target, 800, true);
+    test::box(c.w, "shell", target.transform().position(), {1.8f, 0.8f, 4}, &target.transform())
+        .transform()
+        .set_local_position({});
+    c.w.run_for(0.5);
+    double hit_at = -1;
+    for (int f = 0; f < 8 * 60 && hit_at < 0; ++f) {
+        c.w.step();
+        if (c.driver->backing_off()) hit_at = c.w.time().time;
+    }
+    ASSERT_GE(hit_at, 0) << "it rammed the player";
+    c.w.run_for(c.driver->back_off_seconds - 0.1);
+    EXPECT_TRUE(c.driver->backing_off());
+    EXPECT_EQ(c.enemy.controller->input.brake, 1) << "reversing";
+    c.w.run_for(0.2);
+    EXPECT_FALSE(c.driver->backing_off());
+    EXPECT_GT(c.enemy.controller->input.throttle, 0) << "and it comes again";
 }
 
 TEST(EnemyDriverTest, HeadsTheOtherWayWhenThePlayerIsBehindAndLetsGoWhenDisabled) {

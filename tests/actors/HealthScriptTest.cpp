@@ -172,7 +172,7 @@ TEST_F(HealthScriptTest, ThePlayerTakesEachHitTwiceOutsideTheGracePeriodAndOnceS
     EXPECT_TRUE(player.health->damageactive);
     EXPECT_TRUE(lvl.gm->IsCarDead);
     EXPECT_FALSE(lvl.gm->car_lights[0]->active_self());
-    EXPECT_FALSE(lvl.brain->enabled()) << "the camera stays where it is";
+    EXPECT_TRUE(lvl.brain->enabled()) << "the camera keeps following a car that lives";
 
     w.run_for(4.9);
     player.health->on_collision_enter(touch(attacker));
@@ -200,6 +200,57 @@ TEST_F(HealthScriptTest, OnlyAttackingEnemiesHurtOnContactAndAFastOneHurtsLess) 
     attacker.car.body->set_velocity({0, 0, 6});
     player.health->on_collision_enter(touch(attacker));
     EXPECT_FLOAT_EQ(player.health->currentHealth, 94);
+}
+
+// The lighter contact damage needs the enemy strictly faster than 5 and the player strictly
+// slower than 5 (each hit is taken twice outside the grace period).
+TEST_F(HealthScriptTest, ContactDamageIsLighterOnlyStrictlyEitherSideOfFive) {
+    build(100);
+    Holder& attacker = enemy(EnemyAi::Attack);
+    w.step(2);
+    struct Case {
+        float enemy, own, lost;
+    };
+    for (Case k : {Case{5, 0, 10}, Case{5.01f, 0, 6}, Case{6, 5, 10}, Case{6, 4.99f, 6}}) {
+        SCOPED_TRACE(testing::Message() << k.enemy << " / " << k.own);
+        player.health->currentHealth = 100;
+        player.health->damageactive = false;
+        attacker.car.body->set_velocity({0, 0, k.enemy});
+        player.car.body->set_velocity({0, 0, k.own});
+        player.health->on_collision_enter(touch(attacker));
+        EXPECT_NEAR(player.health->currentHealth, 100 - k.lost, 1e-4f);
+    }
+}
+
+// The player's ramming counts its own speed from a controller speed of exactly 2 up.
+TEST_F(HealthScriptTest, RammingCountsThePlayersSpeedFromExactlyTwo) {
+    build(100);
+    Holder& hit = enemy(EnemyAi::Run, 1000);
+    w.step(2);
+    VehicleController& car = *player.car.controller;
+    player.car.body->set_velocity({0, 0, 6});
+    hit.car.body->set_velocity({10, 0, 0});
+    car.speed = 2;
+    HealthScript::ramming_damage(car, touch(hit));
+    EXPECT_FLOAT_EQ(hit.health->currentHealth, 1000 - 12) << "2: twice the player's 6";
+    car.speed = 1.99f;
+    HealthScript::ramming_damage(car, touch(hit));
+    EXPECT_FLOAT_EQ(hit.health->currentHealth, 1000 - 12 - 25) << "below: 2.5 the enemy's 10";
+}
+
+// A player left with exactly 0 lives on; the next point below it is the death.
+TEST_F(HealthScriptTest, ThePlayerAtExactlyZeroLivesAndBelowItDies) {
+    build(100);
+    w.step(2);
+    player.health->Damage(50);  // taken twice
+    EXPECT_FLOAT_EQ(player.health->currentHealth, 0);
+    EXPECT_TRUE(player.health->enabled());
+    EXPECT_FALSE(lvl.gm->ended);
+    w.run_for(5.1);
+    player.health->Damage(0.25f);
+    EXPECT_FALSE(player.health->enabled()) << "wrecked";
+    EXPECT_TRUE(player.wreck->active_self());
+    EXPECT_TRUE(lvl.gm->ended) << "the level fails";
 }
 
 TEST_F(HealthScriptTest, RammingDealsTwiceThePlayersSpeedOrTwoAndAHalfTimesTheEnemys) {
@@ -326,6 +377,46 @@ TEST_F(HealthScriptTest, AHealthPickUpHealsOnlyAHurtVehicleAndComesBack) {
     EXPECT_FALSE(pickup.active_self());
     w.run_for(9);
     EXPECT_TRUE(pickup.active_self());
+}
+
+// A second pick-up taken within 10 s of the first takes its place: the first stays hidden.
+TEST_F(HealthScriptTest, ASecondPickUpWithinTenSecondsLeavesTheFirstHidden) {
+    build(100);
+    GameObject& first = tagged_trigger("Health", "Health");
+    GameObject& second = tagged_trigger("Health", "Health");
+    w.step(2);
+    player.health->Damage(10);
+    player.health->on_trigger_enter(*first.get_component<Collider>());
+    w.run_for(3);
+    EXPECT_FALSE(first.active_self());
+    w.run_for(5.1);  // past the grace period
+    player.health->Damage(10);
+    player.health->on_trigger_enter(*second.get_component<Collider>());  // 8 s after the first
+    w.run_for(1.1);
+    EXPECT_FALSE(second.active_self());
+    w.run_for(1.5);  // 10 s after the first: its show now falls on the second
+    EXPECT_FALSE(first.active_self()) << "replaced: the first stays hidden";
+    EXPECT_TRUE(second.active_self());
+    w.run_for(9);
+    EXPECT_FALSE(first.active_self());
+}
+
+// A loose prop the car hits is removed 7 s later, not before.
+TEST_F(HealthScriptTest, AHitPropIsRemovedSevenSecondsLater) {
+    build(100);
+    GameObject& prop = test::box(w, "Crate", {0, 0, 300}, {1, 1, 1});
+    prop.set_tag("Props");
+    w.step(2);
+    Collision c;
+    c.collider = prop.get_component<BoxCollider>();
+    c.game_object = prop;
+    c.contacts.push_back(ContactPoint{prop.transform().position(), {0, 0, 1}, 0, {}, {}});
+    Ref<GameObject> kept = prop;
+    player.health->on_collision_enter(c);
+    w.run_for(6.9);
+    EXPECT_TRUE(kept) << "still there at 6.9 s";
+    w.run_for(0.2);
+    EXPECT_FALSE(kept) << "gone at 7.1 s";
 }
 
 TEST_F(HealthScriptTest, ParticleTriggersAndObstacleExits) {

@@ -27,7 +27,8 @@ TEST(RadarViewTest, TheRadarFollowsThePlayerAndOnlyItsCameraDrawsTheMarkers) {
     auto* view = game.world->find_object_of_type<followplane>();
     ASSERT_TRUE(view && view->planeTarget.get() == &car);
     for (Camera* cam : Camera::all()) {
-        const bool is_radar = &cam->game_object() == &view->game_object();
+        // The radar's lens hangs under the rig that follows the vehicle.
+        const bool is_radar = cam->transform().parent() == &view->transform();
         EXPECT_EQ(cam->draws_layer(GameLayers::kRadar), is_radar) << cam->game_object().name();
         EXPECT_FALSE(cam->draws_layer(GameLayers::kInvisible)) << cam->game_object().name();
         if (is_radar) {

@@ -37,7 +37,7 @@ TEST_F(CarControllerTest, ACollisionWhileRolledOverRespawnsTwelveUpAndTwoAndAHal
     };
     for (Case k : {Case{90, true}, Case{30, false}, Case{330, false}, Case{180, true}}) {
         SCOPED_TRACE(k.roll);
-        load();
+        load_released();
         place({5, 3, 10}, k.roll);
         controller().speed = 40;
         controller().engineRunning = false;
@@ -62,6 +62,23 @@ TEST_F(CarControllerTest, ACollisionWhileRolledOverRespawnsTwelveUpAndTwoAndAHal
         world.run_for(0.07);
         EXPECT_FALSE(body().is_kinematic());
     }
+}
+
+// The respawn waits for 0.01 s of frame time in the rolled-over state: at 200 frames a
+// second that is the second collision, not the first.
+TEST_F(CarControllerTest, TheRespawnTimerCountsFrameTimeToAHundredthAtAnyFrameRate) {
+    load_released();
+    place({5, 3, 10}, 90);
+    // One collision after a frame of 0.004 s: true when it lifted the car.
+    auto collide = [&] {
+        world.frame(0.004);
+        const float before = car().transform().position().y;
+        controller().ResetCar();
+        return car().transform().position().y > before + 11;
+    };
+    EXPECT_FALSE(collide()) << "0.004 s";
+    EXPECT_FALSE(collide()) << "0.008 s";
+    EXPECT_TRUE(collide()) << "0.012 s: respawned";
 }
 
 TEST_F(CarControllerTest, TheRespawnBlinksTheBodyForTwoSecondsAndEndsShown) {

@@ -102,6 +102,11 @@ class LevelFixture : public ::testing::Test {
         world.step();  // the scene builds and wakes
         world.step();  // the first frame: starts
     }
+    // As the countdown's end does: the car, held on the start until then, can move.
+    void load_released() {
+        load();
+        body().set_kinematic(false);
+    }
 
     GameManagerScript& gm() { return *world.find_object_of_type<GameManagerScript>(); }
     UIController& ui() { return *world.find_object_of_type<UIController>(); }

@@ -41,10 +41,8 @@ TEST_F(UIControllerTest, ANormalStartFliesTheIntroHoldsTheVehicleAndTheCountdown
     EXPECT_FALSE(c.IsSkipMovement);
     EXPECT_NEAR(car().transform().euler_angles().y, 360 - 1.25f, 0.05f);
     EXPECT_EQ(count().digit(), 3);
-    EXPECT_FALSE(body().is_kinematic());
-    world.run_for(0.6);  // 9.7 s
-    EXPECT_FALSE(body().is_kinematic());
-    world.run_for(0.1);  // 9.8 s: held until the countdown lets go
+    EXPECT_TRUE(body().is_kinematic()) << "held from the start until the countdown lets go";
+    world.run_for(0.7);  // 9.8 s
     EXPECT_TRUE(body().is_kinematic());
     world.run_for(2.4);  // 12.2 s
     EXPECT_EQ(count().digit(), 2);
@@ -231,7 +229,7 @@ TEST_F(UIControllerTest, TheThousandthDriftPointPaysAThousandCoins) {
 
 TEST_F(UIControllerTest, ASlidingVehicleEarnsDriftPointsAndAStraightOneNone) {
     UIController::tut = false;
-    load();
+    load_released();
     world.run_for(0.5);  // settled on the road
     DriftDetector& drift = *car().get_component<DriftDetector>();
     body().set_velocity({0, 0, 15});

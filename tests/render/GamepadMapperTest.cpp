@@ -22,6 +22,15 @@ TEST(GamepadMapperTest, SticksIgnoreTheDeadZoneAndStillReachFullTravel) {
     EXPECT_GT(pads.driving().steer, 0.0f) << "just past the dead zone";
 }
 
+// SDL's stick Y is negative pushed forward; the tilt axis is +1 nose down, as Q is.
+TEST(GamepadMapperTest, TheStickForwardTiltsTheNoseDown) {
+    GamepadMapper pads;
+    pads.axis(0, GamepadAxis::LeftY, -1.0f);
+    EXPECT_FLOAT_EQ(pads.driving().tilt, 1.0f) << "forward: nose down";
+    pads.axis(0, GamepadAxis::LeftY, 1.0f);
+    EXPECT_FLOAT_EQ(pads.driving().tilt, -1.0f) << "back: nose up";
+}
+
 TEST(GamepadMapperTest, PadsCombineAndTheDpadSteersToo) {
     World world;
     Input& input = world.service_or_add<Input>();

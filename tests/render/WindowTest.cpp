@@ -403,7 +403,7 @@ TEST(WindowTest, AControllerEventStreamDrivesTheVehicleInputs) {
     world.step(1);
     EXPECT_FLOAT_EQ(axes.throttle, 1);
     EXPECT_LT(axes.steer, -0.4f);
-    EXPECT_FLOAT_EQ(axes.tilt, -1) << "stick forward: nose down";
+    EXPECT_FLOAT_EQ(axes.tilt, 1) << "stick forward (SDL: negative): nose down, as Q";
 
     // The keyboard works at the same time: brake from S, throttle still from the trigger.
     world.service<Input>()->feed_key(Key::S, true);

@@ -65,7 +65,8 @@ DrivingInput GamepadMapper::driving() const {
         if (bt(GamepadButton::DpadLeft)) steer -= 1;
         if (bt(GamepadButton::DpadRight)) steer += 1;
         out.steer += steer;
-        out.tilt += stick(ax(GamepadAxis::LeftY));
+        // SDL reads a stick pushed forward as negative; forward is nose down (+1).
+        out.tilt -= stick(ax(GamepadAxis::LeftY));
         out.handbrake = out.handbrake || bt(GamepadButton::X);
     }
     out.steer = std::clamp(out.steer, -1.0f, 1.0f);

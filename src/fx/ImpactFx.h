@@ -1,0 +1,23 @@
+#pragma once
+// The sound and sparks of a hit. The scene binds a vehicle's impact effects to Play: the
+// sparks object bursts (it wakes switched off, so its first burst comes with the first hit)
+// and the sound plays from the start.
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+
+namespace sr {
+
+class AudioSource;
+
+class ImpactFx : public Component {
+  public:
+    Ref<GameObject> sparks;
+    Ref<AudioSource> sound;
+
+    void Play();
+
+    static void bind(OperationTable<ImpactFx>& ops);
+};
+
+}  // namespace sr
