@@ -91,23 +91,26 @@ void CarController::start() {
 }
 
 bool CarController::fallen_off_track() const {
-    for (int i = 0; i < 4; ++i)
-        if (WheelCollider* w = wheel(i); w && w->is_grounded())
-            if (Collider* ground = w->ground_hit().collider.get();
-                ground && ground->game_object().compare_tag("Terrain"))
-                return true;
     const Vec3 at = transform().position();
-    bool near = false;
+    bool laid = false, near = false;
     float lowest = 0;
     for (TrackGenerator* gen : world().find_objects_of_type<TrackGenerator>())
         for (const Ref<GameObject>& piece : gen->generatedTrackObjects) {
             const GameObject* p = piece.get();
             if (!p) continue;
+            laid = true;
             const Vec3 pos = p->transform().position();
             if (std::abs(pos.z - at.z) > kNearTrack) continue;
             lowest = near ? std::min(lowest, pos.y) : pos.y;
             near = true;
         }
+    // Without a laid track (the stunt arena) the ground is where a car drives.
+    if (!laid) return false;
+    for (int i = 0; i < 4; ++i)
+        if (WheelCollider* w = wheel(i); w && w->is_grounded())
+            if (Collider* ground = w->ground_hit().collider.get();
+                ground && ground->game_object().compare_tag("Terrain"))
+                return true;
     return near && at.y < lowest - kFallDepth;
 }
 

@@ -1,6 +1,5 @@
 // The autopilot gets itself out of trouble as a player would: RESET on the HUD when the car
-// is stuck with the throttle on, and the pause menu's RESTART when it has ended up under the
-// track.
+// is stuck with the throttle on; under the track the level sets the car back itself.
 #include <gtest/gtest.h>
 
 #include "RunKit.h"
@@ -43,19 +42,23 @@ TEST(AutopilotRecoveryTest, StuckAgainstAWallWithTheThrottleOnItPressesReset) {
     EXPECT_FALSE(button->interactable()) << "the HUD's RESET was pressed: it rests two seconds";
 }
 
-TEST(AutopilotRecoveryTest, UnderTheTrackItRestartsFromThePauseMenu) {
+TEST(AutopilotRecoveryTest, UnderTheTrackTheGameSetsItBackAndItDrivesOn) {
+    // The level itself puts a fallen car back on the track after a second, before the
+    // autopilot's own way out (a restart from the pause menu) is needed.
     test::Game game(12);
     GameObject& car = driving(game);
     const Scene* level = &game.world->active_scene();
     const Vec3 p = car.transform().position();
     car.transform().set_position({p.x, p.y - 25, p.z});
     car.get_component<Rigidbody>()->set_velocity({});
-    const bool restarted = game.run_until(
-        [&] { return &game.world->active_scene() != level && !game.world->load_pending(); }, 8);
-    ASSERT_TRUE(restarted);
-    EXPECT_EQ(game.pilot->restarts(), 1);
-    EXPECT_EQ(game.world->active_scene().name(), "Gameplay");
-    EXPECT_EQ(game.world->time().time_scale, 1) << "not left paused";
+    const bool back = game.run_until([&] { return car.transform().position().y > p.y - 3; }, 4);
+    ASSERT_TRUE(back) << "still under the track at y " << car.transform().position().y;
+    const float z = car.transform().position().z;
+    game.world->run_for(3);
+    EXPECT_GT(car.transform().position().z, z + 10) << "and drives on";
+    EXPECT_EQ(&game.world->active_scene(), level) << "no restart";
+    EXPECT_EQ(game.pilot->restarts(), 0);
+    EXPECT_EQ(game.world->time().time_scale, 1);
 }
 
 }  // namespace
