@@ -142,6 +142,7 @@ void Autoplay::frame_begin() {
         }
         scene_ = &w.active_scene();
         result_handled_ = false;
+        pending_.clear();
     }
     const std::string& scene = w.active_scene().name();
     if (scene == "MainMenu") in_menu();
@@ -207,6 +208,13 @@ void Autoplay::in_level() {
     const int level = PrefsStore::GetInt(keys::LevelNo);
     if (level_in_play_ == 0) level_in_play_ = level;
     if (!pilot.enabled) pilot.set_enabled(true);
+    // A prompt over the result panel (the rate prompt) is answered first, as a player would,
+    // and the result's button is pressed once nothing covers it.
+    if (press("RPU_NotNowButton")) return;
+    if (!pending_.empty()) {
+        if (press(pending_)) pending_.clear();
+        return;
+    }
     if (result_handled_) return;
     // The mission brief's OK, as a player starts the level (and sits through the tutorial).
     if (press("BriefOk") || press("MidBriefOk")) return;
@@ -222,9 +230,9 @@ void Autoplay::in_level() {
             done_ = true;
             w.request_quit();
         } else if (levels_[next_] == level) {  // "LevelNo" has moved on to the next one
-            press("NextButton");
+            pending_ = "NextButton";
         } else {
-            press("MenuButton");
+            pending_ = "MenuButton";
         }
         return;
     }
@@ -238,7 +246,7 @@ void Autoplay::in_level() {
                 done_ = true;
                 w.request_quit();
             } else {
-                press("MenuButton");
+                pending_ = "MenuButton";
             }
             return;
         }
@@ -247,7 +255,7 @@ void Autoplay::in_level() {
             return;
         }
         revived_ = false;
-        press("RestartButton");
+        pending_ = "RestartButton";
     }
 }
 

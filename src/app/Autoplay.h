@@ -62,6 +62,7 @@ class Autoplay : public System {
     bool result_handled_ = false;
     const Scene* scene_ = nullptr;
     std::string last_pressed_;
+    std::string pending_;  // a result panel's button, pressed once nothing covers it
     double last_press_at_ = -100;
     double menu_since_ = -1;
     Choice vehicle_, driver_;

@@ -62,6 +62,20 @@ TEST(AutoplayTest, BuysAndChoosesTheVehicleAndDriverAskedForThroughTheGarage) {
     EXPECT_LE(earned, 500 + j["levels"][0]["coins_picked"].get<int>() + 1000);
 }
 
+// The fourth completed level asks for a rating over its panel: autoplay answers NOT NOW, as a
+// player would, and goes on to the next level.
+TEST(AutoplayTest, TheRatePromptOverAResultIsAnsweredAndPlayGoesOn) {
+    test::TempDir dir;
+    const std::string summary = dir.file("s.json");
+    ASSERT_EQ(run({"--headless", "--store", dir.file("p.db"), "--seed", "7", "--autoplay", "1-5",
+                   "--seconds", "600", "--summary", summary}),
+              0);
+    const auto j = read_json(summary);
+    ASSERT_EQ(j["levels"].size(), 5u);
+    for (const auto& level : j["levels"]) EXPECT_EQ(level["result"], "complete");
+    EXPECT_EQ(j["store"]["LevelsUnlocked"], 6);
+}
+
 TEST(AutoplayTest, WithTooFewCoinsTheStoredVehicleIsKept) {
     test::TempDir dir;
     const std::string store = dir.file("p.db");
