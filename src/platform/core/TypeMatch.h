@@ -28,7 +28,8 @@ struct TypeMatch {
         return is_t[id / 64] & bit ? 1 : -1;
     }
     static bool settle(std::uint32_t id, const Component& instance) {
-        const bool is = dynamic_cast<const T*>(&instance) != nullptr;
+        bool is = true;
+        if constexpr (!std::is_base_of_v<T, Component>) is = dynamic_cast<const T*>(&instance);
         const std::uint64_t bit = std::uint64_t{1} << (id % 64);
         settled[id / 64] |= bit;
         if (is) is_t[id / 64] |= bit;

@@ -31,6 +31,7 @@ std::uint64_t g_world_serial = 0;
 World::World(WorldConfig config)
     : config_(config), routines_(std::make_unique<RoutineScheduler>(*this)) {
     serial_ = ++g_world_serial;
+    number_stack_.reserve(64);  // numbering a usual scene needs no allocation
     kept_scene_ = &new_scene("DontDestroyOnLoad", -1);
     active_scene_ = &new_scene("Untitled", -1);
     live_worlds().push_back(this);
