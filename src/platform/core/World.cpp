@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -60,7 +61,7 @@ World::~World() {
     objects_.clear();
     routines_.reset();
     systems_.clear();
-    services_.clear();
+    std::fill(service_slots_.begin(), service_slots_.end(), nullptr);
     while (!service_order_.empty()) service_order_.pop_back();
 
     auto& live = live_worlds();
@@ -95,10 +96,17 @@ Scene* World::scene_by_id(std::uint32_t id) const {
     return nullptr;
 }
 
-void World::register_service(std::type_index key, std::unique_ptr<Service> s, System* sys) {
-    if (services_.count(key)) throw std::logic_error("service registered twice");
+std::uint32_t World::next_service_id() {
+    static std::atomic<std::uint32_t> count{0};
+    return count.fetch_add(1);
+}
+
+void World::register_service(std::uint32_t id, std::unique_ptr<Service> s, System* sys) {
+    if (id < service_slots_.size() && service_slots_[id])
+        throw std::logic_error("service registered twice");
+    if (service_slots_.size() <= id) service_slots_.resize(id + 1, nullptr);
+    service_slots_[id] = s.get();
     s->world_ = this;
-    services_[key] = s.get();
     service_order_.push_back(std::move(s));
     if (sys) {
         systems_.push_back(sys);

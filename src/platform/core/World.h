@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -165,8 +164,8 @@ class World {
     // --- services ----------------------------------------------------------------------
     template <class T>
     T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::uint32_t id = service_id<T>();
+        return id < service_slots_.size() ? static_cast<T*>(service_slots_[id]) : nullptr;
     }
     template <class T, class... A>
     T& add_service(A&&... args) {
@@ -174,7 +173,7 @@ class World {
         T& ref = *s;
         System* sys = nullptr;
         if constexpr (std::is_base_of_v<System, T>) sys = &ref;
-        register_service(std::type_index(typeid(T)), std::move(s), sys);
+        register_service(service_id<T>(), std::move(s), sys);
         return ref;
     }
     template <class T>
@@ -251,7 +250,14 @@ class World {
             if (!visit_tree(c->game_object(), include_inactive, fn)) return false;
         return true;
     }
-    void register_service(std::type_index key, std::unique_ptr<Service> s, System* sys);
+    // Services are found by a small id per class (looked up every frame by many callers).
+    static std::uint32_t next_service_id();
+    template <class T>
+    static std::uint32_t service_id() {
+        static const std::uint32_t id = next_service_id();
+        return id;
+    }
+    void register_service(std::uint32_t id, std::unique_ptr<Service> s, System* sys);
     void set_object_scene(GameObject& g, Scene* scene);
     void assign_scene(GameObject& g, Scene* scene);  // g and its subtree
     void on_parent_changed(GameObject& g, Transform* old_parent);
@@ -325,7 +331,7 @@ class World {
     mutable std::uint64_t numbered_version_ = 0;
     mutable std::vector<GameObject*> number_stack_;
 
-    std::unordered_map<std::type_index, Service*> services_;
+    std::vector<Service*> service_slots_;  // by service id
     std::vector<std::unique_ptr<Service>> service_order_;
     std::vector<System*> systems_;
     std::vector<System*> frame_systems_;  // the systems of the frame being run
