@@ -259,8 +259,14 @@ void BulletWorld::sync_structure() {
               [](const ColliderProxy* a, const ColliderProxy* b) { return a->id < b->id; });
     std::vector<ColliderProxy*> pending;
     pending.swap(unplaced_);
-    for (ColliderProxy* cp : pending)
-        if (!cp->placed) place(*cp, home_of(*cp->collider));
+    try {
+        for (ColliderProxy* cp : pending)
+            if (!cp->placed) place(*cp, home_of(*cp->collider));
+    } catch (...) {
+        flush_static_batch();  // what was placed is in the world
+        throw;
+    }
+    flush_static_batch();
     pending.clear();
     if (unplaced_.empty()) unplaced_.swap(pending);  // keep the capacity
     std::sort(homeless_wheels_.begin(), homeless_wheels_.end(),
@@ -316,7 +322,12 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     btTransform pose = collider_pose(c);
     co->setWorldTransform(pose);
     co->setInterpolationWorldTransform(pose);
-    dynamics_->addCollisionObject(co);
+    if (home) {
+        flush_static_batch();
+        dynamics_->addCollisionObject(co);
+    } else {
+        static_batch_.push_back(co);
+    }
     // A carried trigger is as awake as the body it rides on; static ones never move by
     // themselves, so their bounds are left alone until we move them.
     co->forceActivationState(home ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);

@@ -71,6 +71,11 @@ class BulletWorld {
     BodyProxy* home_of(const Component& c) const;
     void place(ColliderProxy& cp, BodyProxy* home);
     void unplace(ColliderProxy& cp);
+    // Static colliders and triggers placed in one sync enter the broadphase together, as one
+    // balanced tree (one by one, a track laid in a line makes Bullet's tree as deep as the
+    // track is long); anything else placed in between flushes the batch first, so the world
+    // sees every object in the order it was placed.
+    void flush_static_batch();
     void rebuild_body(BodyProxy& p);
     void apply_body_settings(BodyProxy& p);
     void remove_from_world(PhysObject& o);
@@ -135,6 +140,7 @@ class BulletWorld {
     // Structure waiting for the next sync: colliders to build, wheels to find a body for,
     // and bodies added since (the colliders and wheels below them may move in).
     std::vector<ColliderProxy*> unplaced_;
+    std::vector<btCollisionObject*> static_batch_;
     std::vector<WheelProxy*> homeless_wheels_;
     std::vector<Rigidbody*> new_bodies_;
     // Triggers that small fast bodies passed through within this step, body part first.
