@@ -322,7 +322,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     btTransform pose = collider_pose(c);
     co->setWorldTransform(pose);
     co->setInterpolationWorldTransform(pose);
-    if (home) {
+    if (home || !bulk_static_) {
         flush_static_batch();
         dynamics_->addCollisionObject(co);
     } else {

@@ -59,6 +59,7 @@ class BulletWorld {
     void sync_structure();
     void step(float dt);
     bool raycast(const RayQuery& query, RaycastHit& hit);
+    void set_bulk_static(bool on) { bulk_static_ = on; }
 
     Vec3 gravity() const;
     void set_gravity(Vec3 g);
@@ -141,6 +142,7 @@ class BulletWorld {
     // and bodies added since (the colliders and wheels below them may move in).
     std::vector<ColliderProxy*> unplaced_;
     std::vector<btCollisionObject*> static_batch_;
+    bool bulk_static_ = true;
     std::vector<WheelProxy*> homeless_wheels_;
     std::vector<Rigidbody*> new_bodies_;
     // Triggers that small fast bodies passed through within this step, body part first.
