@@ -25,10 +25,20 @@ class PairFilter : public btOverlapFilterCallback {
     }
 };
 
+// Bullet's default pools hold 4,096 manifolds and contact algorithms each, zeroed up front
+// (megabytes, a good part of the process's start); a level uses a few hundred, and past the
+// pool Bullet allocates one at a time.
+btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 }  // namespace
 
 BulletWorld::BulletWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(pool_sizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       filter_(std::make_unique<PairFilter>()),
