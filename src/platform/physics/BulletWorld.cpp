@@ -96,7 +96,10 @@ void BulletWorld::remove_collider(Collider& c, bool notify) {
     unplace(*cp);
     erase_value(unplaced_, cp);
     c.run_->proxy = nullptr;
-    erase_owned(colliders_, cp);
+    // Searched from the end: a scene is torn down last made first.
+    auto it = std::find_if(colliders_.rbegin(), colliders_.rend(),
+                           [cp](const auto& u) { return u.get() == cp; });
+    if (it != colliders_.rend()) colliders_.erase(std::next(it).base());
     if (notify) contacts_.deliver(exits);
 }
 
@@ -348,7 +351,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     if (home) {
         insert_by_id(home->triggers, &cp);
     } else {
-        loose_.push_back(&cp);
+        ++loose_count_;
         watch(cp);
         ++static_inserts_;
     }
@@ -360,7 +363,7 @@ void BulletWorld::unplace(ColliderProxy& cp) {
     if (cp.own) {
         remove_from_world(*cp.own);
         if (!cp.home) {
-            erase_value(loose_, &cp);
+            --loose_count_;
             unwatch(cp);
             if (cp.own->moving) erase_value(moving_, &cp);
         }

@@ -122,7 +122,7 @@ class BulletWorld {
 
     // In registration order, which is the order everything is built and stepped in.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
-    std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
+    std::size_t loose_count_ = 0;  // static colliders and triggers carried by no body
     std::vector<ColliderProxy*> moving_;
     // Who hears of a transform's moves (static colliders and triggers on it, bodies it
     // carries or is part of), and the transforms that moved since the last push: only those
