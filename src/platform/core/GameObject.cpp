@@ -12,12 +12,14 @@ GameObject::GameObject(World& world, std::string name)
 GameObject::~GameObject() = default;
 
 void GameObject::set_name(std::string name) {
+    if (name == name_) return;
     if (indexed_) world_->unindex_name(*this);
     name_ = std::move(name);
     if (indexed_) world_->index_name(*this);
 }
 
 void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
     if (indexed_) world_->unindex_tag(*this);
     tag_ = std::move(tag);
     if (indexed_) world_->index_tag(*this);
