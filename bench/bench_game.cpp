@@ -7,9 +7,17 @@
 // a load of 2 ms or less at 10x and 8 ms or less at 40x, growing linearly with the colliders
 // (the "us_per_collider" counter about the same at 10x and 40x); a driving frame of 30 µs or
 // less at 10x and 40 µs or less with 48 enemies.
+// Whole processes (the built skyramp, started as a player's shell would): the seeded
+// 30-level headless autoplay in 0.6 s or less of wall time (BM_ThirtyLevelAutoplay), and the
+// time from exec to the end of the first frame (BM_StartToFirstFrame).
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <filesystem>
 
 #include <memory>
 
@@ -270,6 +278,66 @@ void BM_FiveLevelAutoplayPeakRss(benchmark::State& state) {
     state.counters["levels_completed"] = completed;
 }
 BENCHMARK(BM_FiveLevelAutoplayPeakRss)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- whole processes ---------------------------------------------------------------------
+
+extern "C" char** environ;
+
+// Runs the game binary with these arguments, its output thrown away; false if it failed.
+bool run_game(std::vector<std::string> args) {
+    args.insert(args.begin(), SKYRAMP_EXE);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t io;
+    posix_spawn_file_actions_init(&io);
+    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&io);
+    if (rc != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string scratch(const char* name) {
+    auto dir = std::filesystem::temp_directory_path() / "skyramp-bench";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir / name);
+    return (dir / name).string();
+}
+
+void BM_ThirtyLevelAutoplay(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string store = scratch("autoplay.db");
+        const std::string summary = scratch("autoplay.json");
+        state.ResumeTiming();
+        if (!run_game({"--headless", "--store", store, "--seed", "7", "--autoplay", "1-30",
+                       "--summary", summary}))
+            state.SkipWithError("the autoplay failed");
+    }
+}
+BENCHMARK(BM_ThirtyLevelAutoplay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+    const std::string store = scratch("start.db");
+    for (auto _ : state)
+        if (!run_game({"--headless", "--store", store, "--seconds", "0.0167"}))
+            state.SkipWithError("the game failed to start");
+}
+BENCHMARK(BM_StartToFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 }  // namespace sr
