@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/core/World.h"
 
@@ -96,6 +97,40 @@ TEST(AllocationTest, FindAndFindObjectOfTypeAllocateNothing) {
     EXPECT_EQ(by_tag, &last);
     EXPECT_EQ(by_type, last.get_component<Needle>());
     EXPECT_EQ(missing_inactive, by_type);
+}
+
+// With several candidates the first in scene order is picked; a change of the hierarchy
+// makes the world number its objects again, which reuses its own storage.
+TEST(AllocationTest, SearchesAmongSeveralCandidatesAfterAMoveAllocateNothing) {
+    World world;
+    std::vector<GameObject*> dups;
+    for (int i = 0; i < 30; ++i) {
+        GameObject& root = world.create_object("root" + std::to_string(i));
+        GameObject& d = world.create_object("Dup", &root.transform());
+        d.add_component<Needle>();
+        d.set_tag("Enemy");
+        dups.push_back(&d);
+    }
+    world.step();
+    GameObject* by_name = nullptr;
+    GameObject* by_tag = nullptr;
+    Needle* by_type = nullptr;
+    long allocations = 0;
+    {
+        AllocationProbe probe;
+        // The last one moves to the front of the scene.
+        dups.back()->transform().set_parent(dups.front()->transform().parent());
+        dups.back()->transform().set_sibling_index(0);
+        allocations -= probe.count();  // the move itself may allocate
+        by_name = world.find("Dup");
+        by_tag = world.find_with_tag("Enemy");
+        by_type = world.find_object_of_type<Needle>();
+        allocations += probe.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(by_name, dups.back());
+    EXPECT_EQ(by_tag, dups.back());
+    EXPECT_EQ(by_type, dups.back()->get_component<Needle>());
 }
 
 TEST(AllocationTest, NextFrameWaitsAllocateNothingPerFrame) {

@@ -97,6 +97,7 @@ class Component : public Object {
         bool start_queued = false;
         bool destroy_pending = false;
         std::int32_t tick_index[3] = {-1, -1, -1};
+        std::int32_t type_slot = -1;  // place in the world's list of its class
         std::vector<std::uint32_t> routines;
     };
     Fresh<Life> life_;

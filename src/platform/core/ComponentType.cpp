@@ -2,9 +2,26 @@
 
 #include <cxxabi.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace sr {
+
+namespace {
+std::atomic<std::uint32_t> g_type_count{0};
+}  // namespace
+
+std::uint32_t ComponentType::next_id() {
+    const std::uint32_t id = g_type_count.fetch_add(1);
+    if (id >= kMaxClasses) throw std::logic_error("more than " + std::to_string(kMaxClasses) +
+                                                  " component classes");
+    return id;
+}
+
+std::uint32_t ComponentType::count() {
+    return g_type_count.load(std::memory_order_relaxed);
+}
 
 std::string readable_type_name(const std::type_info& info) {
     int status = 0;

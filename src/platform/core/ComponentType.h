@@ -1,7 +1,8 @@
 #pragma once
 // What the engine knows about a component class: its name (for logs and "Type.operation"
-// look-ups), which per-frame hooks it overrides (a class that overrides none costs nothing
-// per frame), how to copy it, and its named operations.
+// look-ups), a small id (the world's index of components is kept per id), which per-frame
+// hooks it overrides (a class that overrides none costs nothing per frame), how to copy it,
+// and its named operations.
 
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@ std::string readable_type_name(const std::type_info& info);
 
 struct ComponentType {
     std::string name;
+    std::uint32_t id = 0;  // 0, 1, 2 ... in order of first use
     std::uint8_t hooks = 0;
     std::unique_ptr<Component> (*clone)(const Component&) = nullptr;  // null: not copyable
     OperationMap operations;
@@ -39,6 +41,13 @@ struct ComponentType {
 
     template <class T>
     static const ComponentType& of();
+    // How many component classes have an id so far; at most kMaxClasses (a logic error past
+    // that, at the first use of the class too many).
+    static std::uint32_t count();
+    static constexpr std::uint32_t kMaxClasses = 1024;
+
+  private:
+    static std::uint32_t next_id();
 };
 
 namespace detail {
@@ -71,6 +80,7 @@ const ComponentType& ComponentType::of() {
     static const ComponentType type = [] {
         ComponentType t;
         t.name = readable_type_name(typeid(T));
+        t.id = next_id();
         t.hooks = detail::hooks_of<T>();
         // Null for a type that cannot be copied: cloning it is refused before anything is
         // made.

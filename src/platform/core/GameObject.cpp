@@ -11,6 +11,20 @@ GameObject::GameObject(World& world, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_name(std::string name) {
+    if (name == name_) return;
+    if (indexed_) world_->unindex_name(*this);
+    name_ = std::move(name);
+    if (indexed_) world_->index_name(*this);
+}
+
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    if (indexed_) world_->unindex_tag(*this);
+    tag_ = std::move(tag);
+    if (indexed_) world_->index_tag(*this);
+}
+
 void GameObject::set_layer(int layer) {
     if (layer < 0 || layer > 31)
         throw ContentFault("layer " + std::to_string(layer) + " is not 0 to 31");
@@ -48,6 +62,7 @@ void GameObject::attach(std::unique_ptr<Component> c, const ComponentType& type)
     hooks_ |= type.hooks;
     Component& ref = *c;
     components_.push_back(std::move(c));
+    world_->index_component(ref);
     if (dying_) {
         // Kept inert (never woken, so no callbacks) and freed with the object.
         ref.life_->destroy_pending = true;

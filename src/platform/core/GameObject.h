@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TypeMatch.h"
 
 namespace sr {
 
@@ -24,9 +25,9 @@ class GameObject : public Object {
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void set_name(std::string name) { name_ = std::move(name); }
+    void set_name(std::string name);
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    void set_tag(std::string tag);
     bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     // 0 to 31; anything else is a content fault.
@@ -63,15 +64,16 @@ class GameObject : public Object {
     template <class T>
     T* get_component() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->life_->destroy_pending) return p;
+            if (!c->life_->destroy_pending && detail::TypeMatch<T>::test(*c))
+                return detail::TypeMatch<T>::cast(c.get());
         return nullptr;
     }
     template <class T>
     std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->life_->destroy_pending)
-                out.push_back(p);
+            if (!c->life_->destroy_pending && detail::TypeMatch<T>::test(*c))
+                out.push_back(detail::TypeMatch<T>::cast(c.get()));
         return out;
     }
     // This object, then its descendants depth first; inactive ones only when asked.
@@ -110,8 +112,8 @@ class GameObject : public Object {
     void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
         if (!include_inactive && !active_in_hierarchy_) return;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get()); p && !c->life_->destroy_pending)
-                out.push_back(p);
+            if (!c->life_->destroy_pending && detail::TypeMatch<T>::test(*c))
+                out.push_back(detail::TypeMatch<T>::cast(c.get()));
         for (Transform* ch : transform_.children())
             ch->game_object().collect_in_children(out, include_inactive);
     }
@@ -133,6 +135,12 @@ class GameObject : public Object {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::size_t arena_index_ = 0;
+    // The world's search index: places in the name and tag lists, and the place in scene
+    // order as last numbered (see World::number_objects).
+    std::uint32_t name_slot_ = 0;
+    std::uint32_t tag_slot_ = 0;
+    std::uint32_t order_ = 0;
+    bool indexed_ = false;
 };
 
 template <class T>

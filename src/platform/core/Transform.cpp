@@ -220,6 +220,7 @@ void Transform::set_sibling_index(int index) {
     c.erase(std::find(c.begin(), c.end(), this));
     index = std::clamp(index, 0, static_cast<int>(c.size()));
     c.insert(c.begin() + index, this);
+    owner_->world().hierarchy_changed();
 }
 
 }  // namespace sr

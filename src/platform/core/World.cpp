@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
@@ -25,10 +26,13 @@ constexpr std::uint8_t kTickBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateU
 constexpr double kClockSlack = 1e-9;
 // Rounds of teardown a single unload may take when on_destroy keeps adding to what goes.
 constexpr int kMaxUnloadRounds = 8;
+std::uint64_t g_world_serial = 0;
 }  // namespace
 
 World::World(WorldConfig config)
     : config_(config), routines_(std::make_unique<RoutineScheduler>(*this)) {
+    serial_ = ++g_world_serial;
+    number_stack_.reserve(64);  // numbering a usual scene needs no allocation
     kept_scene_ = &new_scene("DontDestroyOnLoad", -1);
     active_scene_ = &new_scene("Untitled", -1);
     live_worlds().push_back(this);
@@ -49,10 +53,15 @@ World::~World() {
         for (GameObject* g : roots) teardown(*g);
         erase_objects(roots);
     }
+    // What is left goes without its callbacks, and no search finds it meanwhile.
+    by_type_.clear();
+    by_name_.clear();
+    by_tag_.clear();
+    for (auto& g : objects_) g->indexed_ = false;
     objects_.clear();
     routines_.reset();
     systems_.clear();
-    services_.clear();
+    std::fill(service_slots_.begin(), service_slots_.end(), nullptr);
     while (!service_order_.empty()) service_order_.pop_back();
 
     auto& live = live_worlds();
@@ -87,10 +96,17 @@ Scene* World::scene_by_id(std::uint32_t id) const {
     return nullptr;
 }
 
-void World::register_service(std::type_index key, std::unique_ptr<Service> s, System* sys) {
-    if (services_.count(key)) throw std::logic_error("service registered twice");
+std::uint32_t World::next_service_id() {
+    static std::atomic<std::uint32_t> count{0};
+    return count.fetch_add(1);
+}
+
+void World::register_service(std::uint32_t id, std::unique_ptr<Service> s, System* sys) {
+    if (id < service_slots_.size() && service_slots_[id])
+        throw std::logic_error("service registered twice");
+    if (service_slots_.size() <= id) service_slots_.resize(id + 1, nullptr);
+    service_slots_[id] = s.get();
     s->world_ = this;
-    services_[key] = s.get();
     service_order_.push_back(std::move(s));
     if (sys) {
         systems_.push_back(sys);
@@ -106,6 +122,8 @@ GameObject& World::create_object(std::string name, Transform* parent) {
     GameObject& g = *owned;
     g.arena_index_ = objects_.size();
     objects_.push_back(std::move(owned));
+    index_object(g);
+    hierarchy_changed();
     if (parent) {
         GameObject& p = parent->game_object();
         g.scene_id_ = p.scene_id_;
@@ -202,7 +220,7 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
             const GameObject& o = *src.object;
             GameObject& g = create_object(o.name_, under);
             made.push_back(&g);
-            g.tag_ = o.tag_;
+            g.set_tag(o.tag_);
             g.layer_ = o.layer_;
             g.active_self_ = o.active_self_;
             if (!g.dying_)
@@ -236,7 +254,7 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
     }
     // Pass 3: references into the original now point into the copy.
     ctx.apply();
-    made.front()->name_ += "(Clone)";
+    made.front()->set_name(made.front()->name_ + "(Clone)");
     return *made.front();
 }
 
@@ -383,6 +401,7 @@ void World::deactivate(GameObject& g) {
 }
 
 void World::set_object_scene(GameObject& g, Scene* scene) {
+    hierarchy_changed();
     if (!g.transform_.parent_ && g.scene_id_ != scene->id_) {
         if (Scene* old = g.scene()) std::erase(old->roots_, &g);
         scene->roots_.push_back(&g);
@@ -401,6 +420,7 @@ void World::assign_scene(GameObject& g, Scene* scene) {
 }
 
 void World::on_parent_changed(GameObject& g, Transform* old_parent) {
+    hierarchy_changed();
     Transform* p = g.transform_.parent_;
     std::uint32_t scene = p ? p->game_object().scene_id_ : g.scene_id_;
     if (!old_parent)
@@ -511,8 +531,13 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
         std::erase_if(s->roots_, [](GameObject* o) { return o->erasing_; });
         s->compact_roots_ = false;
     }
-    for (GameObject* g : doomed)
-        for (auto& c : g->components_) unregister_ticks(*c);
+    for (GameObject* g : doomed) {
+        for (auto& c : g->components_) {
+            unregister_ticks(*c);
+            unindex_component(*c);
+        }
+        unindex_object(*g);
+    }
     // Children before parents, so no destructor sees a freed child.
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         std::size_t idx = (*it)->arena_index_;
@@ -531,6 +556,7 @@ void World::teardown_component(Component& c) {
     if (c.life_->awoken) guarded(&c, "on_destroy", [&] { c.on_destroy(); });
     routines_->stop_all(c);
     unregister_ticks(c);
+    unindex_component(c);
     auto& list = g.components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) list.erase(it);
@@ -605,6 +631,7 @@ void World::apply_scene_load() {
     // on_destroy (without a parent) lives on, findable, in the new one.
     Scene* old = active_scene_;
     active_scene_ = &new_scene(name, index);
+    hierarchy_changed();
     unload_scene_objects(*old);
     process_destroys();
     for (auto& s : old->roots_) s->scene_id_ = 0;  // only when unloading gave up
@@ -627,37 +654,167 @@ void World::visit_objects(bool include_inactive, const std::function<bool(GameOb
 GameObject* World::find(std::string_view name) const {
     auto slash = name.find('/');
     std::string_view head = name.substr(0, slash);
+    auto it = by_name_.find(head);
+    if (it == by_name_.end()) return nullptr;
+    GameObject* best_root = nullptr;
     GameObject* found = nullptr;
-    visit(false, [&](GameObject& g) {
-        if (g.name_ == head && (slash == std::string_view::npos || !g.transform_.parent_)) {
-            if (slash == std::string_view::npos) {
-                found = &g;
-            } else if (Transform* t = g.transform_.find(name.substr(slash + 1));
-                       t && t->game_object().active_in_hierarchy_) {
-                found = &t->game_object();
-            }
+    for (GameObject* g : it->second) {
+        if (!searchable(*g, false)) continue;
+        GameObject* hit = g;
+        if (slash != std::string_view::npos) {
+            // A path starts at a root.
+            if (g->transform_.parent_) continue;
+            Transform* t = g->transform_.find(name.substr(slash + 1));
+            if (!t || !t->game_object().active_in_hierarchy_) continue;
+            hit = &t->game_object();
         }
-        return found == nullptr;
-    });
+        if (!best_root || earlier(*g, *best_root)) {
+            best_root = g;
+            found = hit;
+        }
+    }
     return found;
 }
 
 GameObject* World::find_with_tag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    visit(false, [&](GameObject& g) {
-        if (g.tag_ == tag) found = &g;
-        return found == nullptr;
-    });
-    return found;
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) return nullptr;
+    GameObject* best = nullptr;
+    for (GameObject* g : it->second)
+        if (searchable(*g, false) && (!best || earlier(*g, *best))) best = g;
+    return best;
 }
 
 std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    visit(false, [&](GameObject& g) {
-        if (g.tag_ == tag) out.push_back(&g);
-        return true;
-    });
+    auto it = by_tag_.find(tag);
+    if (it == by_tag_.end()) return out;
+    for (GameObject* g : it->second)
+        if (searchable(*g, false)) out.push_back(g);
+    if (out.size() > 1) {
+        number_objects();
+        std::sort(out.begin(), out.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    }
     return out;
+}
+
+// --- the search index -------------------------------------------------------------------
+
+namespace {
+void add_to(std::vector<GameObject*>& list, GameObject& g, std::uint32_t& slot) {
+    slot = static_cast<std::uint32_t>(list.size());
+    list.push_back(&g);
+}
+}  // namespace
+
+void World::index_name(GameObject& g) {
+    auto it = by_name_.find(std::string_view(g.name_));
+    if (it == by_name_.end()) it = by_name_.emplace(g.name_, std::vector<GameObject*>{}).first;
+    add_to(it->second, g, g.name_slot_);
+}
+
+void World::unindex_name(GameObject& g) {
+    auto it = by_name_.find(std::string_view(g.name_));
+    if (it == by_name_.end()) return;
+    auto& list = it->second;
+    GameObject* last = list.back();
+    list[g.name_slot_] = last;
+    last->name_slot_ = g.name_slot_;
+    list.pop_back();
+    if (list.empty()) by_name_.erase(it);
+}
+
+void World::index_tag(GameObject& g) {
+    auto it = by_tag_.find(std::string_view(g.tag_));
+    if (it == by_tag_.end()) it = by_tag_.emplace(g.tag_, std::vector<GameObject*>{}).first;
+    add_to(it->second, g, g.tag_slot_);
+}
+
+void World::unindex_tag(GameObject& g) {
+    auto it = by_tag_.find(std::string_view(g.tag_));
+    if (it == by_tag_.end()) return;
+    auto& list = it->second;
+    GameObject* last = list.back();
+    list[g.tag_slot_] = last;
+    last->tag_slot_ = g.tag_slot_;
+    list.pop_back();
+    if (list.empty()) by_tag_.erase(it);
+}
+
+void World::index_object(GameObject& g) {
+    if (g.indexed_) return;
+    index_name(g);
+    index_tag(g);
+    g.indexed_ = true;
+}
+
+void World::unindex_object(GameObject& g) {
+    if (!g.indexed_) return;
+    unindex_name(g);
+    unindex_tag(g);
+    g.indexed_ = false;
+}
+
+void World::index_component(Component& c) {
+    if (c.life_->type_slot >= 0) return;
+    const std::uint32_t id = c.life_->type->id;
+    if (by_type_.size() <= id) by_type_.resize(id + 1);
+    auto& list = by_type_[id];
+    if (list.empty()) ++classes_stamp_;
+    c.life_->type_slot = static_cast<std::int32_t>(list.size());
+    list.push_back(&c);
+}
+
+void World::unindex_component(Component& c) {
+    const std::int32_t slot = c.life_->type_slot;
+    if (slot < 0) return;
+    auto& list = by_type_[c.life_->type->id];
+    Component* last = list.back();
+    list[static_cast<std::size_t>(slot)] = last;
+    last->life_->type_slot = slot;
+    list.pop_back();
+    c.life_->type_slot = -1;
+}
+
+void World::number_objects() const {
+    if (numbered_version_ == hierarchy_version_) return;
+    std::uint32_t n = 0;
+    auto& stack = number_stack_;
+    for (const Scene* s : {active_scene_, kept_scene_})
+        for (GameObject* root : s->roots_) {
+            stack.assign(1, root);
+            while (!stack.empty()) {
+                GameObject* g = stack.back();
+                stack.pop_back();
+                g->order_ = n++;
+                auto& ch = g->transform_.children_;
+                for (auto c = ch.rbegin(); c != ch.rend(); ++c) stack.push_back(&(*c)->game_object());
+            }
+        }
+    numbered_version_ = hierarchy_version_;
+}
+
+bool World::earlier(const GameObject& a, const GameObject& b) const {
+    number_objects();
+    return a.order_ < b.order_;
+}
+
+bool World::earlier(const Component& a, const Component& b) const {
+    const GameObject& owner = *a.life_->owner;
+    if (&owner != b.life_->owner) return earlier(owner, *b.life_->owner);
+    for (auto& c : owner.components_) {
+        if (c.get() == &a) return &a != &b;
+        if (c.get() == &b) return false;
+    }
+    return false;
+}
+
+void World::sort_in_scene_order(std::vector<Component*>& list) const {
+    if (list.size() < 2) return;
+    number_objects();
+    std::sort(list.begin(), list.end(),
+              [this](const Component* a, const Component* b) { return earlier(*a, *b); });
 }
 
 // --- frames -----------------------------------------------------------------------------

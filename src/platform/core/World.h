@@ -8,7 +8,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -95,25 +94,33 @@ class World {
     };
 
     // --- search (active objects, active scene first, then the kept objects) -------------
+    // Each looks at what the world's index holds for the name, tag or type (components of a
+    // class and objects by name and tag are kept in lists as they come and go), so it costs
+    // about what it returns; "the first" is the first in scene order (depth first, the active
+    // scene before the kept objects). None allocates, except to return a list.
     GameObject* find(std::string_view name) const;
     GameObject* find_with_tag(std::string_view tag) const;
     std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
     template <class T>
     T* find_object_of_type(bool include_inactive = false) const {
-        T* found = nullptr;
-        visit(include_inactive, [&](GameObject& g) {
-            found = g.get_component<T>();
-            return found == nullptr;
+        Component* best = nullptr;
+        for_each_class_of<T>([&](const std::vector<Component*>& list) {
+            for (Component* c : list)
+                if (searchable(*c, include_inactive) && (!best || earlier(*c, *best))) best = c;
         });
-        return found;
+        return best ? detail::TypeMatch<T>::cast(best) : nullptr;
     }
     template <class T>
     std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
-        std::vector<T*> out;
-        visit(include_inactive, [&](GameObject& g) {
-            for (T* c : g.get_components<T>()) out.push_back(c);
-            return true;
+        std::vector<Component*> found;
+        for_each_class_of<T>([&](const std::vector<Component*>& list) {
+            for (Component* c : list)
+                if (searchable(*c, include_inactive)) found.push_back(c);
         });
+        sort_in_scene_order(found);
+        std::vector<T*> out;
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(detail::TypeMatch<T>::cast(c));
         return out;
     }
     // Depth first in scene order; `fn` returns false to stop. `fn` must not change the
@@ -157,8 +164,8 @@ class World {
     // --- services ----------------------------------------------------------------------
     template <class T>
     T* service() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+        const std::uint32_t id = service_id<T>();
+        return id < service_slots_.size() ? static_cast<T*>(service_slots_[id]) : nullptr;
     }
     template <class T, class... A>
     T& add_service(A&&... args) {
@@ -166,7 +173,7 @@ class World {
         T& ref = *s;
         System* sys = nullptr;
         if constexpr (std::is_base_of_v<System, T>) sys = &ref;
-        register_service(std::type_index(typeid(T)), std::move(s), sys);
+        register_service(service_id<T>(), std::move(s), sys);
         return ref;
     }
     template <class T>
@@ -181,6 +188,60 @@ class World {
     friend class Transform;
     friend class RoutineScheduler;
 
+    // --- the search index ----------------------------------------------------------------
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using ObjectsByKey =
+        std::unordered_map<std::string, std::vector<GameObject*>, NameHash, std::equal_to<>>;
+    void index_object(GameObject& g);
+    void unindex_object(GameObject& g);
+    void index_name(GameObject& g);
+    void unindex_name(GameObject& g);
+    void index_tag(GameObject& g);
+    void unindex_tag(GameObject& g);
+    void index_component(Component& c);
+    void unindex_component(Component& c);
+    // Scene order changed (an object made, moved or re-parented, siblings reordered).
+    void hierarchy_changed() { ++hierarchy_version_; }
+    // Gives every object of the active and kept scenes its place in scene order, when the
+    // hierarchy has changed since the last numbering.
+    void number_objects() const;
+    bool searchable(const GameObject& g, bool include_inactive) const {
+        return !g.dying_ && (include_inactive || g.active_in_hierarchy_) &&
+               (g.scene_id_ == active_scene_->id_ || g.scene_id_ == kept_scene_->id_);
+    }
+    bool searchable(const Component& c, bool include_inactive) const {
+        return !c.life_->destroy_pending && searchable(*c.life_->owner, include_inactive);
+    }
+    // In scene order; components of one object in their order on it.
+    bool earlier(const GameObject& a, const GameObject& b) const;
+    bool earlier(const Component& a, const Component& b) const;
+    void sort_in_scene_order(std::vector<Component*>& list) const;
+    // Calls fn(list) with this world's list of every component class that is a T. A class
+    // is settled against T with one cast on an instance of it in this world; one with no
+    // instance here waits.
+    template <class T, class F>
+    void for_each_class_of(F&& fn) const {
+        using M = detail::TypeMatch<T>;
+        const std::uint32_t count = ComponentType::count();
+        // Skipped when nothing new can be settled since this world last looked.
+        if (M::looked_count != count || M::looked_world != serial_ ||
+            M::looked_stamp != classes_stamp_) {
+            M::looked_world = serial_;
+            M::looked_stamp = classes_stamp_;
+            M::looked_count = count;
+            M::for_each_unsettled(count, [&](std::uint32_t id) {
+                if (id < by_type_.size() && !by_type_[id].empty())
+                    M::settle(id, *by_type_[id].front());
+            });
+        }
+        M::for_each_yes(count, [&](std::uint32_t id) {
+            if (id < by_type_.size()) fn(by_type_[id]);
+        });
+    }
+
     template <class F>
     static bool visit_tree(GameObject& g, bool include_inactive, F& fn) {
         if (g.dying_ || (!include_inactive && !g.active_in_hierarchy_)) return true;
@@ -189,7 +250,14 @@ class World {
             if (!visit_tree(c->game_object(), include_inactive, fn)) return false;
         return true;
     }
-    void register_service(std::type_index key, std::unique_ptr<Service> s, System* sys);
+    // Services are found by a small id per class (looked up every frame by many callers).
+    static std::uint32_t next_service_id();
+    template <class T>
+    static std::uint32_t service_id() {
+        static const std::uint32_t id = next_service_id();
+        return id;
+    }
+    void register_service(std::uint32_t id, std::unique_ptr<Service> s, System* sys);
     void set_object_scene(GameObject& g, Scene* scene);
     void assign_scene(GameObject& g, Scene* scene);  // g and its subtree
     void on_parent_changed(GameObject& g, Transform* old_parent);
@@ -254,7 +322,16 @@ class World {
     std::mutex posted_mutex_;
     std::vector<std::function<void()>> posted_;
 
-    std::unordered_map<std::type_index, Service*> services_;
+    std::vector<std::vector<Component*>> by_type_;  // by ComponentType id
+    std::uint64_t serial_ = 0;                      // this world among all made in the process
+    std::uint64_t classes_stamp_ = 0;  // counts lists of by_type_ going from empty to not
+    ObjectsByKey by_name_;
+    ObjectsByKey by_tag_;
+    std::uint64_t hierarchy_version_ = 1;
+    mutable std::uint64_t numbered_version_ = 0;
+    mutable std::vector<GameObject*> number_stack_;
+
+    std::vector<Service*> service_slots_;  // by service id
     std::vector<std::unique_ptr<Service>> service_order_;
     std::vector<System*> systems_;
     std::vector<System*> frame_systems_;  // the systems of the frame being run

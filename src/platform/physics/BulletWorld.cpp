@@ -25,10 +25,20 @@ class PairFilter : public btOverlapFilterCallback {
     }
 };
 
+// Bullet's default pools hold 4,096 manifolds and contact algorithms each, zeroed up front
+// (megabytes, a good part of the process's start); a level uses a few hundred, and past the
+// pool Bullet allocates one at a time.
+btDefaultCollisionConstructionInfo pool_sizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 }  // namespace
 
 BulletWorld::BulletWorld()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+    : config_(std::make_unique<btDefaultCollisionConfiguration>(pool_sizes())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       filter_(std::make_unique<PairFilter>()),
@@ -86,7 +96,10 @@ void BulletWorld::remove_collider(Collider& c, bool notify) {
     unplace(*cp);
     erase_value(unplaced_, cp);
     c.run_->proxy = nullptr;
-    erase_owned(colliders_, cp);
+    // Searched from the end: a scene is torn down last made first.
+    auto it = std::find_if(colliders_.rbegin(), colliders_.rend(),
+                           [cp](const auto& u) { return u.get() == cp; });
+    if (it != colliders_.rend()) colliders_.erase(std::next(it).base());
     if (notify) contacts_.deliver(exits);
 }
 
@@ -259,8 +272,14 @@ void BulletWorld::sync_structure() {
               [](const ColliderProxy* a, const ColliderProxy* b) { return a->id < b->id; });
     std::vector<ColliderProxy*> pending;
     pending.swap(unplaced_);
-    for (ColliderProxy* cp : pending)
-        if (!cp->placed) place(*cp, home_of(*cp->collider));
+    try {
+        for (ColliderProxy* cp : pending)
+            if (!cp->placed) place(*cp, home_of(*cp->collider));
+    } catch (...) {
+        flush_static_batch();  // what was placed is in the world
+        throw;
+    }
+    flush_static_batch();
     pending.clear();
     if (unplaced_.empty()) unplaced_.swap(pending);  // keep the capacity
     std::sort(homeless_wheels_.begin(), homeless_wheels_.end(),
@@ -316,7 +335,12 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     btTransform pose = collider_pose(c);
     co->setWorldTransform(pose);
     co->setInterpolationWorldTransform(pose);
-    dynamics_->addCollisionObject(co);
+    if (home || !bulk_static_) {
+        flush_static_batch();
+        dynamics_->addCollisionObject(co);
+    } else {
+        static_batch_.push_back(co);
+    }
     // A carried trigger is as awake as the body it rides on; static ones never move by
     // themselves, so their bounds are left alone until we move them.
     co->forceActivationState(home ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -327,7 +351,7 @@ void BulletWorld::place(ColliderProxy& cp, BodyProxy* home) {
     if (home) {
         insert_by_id(home->triggers, &cp);
     } else {
-        loose_.push_back(&cp);
+        ++loose_count_;
         watch(cp);
         ++static_inserts_;
     }
@@ -339,7 +363,7 @@ void BulletWorld::unplace(ColliderProxy& cp) {
     if (cp.own) {
         remove_from_world(*cp.own);
         if (!cp.home) {
-            erase_value(loose_, &cp);
+            --loose_count_;
             unwatch(cp);
             if (cp.own->moving) erase_value(moving_, &cp);
         }

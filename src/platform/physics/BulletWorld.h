@@ -59,6 +59,7 @@ class BulletWorld {
     void sync_structure();
     void step(float dt);
     bool raycast(const RayQuery& query, RaycastHit& hit);
+    void set_bulk_static(bool on) { bulk_static_ = on; }
 
     Vec3 gravity() const;
     void set_gravity(Vec3 g);
@@ -71,6 +72,11 @@ class BulletWorld {
     BodyProxy* home_of(const Component& c) const;
     void place(ColliderProxy& cp, BodyProxy* home);
     void unplace(ColliderProxy& cp);
+    // Static colliders and triggers placed in one sync enter the broadphase together, as one
+    // balanced tree (one by one, a track laid in a line makes Bullet's tree as deep as the
+    // track is long); anything else placed in between flushes the batch first, so the world
+    // sees every object in the order it was placed.
+    void flush_static_batch();
     void rebuild_body(BodyProxy& p);
     void apply_body_settings(BodyProxy& p);
     void remove_from_world(PhysObject& o);
@@ -116,7 +122,7 @@ class BulletWorld {
 
     // In registration order, which is the order everything is built and stepped in.
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;
-    std::vector<ColliderProxy*> loose_;  // static colliders and triggers carried by no body
+    std::size_t loose_count_ = 0;  // static colliders and triggers carried by no body
     std::vector<ColliderProxy*> moving_;
     // Who hears of a transform's moves (static colliders and triggers on it, bodies it
     // carries or is part of), and the transforms that moved since the last push: only those
@@ -135,6 +141,8 @@ class BulletWorld {
     // Structure waiting for the next sync: colliders to build, wheels to find a body for,
     // and bodies added since (the colliders and wheels below them may move in).
     std::vector<ColliderProxy*> unplaced_;
+    std::vector<btCollisionObject*> static_batch_;
+    bool bulk_static_ = true;
     std::vector<WheelProxy*> homeless_wheels_;
     std::vector<Rigidbody*> new_bodies_;
     // Triggers that small fast bodies passed through within this step, body part first.

@@ -416,7 +416,7 @@ class SweepTriggers : public btCollisionWorld::ConvexResultCallback {
 void BulletWorld::keep_broadphase_balanced() {
     // Bullet inserts static objects one by one into its static tree and never rebalances it:
     // a track laid piece by piece becomes a tree as deep as it is long.
-    if (static_inserts_ >= kStaticBatch && static_inserts_ * 10 >= loose_.size()) {
+    if (static_inserts_ >= kStaticBatch && static_inserts_ * 10 >= loose_count_) {
         static_inserts_ = 0;
         optimize_at_ = steps_ + 3;  // Bullet moves still objects to the static tree in 2
     }

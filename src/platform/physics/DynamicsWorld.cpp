@@ -27,6 +27,14 @@ void DynamicsWorld::addCollisionObject(btCollisionObject* o, int group, int mask
     order_dirty_ = true;
 }
 
+void DynamicsWorld::adopt_static(btCollisionObject* o, btBroadphaseProxy* proxy) {
+    o->setWorldArrayIndex(m_collisionObjects.size());
+    m_collisionObjects.push_back(o);
+    o->setBroadphaseHandle(proxy);
+    mark_unsimulated(o);
+    order_dirty_ = true;
+}
+
 void DynamicsWorld::removeCollisionObject(btCollisionObject* o) {
     forget(o);
     btDiscreteDynamicsWorld::removeCollisionObject(o);

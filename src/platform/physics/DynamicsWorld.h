@@ -23,6 +23,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     void removeRigidBody(btRigidBody* body) override;
     void updateAabbs() override;
 
+    // A static object whose broadphase proxy the caller made and filed (a batch of static
+    // objects is built into the broadphase at once): as addCollisionObject, minus the proxy.
+    void adopt_static(btCollisionObject* o, btBroadphaseProxy* proxy);
     // A static object that the game moves from now on (its flags turned kinematic).
     void note_moving(btCollisionObject* o);
     // The rigid bodies awake at the end of the last step, in Bullet's order: those a step

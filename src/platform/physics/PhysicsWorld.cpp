@@ -20,6 +20,10 @@ void PhysicsWorld::set_gravity(Vec3 g) {
     impl_->set_gravity(g);
 }
 
+void PhysicsWorld::set_bulk_static(bool on) {
+    impl_->set_bulk_static(on);
+}
+
 bool PhysicsWorld::raycast(const RayQuery& query, RaycastHit& hit) {
     return impl_->raycast(query, hit);
 }

@@ -32,6 +32,9 @@ class PhysicsWorld : public System {
     int body_count() const;
     int object_count() const;
     std::int64_t step_count() const;
+    // Static colliders placed together enter the broadphase as one tree (the default), or
+    // one at a time as Bullet adds them: the same world either way, for comparison.
+    void set_bulk_static(bool on);
 
     BulletWorld& bullet() { return *impl_; }
 
