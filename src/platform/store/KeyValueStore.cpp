@@ -51,6 +51,8 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
 }
 
 KeyValueStore::~KeyValueStore() {
+    if (db_ && upsert_ && !flush())
+        log_error(pending_.size(), " key(s) never reached ", path_, ": ", problem_);
     upsert_.reset();
     delete_.reset();
     db_.reset();
@@ -101,6 +103,7 @@ void KeyValueStore::open_checked() {
                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
     delete_ =
         std::make_unique<Database::Statement>(db_->prepare("DELETE FROM prefs WHERE key = ?1"));
+    db_->set_busy_timeout(kBusyMs);
 }
 
 void KeyValueStore::set_aside(const std::string& reason) {
@@ -144,60 +147,109 @@ std::int32_t KeyValueStore::get_int(std::string_view key, std::int32_t fallback)
     return it == values_.end() ? fallback : it->second;
 }
 
-void KeyValueStore::set_int(std::string_view key, std::int32_t value) {
-    auto it = values_.find(key);
-    if (it != values_.end())
+void KeyValueStore::remember(std::string_view key, std::optional<std::int32_t> value) {
+    if (value) {
+        if (auto it = values_.find(key); it != values_.end())
+            it->second = *value;
+        else
+            values_.emplace(std::string(key), *value);
+    } else if (auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+    }
+    if (auto it = pending_.find(key); it != pending_.end())
         it->second = value;
     else
-        values_.emplace(std::string(key), value);
-    try {
-        upsert_->reset();
-        upsert_->bind(1, key).bind(2, static_cast<std::int64_t>(value));
-        upsert_->step();
-    } catch (const StoreError& e) {
-        log_error("could not save \"", key, "\" to ", path_, ": ", e.what());
-    }
+        pending_.emplace(std::string(key), value);
+}
+
+void KeyValueStore::set_int(std::string_view key, std::int32_t value) {
+    remember(key, value);
+    write_pending();
 }
 
 bool KeyValueStore::set_ints(
     std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    for (const auto& [key, value] : values) remember(key, value);
+    write_pending();
+    return pending_.empty();
+}
+
+void KeyValueStore::erase(std::string_view key) {
+    remember(key, std::nullopt);
+    write_pending();
+}
+
+void KeyValueStore::write_pending() {
+    // One failed try a frame: while the store is held, later writes of the frame only queue.
+    if (tried_this_frame_ && !problem_.empty()) return;
+    tried_this_frame_ = true;
+    flush();
+}
+
+void KeyValueStore::end_frame() {
+    if (!pending_.empty() && !(tried_this_frame_ && !problem_.empty())) flush();
+    tried_this_frame_ = false;
+}
+
+namespace {
+// What the player is told, from SQLite's primary result code.
+std::string cause_of(const StoreError& e) {
+    switch (e.code()) {
+        case 13: return "the disk is full";                        // SQLITE_FULL
+        case 5:                                                    // SQLITE_BUSY
+        case 6: return "another program is using the saved game";  // SQLITE_LOCKED
+        case 8: return "the saved game cannot be written";         // SQLITE_READONLY
+        case 10: return "the disk reported an error";              // SQLITE_IOERR
+        case 3:                                                    // SQLITE_PERM
+        case 23: return "the saved game may not be written";       // SQLITE_AUTH
+        default: return e.what();
+    }
+}
+}  // namespace
+
+bool KeyValueStore::flush() {
+    if (pending_.empty()) return true;
     try {
         db_->exec("BEGIN IMMEDIATE");
         try {
-            for (const auto& [key, value] : values) {
-                upsert_->reset();
-                upsert_->bind(1, key).bind(2, static_cast<std::int64_t>(value));
-                upsert_->step();
+            for (const auto& [key, value] : pending_) {
+                Database::Statement& st = value ? *upsert_ : *delete_;
+                st.reset();
+                st.bind(1, std::string_view(key));
+                if (value) st.bind(2, static_cast<std::int64_t>(*value));
+                st.step();
             }
             db_->exec("COMMIT");
         } catch (const StoreError&) {
             upsert_->reset();
-            db_->exec("ROLLBACK");
+            delete_->reset();
+            // A full disk or an I/O error ends the transaction on its own; rolling back then
+            // would only replace the real cause with "no transaction is active".
+            if (db_->in_transaction()) {
+                try {
+                    db_->exec("ROLLBACK");
+                } catch (const StoreError& r) {
+                    log_warning("rollback on ", path_, " failed: ", r.what());
+                }
+            }
             throw;
         }
     } catch (const StoreError& e) {
-        log_error("could not save ", values.size(), " keys together to ", path_, ": ", e.what());
+        std::string cause = cause_of(e);
+        if (cause != problem_)
+            log_error("could not save ", pending_.size(), " key(s) to ", path_, ": ", cause, " (",
+                      e.what(), "); keeping them in memory and retrying");
+        problem_ = std::move(cause);
+        ++failed_attempts_;
         return false;
     }
-    for (const auto& [key, value] : values) {
-        auto it = values_.find(key);
-        if (it != values_.end())
-            it->second = value;
-        else
-            values_.emplace(std::string(key), value);
-    }
+    if (failed_attempts_ > 0)
+        log_info("saved ", pending_.size(), " key(s) to ", path_, " after ", failed_attempts_,
+                 " failed attempt(s)");
+    pending_.clear();
+    problem_.clear();
+    failed_attempts_ = 0;
     return true;
-}
-
-void KeyValueStore::erase(std::string_view key) {
-    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    try {
-        delete_->reset();
-        delete_->bind(1, key);
-        delete_->step();
-    } catch (const StoreError& e) {
-        log_error("could not erase \"", key, "\" from ", path_, ": ", e.what());
-    }
 }
 
 }  // namespace sr
