@@ -140,6 +140,11 @@ int run_app(int argc, char** argv) {
     Application::finish_quit(world);
 
     int code = 0;
+    if (auto* store = world.service<KeyValueStore>(); store && !store->flush()) {
+        std::fprintf(stderr, "skyramp: progress not saved: %s (%zu key(s) kept only in memory)\n",
+                     store->save_problem().c_str(), store->unsaved());
+        code = 3;
+    }
     if (runner && runner->error()) {
         std::fprintf(stderr, "skyramp: script %s\n", runner->error()->c_str());
         code = 3;

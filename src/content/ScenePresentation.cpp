@@ -5,6 +5,7 @@
 #include "actors/CamReposition.h"
 #include "actors/CameraController.h"
 #include "actors/HPScript.h"
+#include "state/SaveNotice.h"
 #include "actors/InputManager.h"
 #include "actors/LookAt.h"
 #include "actors/bombexplosionscript.h"
@@ -65,6 +66,7 @@ Button& ui_button(World& w, Transform& parent, const char* name, const char* lab
 
 void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm,
                                GameObject& main_camera, GameObject& show_camera) {
+    SaveNotice::add_to(w);
     // K saves a screenshot; street lights far from the camera go dark.
     main_camera.add_component<CaptureScreen>();
     main_camera.add_component<CamLight>().OccludeDist = 120;
@@ -161,6 +163,7 @@ void add_stunt_presentation(World& w, GameObject& arena, GameObject& car) {
 }
 
 void add_menu_extras(World& w) {
+    SaveNotice::add_to(w);
     // The crew and loadout panels reached from the driver panel: drivers again, and the
     // weapons that share their keys, each with a buy button.
     GameObject& canvas = w.create_object("CrewCanvas");

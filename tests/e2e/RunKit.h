@@ -3,6 +3,7 @@
 // autopilot (and autoplay when asked), the game's scenes.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -24,11 +25,12 @@
 namespace sr::test {
 
 struct Game {
-    explicit Game(unsigned seed, std::vector<int> autoplay = {}, bool with_autoplay = false) {
+    explicit Game(unsigned seed, std::vector<int> autoplay = {}, bool with_autoplay = false,
+                  const std::string& store_path = KeyValueStore::kInMemory) {
         reset_statics();
         Random::seed(seed);
         world = std::make_unique<World>();
-        world->add_service<KeyValueStore>();
+        world->add_service<KeyValueStore>(store_path);
         world->add_service<AnalyticsSdk>();
         world->add_service<AdMediation>().seed(seed);
         world->add_service<DrivingAxes>();

@@ -62,7 +62,7 @@ TEST(SaveRetryTest, AStoreLockedByAnotherProgramMidRunNeverStallsAFrameAndSavesO
     EXPECT_EQ(log.count("could not save"), 1) << "one report per cause, not one per frame";
 
     holder.exec("COMMIT");
-    world.step();
+    world.step(KeyValueStore::kMaxRetryFrames);
     EXPECT_EQ(store.unsaved(), 0u);
     EXPECT_EQ(store.save_problem(), "");
     EXPECT_EQ(on_disk(path, "LevelsUnlocked"), 2);
@@ -94,7 +94,7 @@ TEST(SaveRetryTest, AFullDiskKeepsProgressInMemoryAndWritesItOnceThereIsSpace) {
     EXPECT_EQ(on_disk(path, "Coins"), 100);
 
     disk.set_full(false);
-    world.step();
+    world.step(KeyValueStore::kMaxRetryFrames);
     EXPECT_EQ(store.unsaved(), 0u);
     EXPECT_EQ(on_disk(path, "LevelsUnlocked"), 2);
     EXPECT_EQ(on_disk(path, "LevelNo"), 2);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -183,11 +184,18 @@ void KeyValueStore::write_pending() {
     // One failed try a frame: while the store is held, later writes of the frame only queue.
     if (tried_this_frame_ && !problem_.empty()) return;
     tried_this_frame_ = true;
+    frames_since_try_ = 0;
     flush();
 }
 
 void KeyValueStore::end_frame() {
-    if (!pending_.empty() && !(tried_this_frame_ && !problem_.empty())) flush();
+    // While the store keeps failing, tries spread out (1, 2, 4 … frames apart, at most
+    // kMaxRetryFrames) so a held lock costs a frame its short wait only now and then.
+    if (!pending_.empty() && !(tried_this_frame_ && !problem_.empty()) &&
+        ++frames_since_try_ >= std::min(1 << std::min(failed_attempts_, 10), kMaxRetryFrames)) {
+        frames_since_try_ = 0;
+        flush();
+    }
     tried_this_frame_ = false;
 }
 

@@ -5,7 +5,8 @@
 // first and is then committed at once, so a killed process loses no write that landed.
 //
 // A write that cannot land (another program holds the lock, the disk is full) is kept and
-// retried at the end of every frame, and by flush() (pause, quit), until it does; the values
+// retried at the end of the following frames (more widely spaced while it keeps failing, at
+// most kMaxRetryFrames apart) and by flush() (pause, quit), until it does; the values
 // in memory hold meanwhile. Waits for a lock are short (kBusyMs), so a held store never stalls
 // a frame. Everything unsaved goes in one transaction, so keys written together land together.
 //
@@ -38,6 +39,8 @@ class KeyValueStore : public System {
     static constexpr const char* kInMemory = ":memory:";
     // The longest a write waits for another connection's lock.
     static constexpr int kBusyMs = 3;
+    // The most frames between two tries of a write that keeps failing (half a second).
+    static constexpr int kMaxRetryFrames = 30;
 
     // $XDG_DATA_HOME/skyramp/prefs.db, or ~/.local/share/skyramp/prefs.db.
     static std::string default_path();
@@ -98,6 +101,7 @@ class KeyValueStore : public System {
     std::string problem_;
     int failed_attempts_ = 0;
     bool tried_this_frame_ = false;
+    int frames_since_try_ = 0;
 };
 
 }  // namespace sr
