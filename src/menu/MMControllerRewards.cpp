@@ -40,7 +40,7 @@ Routine MMController::Daily_Delay() {
 void MMController::ClaimReward() {
     PrefsStore::SetInt(keys::ClaimReward, 1);
     toggle_panel(ClaimReawardPanel);
-    PrefsStore::SetInt(keys::Coins, PrefsStore::GetInt(keys::Coins) + 1000);
+    PrefsStore::AddInt(keys::Coins, 1000);
     UpdateCoins();
 }
 
@@ -66,7 +66,7 @@ void MMController::RwardedComplete() {
 }
 
 Routine MMController::GiveReward() {
-    PrefsStore::SetInt(keys::Coins, PrefsStore::GetInt(keys::Coins) + 200);
+    PrefsStore::AddInt(keys::Coins, 200);
     UpdateCoins();
     log_debug("rewarded video paid 200 coins");
     co_await wait_seconds(0.15);

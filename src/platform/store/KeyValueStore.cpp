@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,6 +89,7 @@ void KeyValueStore::open_checked() {
     if (check != "ok") throw StoreError(path_ + " failed its check: " + check, kSqliteCorrupt);
     db_->exec("PRAGMA journal_mode=WAL");
     db_->exec("PRAGMA synchronous=NORMAL");
+    check_shape();
     db_->exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     // A real write (the header's user version, unchanged) proves the file and its journal
     // take writes now, rather than every save failing later.
@@ -97,14 +99,55 @@ void KeyValueStore::open_checked() {
         db_->exec(("PRAGMA user_version = " + std::to_string(v)).c_str());
     }
     values_.clear();
-    auto all = db_->prepare("SELECT key, value FROM prefs");
-    while (all.step()) values_[all.column_text(0)] = static_cast<std::int32_t>(all.column_int(1));
+    auto all = db_->prepare("SELECT key, value, typeof(value) FROM prefs");
+    while (all.step()) {
+        std::string key = all.column_text(0);
+        if (all.column_text(2) != "integer") {
+            log_warning("the saved \"", key, "\" in ", path_, " is not a number (",
+                        all.column_text(2), "); its default applies");
+            continue;
+        }
+        const std::int64_t v = all.column_int(1);
+        const std::int64_t kept = std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX);
+        if (kept != v)
+            log_warning("the saved \"", key, "\" in ", path_, " holds ", v,
+                        ", more than a key holds; using ", kept);
+        values_[std::move(key)] = static_cast<std::int32_t>(kept);
+    }
     upsert_ = std::make_unique<Database::Statement>(
         db_->prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
     delete_ =
         std::make_unique<Database::Statement>(db_->prepare("DELETE FROM prefs WHERE key = ?1"));
     db_->set_busy_timeout(kBusyMs);
+}
+
+// A file whose prefs is not the table this store made (a view, a table without its key) is
+// as unusable as a damaged one.
+void KeyValueStore::check_shape() {
+    constexpr int kSqliteCorrupt = 11;
+    auto kind = db_->prepare("SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE");
+    if (!kind.step()) return;  // a fresh file
+    const std::string type = kind.column_text(0);
+    if (type != "table")
+        throw StoreError(path_ + " holds a " + type + " named prefs, not its table",
+                         kSqliteCorrupt);
+    struct Column {
+        std::string name, type;
+        bool not_null;
+        int pk;
+    };
+    std::vector<Column> columns;
+    auto info = db_->prepare("PRAGMA table_info(prefs)");
+    while (info.step())
+        columns.push_back({info.column_text(1), info.column_text(2), info.column_int(3) != 0,
+                           static_cast<int>(info.column_int(5))});
+    const bool sound = columns.size() == 2 && columns[0].name == "key" &&
+                       columns[0].pk == 1 && columns[1].name == "value" && columns[1].pk == 0;
+    if (!sound)
+        throw StoreError(path_ + " has a prefs table of the wrong shape (it needs key TEXT "
+                         "PRIMARY KEY, value INTEGER NOT NULL)",
+                         kSqliteCorrupt);
 }
 
 void KeyValueStore::set_aside(const std::string& reason) {

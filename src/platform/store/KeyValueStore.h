@@ -85,6 +85,7 @@ class KeyValueStore : public System {
     };
     void lock();
     void open_checked();
+    void check_shape();
     void set_aside(const std::string& reason);
     void remember(std::string_view key, std::optional<std::int32_t> value);
     void write_pending();
