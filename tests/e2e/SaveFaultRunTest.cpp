@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -98,6 +99,8 @@ TEST(SaveFaultRunTest, AStoreHeldByAnotherProgramMidRunStallsNoFrameAndSavesWhen
     }
     ASSERT_TRUE(game.world->quit_requested());
     std::sort(frame_ms.begin(), frame_ms.end());
+    std::printf("store held by another program: %zu frames, slowest %.2f ms, median %.3f ms\n",
+                frame_ms.size(), frame_ms.back(), frame_ms[frame_ms.size() / 2]);
     EXPECT_LT(frame_ms.back(), 20) << "slowest of " << frame_ms.size() << " frames, median "
                                    << frame_ms[frame_ms.size() / 2];
     EXPECT_EQ(seen, "Progress not saved yet: another program is using the saved game");
