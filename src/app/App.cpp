@@ -226,6 +226,11 @@ Outcome run_game(const Options& opt) {
     if (g_interrupted) world.request_quit();
     Application::finish_quit(world);
 
+    if (auto* store = world.service<KeyValueStore>(); store && !store->flush()) {
+        std::fprintf(stderr, "skyramp: progress not saved: %s (%zu key(s) kept only in memory)\n",
+                     store->save_problem().c_str(), store->unsaved());
+        out.code = 3;
+    }
     if (runner && runner->error()) {
         std::fprintf(stderr, "skyramp: script %s\n", runner->error()->c_str());
         out.code = 3;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/JsonLinesFile.h"
+#include "platform/sdk/BufferedLineWriter.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
@@ -55,7 +55,7 @@ class Telemetry : public System {
   private:
     void watch_scene();
 
-    JsonLinesFile file_;
+    BufferedLineWriter file_;
     std::string batch_;
     int batched_ = 0;
     const Scene* scene_ = nullptr;

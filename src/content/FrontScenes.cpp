@@ -10,6 +10,7 @@
 #include "services/AdsManager.h"
 #include "services/CallAds.h"
 #include "services/LOcalNotification.h"
+#include "state/SaveNotice.h"
 
 namespace sr {
 
@@ -26,6 +27,7 @@ void build_splash_scene(World& w, Scene&) {
 
 void build_main_menu_scene(World& w, Scene&) {
     MMController& mm = build_main_menu(w);
+    SaveNotice::add_to(w);  // says when progress could not be saved yet
     // What a video pays, shown on the FREE COINS button's top edge, inside the screen.
     if (GameObject* video = mm.RewardedVideo.get()) {
         GameObject& badge =

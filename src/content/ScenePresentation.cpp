@@ -20,6 +20,7 @@
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "level/timerStart.h"
+#include "state/SaveNotice.h"
 #include "menu/MMController.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -47,6 +48,7 @@ GameObject& ui_box(World& w, Transform& parent, const char* name, Vec2 anchor, V
 
 void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm,
                                GameObject& main_camera, GameObject& show_camera) {
+    SaveNotice::add_to(w);
     // K saves a screenshot; street lights far from the camera go dark.
     // On the level manager, which stays on through the finish shots and the result panels.
     gm.game_object().add_component<CaptureScreen>();

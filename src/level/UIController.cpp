@@ -395,7 +395,7 @@ void UIController::BackToMM() {
 
 void UIController::CoinsCollect() {
     ++coinsno;
-    temp = PrefsStore::GetInt(keys::Coins) + coinsno;
+    temp = saturating_add(PrefsStore::GetInt(keys::Coins), coinsno);
     if (Text* t = coinstext.get()) t->set_text(std::to_string(temp));
 }
 
@@ -407,7 +407,7 @@ void UIController::UpdateDriftPoints() {
     ++score_temp;
     if (Text* t = DriftText.get()) t->set_text("+" + std::to_string(score_temp));
     if (score_temp == 1000) {
-        PrefsStore::SetInt(keys::Coins, PrefsStore::GetInt(keys::Coins) + 1000);
+        PrefsStore::AddInt(keys::Coins, 1000);
         UpdateCoins();
         score_temp = 0;
     }
@@ -444,7 +444,7 @@ void UIController::LevelComlete() {
             {{keys::LevelsUnlocked.name, played + 1}, {keys::LevelNo.name, played + 1}});
         levelunlocked = PrefsStore::GetInt(keys::LevelsUnlocked);
     }
-    PrefsStore::SetInt(keys::Coins, PrefsStore::GetInt(keys::Coins) + coinsno + 500);
+    PrefsStore::AddInt(keys::Coins, saturating_add(coinsno, 500));
     if (AdsManager* a = ads()) a->SHOW_INTERTITIAL(AdPlacement::OnSuccess);
     // A played level counts toward the rate prompt.
     if (SC_Manager* rate = SC_Manager::SC_Instance.get()) rate->RateUsPanelEvent();
@@ -505,7 +505,7 @@ void UIController::Restart_Player() {
 }
 
 void UIController::GiveCoins(int c) {
-    PrefsStore::SetInt(keys::Coins, c + PrefsStore::GetInt(keys::Coins));
+    PrefsStore::AddInt(keys::Coins, c);
     if (GameObject* notice = showCoins.get())
         if (Text* t = notice->get_component_in_children<Text>(true)) t->set_text(std::to_string(c));
     UpdateCoins();

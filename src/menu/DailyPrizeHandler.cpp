@@ -27,8 +27,7 @@ void DailyPrizeHandler::handle(const DailyRewardsPanel* views, const DailyPrize&
             if (Text* t = g->get_component<Text>()) t->set_text(prize_text(prize));
     }
     if (prize.amount < 1) return;
-    int coins = PrefsStore::GetInt(keys::Coins) + prize.amount;
-    PrefsStore::SetInt(keys::Coins, coins);
+    int coins = PrefsStore::AddInt(keys::Coins, prize.amount);
     if (views)
         if (GameObject* g = views->coin_text.get())
             if (Text* t = g->get_component<Text>()) t->set_text(std::to_string(coins));

@@ -54,7 +54,7 @@ void MMController::ClaimReward() {
         anim->close();
     if (PrefsStore::GetInt(keys::ClaimReward) != 0) return;
     PrefsStore::SetInts(
-        {{keys::ClaimReward.name, 1}, {keys::Coins.name, PrefsStore::GetInt(keys::Coins) + 1000}});
+        {{keys::ClaimReward.name, 1}, {keys::Coins.name, saturating_add(PrefsStore::GetInt(keys::Coins), 1000)}});
     UpdateCoins();
 }
 
@@ -80,7 +80,7 @@ void MMController::RwardedComplete() {
 }
 
 Routine MMController::GiveReward() {
-    PrefsStore::SetInt(keys::Coins, PrefsStore::GetInt(keys::Coins) + 200);
+    PrefsStore::AddInt(keys::Coins, 200);
     UpdateCoins();
     log_debug("rewarded video paid 200 coins");
     co_await wait_seconds(0.15);

@@ -1,5 +1,8 @@
 #include "state/PrefsStore.h"
 
+#include <set>
+
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -33,6 +36,28 @@ void PrefsStore::SetInts(
 
 bool PrefsStore::HasKey(std::string_view key) {
     return backend().has(key);
+}
+
+std::int32_t PrefsStore::Checked(std::string_view key, std::int32_t fallback, std::int32_t min,
+                                 std::int32_t max) {
+    auto stored = backend().get(key);
+    if (!stored) return fallback;
+    const std::int32_t v = *stored;
+    if (v >= min && v <= max) return v;
+    const std::int32_t used = v < min ? min : max;
+    // Read every frame by some callers: one warning per key and value is enough.
+    static std::set<std::string, std::less<>> warned;
+    std::string seen = std::string(key) + "=" + std::to_string(v);
+    if (warned.insert(seen).second)
+        log_warning("the saved \"", key, "\" holds ", v, ", outside ", min, "..", max,
+                    "; using ", used);
+    return used;
+}
+
+std::int32_t PrefsStore::AddInt(const IntKey& key, std::int32_t amount) {
+    const std::int32_t sum = saturating_add(GetInt(key), amount, key.min, key.max);
+    SetInt(key, sum);
+    return sum;
 }
 
 std::string PrefsStore::Key(std::string_view prefix, int number) {

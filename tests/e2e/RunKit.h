@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,11 +48,12 @@ inline bool click(World& world, std::string_view name) {
 }
 
 struct Game {
-    explicit Game(unsigned seed, std::vector<int> autoplay = {}, bool with_autoplay = false) {
+    explicit Game(unsigned seed, std::vector<int> autoplay = {}, bool with_autoplay = false,
+                  const std::string& store_path = KeyValueStore::kInMemory) {
         reset_statics();
         Random::seed(seed);
         world = std::make_unique<World>();
-        world->add_service<KeyValueStore>();
+        world->add_service<KeyValueStore>(store_path);
         world->add_service<AnalyticsSdk>();
         world->add_service<AdMediation>().seed(seed);
         world->add_service<DrivingAxes>();

@@ -67,11 +67,13 @@ TEST(EventLogTest, AFifoWithNoReaderIsRefusedAtOnce) {
 
 TEST(EventLogTest, AWriteErrorIsReportedOnce) {
     test::LogCapture log;
-    World world;
-    auto& sdk = world.add_service<AnalyticsSdk>("/dev/full");
-    for (int i = 0; i < 3; ++i) sdk.log_event("LevelProgression", "Started", "Level1");
+    {
+        World world;
+        auto& sdk = world.add_service<AnalyticsSdk>("/dev/full");
+        for (int i = 0; i < 3; ++i) sdk.log_event("LevelProgression", "Started", "Level1");
+        EXPECT_EQ(sdk.events().size(), 3u) << "still kept in memory";
+    }  // the log's writer has finished with the file
     EXPECT_EQ(log.count("cannot write the events file /dev/full"), 1);
-    EXPECT_EQ(sdk.events().size(), 3u) << "still kept in memory";
 }
 
 TEST(EventLogTest, ALineIsNeverTorn) {

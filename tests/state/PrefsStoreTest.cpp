@@ -91,12 +91,13 @@ TEST(KeyValueStoreTest, SeveralKeysAreWrittenTogetherOrNotAtAll) {
         KeyValueStore store(path);
         store.set_int("Coins", 6000);
         EXPECT_TRUE(store.set_ints({{"Coins", 1000}, {"Car3", 0}}));
-        // A store that refuses writes keeps neither key, in memory or on disk.
+        // A store that refuses writes keeps both keys in memory and neither on disk.
         store.database().exec("PRAGMA query_only=1");
         test::LogCapture log;
         EXPECT_FALSE(store.set_ints({{"Coins", 0}, {"Car4", 0}}));
-        EXPECT_EQ(store.get_int("Coins", -1), 1000);
-        EXPECT_FALSE(store.has("Car4"));
+        EXPECT_EQ(store.get_int("Coins", -1), 0);
+        EXPECT_EQ(store.get_int("Car4", 1), 0);
+        EXPECT_EQ(store.unsaved(), 2u);
     }
     KeyValueStore again(path);
     EXPECT_EQ(again.get_int("Coins", -1), 1000);

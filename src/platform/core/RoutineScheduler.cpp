@@ -45,8 +45,16 @@ std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
     child.record = parent.promise().record;
     child.continuation = parent;
     if (child.record && child.owner) {
+        if (!child.record->scheduler->enter(*child.record, *child.owner)) {
+            // Refused: the child never runs, and the awaiting routine ends with the fault.
+            child.record = nullptr;
+            child.continuation = {};
+            child.exception = std::make_exception_ptr(
+                ContentFault("awaited a routine of " + child.owner->type_name() + " on " +
+                             child.owner->name() + ", a component of another world"));
+            return parent;
+        }
         child.entered = true;
-        child.record->scheduler->enter(*child.record, *child.owner);
     }
     return h_;
 }
@@ -112,11 +120,25 @@ bool can_run_in(const Component& c) {
 }  // namespace
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
+    // Filed with the component's own world: the ids a component keeps name records of its
+    // world's scheduler only, so either world can go first.
+    if (RoutineScheduler& own = owner.world().routines(); &own != this) {
+        last_started_ = {};
+        return own.start(owner, std::move(routine));
+    }
     last_started_ = {};
     if (!routine.valid()) return {};
     Routine::Handle top = routine.release();
     Component* member_of = top.promise().owner;
     if (member_of == &owner) member_of = nullptr;
+    if (member_of && &member_of->world() != &world_) {
+        report_fault(&owner, "start_routine",
+                     ("a routine of " + member_of->type_name() + " on " + member_of->name() +
+                      ", a component of another world")
+                         .c_str());
+        top.destroy();
+        return {};
+    }
     for (Component* c : {&owner, member_of}) {
         if (c && !can_run_in(*c)) {
             log_warning("routine of ", c->type_name(), " on ", c->name(),
@@ -157,11 +179,13 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     return handle;
 }
 
-void RoutineScheduler::enter(RoutineRecord& rec, Component& c) {
+bool RoutineScheduler::enter(RoutineRecord& rec, Component& c) {
+    if (&c.world() != &world_) return false;
     rec.components.push_back(&c);
     c.life_->routines.push_back(rec.id);
     // Awaiting a routine of a component that cannot run ends the whole routine.
     if (!can_run_in(c)) rec.stop_requested = true;
+    return true;
 }
 
 void RoutineScheduler::leave(RoutineRecord& rec, Component& c) {

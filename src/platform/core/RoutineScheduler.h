@@ -56,8 +56,9 @@ class RoutineScheduler {
 
     // Called by the wait awaiter of the routine being run.
     void schedule(RoutineRecord& rec, std::coroutine_handle<> at, WaitKind kind, double seconds);
-    // An awaited routine of `c` begins / ends inside `rec`.
-    void enter(RoutineRecord& rec, Component& c);
+    // An awaited routine of `c` begins / ends inside `rec`. A component of another world is
+    // refused (false).
+    bool enter(RoutineRecord& rec, Component& c);
     void leave(RoutineRecord& rec, Component& c);
 
     std::size_t active_count() const { return active_; }

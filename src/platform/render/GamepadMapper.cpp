@@ -55,7 +55,8 @@ void GamepadMapper::removed(int pad, Input& input) {
 
 DrivingInput GamepadMapper::driving() const {
     DrivingInput out;
-    for (const auto& [id, p] : pads_) {
+    for (const auto& entry : pads_) {
+        const auto& p = entry.second;  // a lambda may not capture a structured binding in clang 14
         auto ax = [&](GamepadAxis a) { return p.axes[static_cast<int>(a)]; };
         auto bt = [&](GamepadButton b) { return p.buttons[static_cast<int>(b)]; };
         out.throttle =

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/JsonLinesFile.h"
+#include "platform/sdk/BufferedLineWriter.h"
 #include "platform/core/Object.h"
 #include "platform/core/World.h"
 #include "platform/sdk/AdSettings.h"
@@ -171,7 +171,7 @@ class AdMediation : public System {
     int next_view_id_ = 1;
     std::vector<Pending> pending_;
     std::vector<AdRecord> records_;
-    JsonLinesFile file_;
+    BufferedLineWriter file_;
     std::mt19937_64 rng_{std::random_device{}()};
 };
 

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/JsonLinesFile.h"
+#include "platform/sdk/BufferedLineWriter.h"
 #include "platform/core/World.h"
 
 namespace sr {
@@ -70,7 +70,7 @@ class AnalyticsSdk : public Service {
 
   private:
     std::vector<AnalyticsEvent> events_;
-    JsonLinesFile file_;
+    BufferedLineWriter file_;
 
     std::atomic<int> dependency_status_{kDependenciesAvailable};
     std::atomic<double> check_delay_{0};

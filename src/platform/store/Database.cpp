@@ -85,6 +85,14 @@ bool Database::read_only() const {
     return sqlite3_db_readonly(as_db(db_), "main") == 1;
 }
 
+void Database::set_busy_timeout(int milliseconds) {
+    sqlite3_busy_timeout(as_db(db_), milliseconds);
+}
+
+bool Database::in_transaction() const {
+    return sqlite3_get_autocommit(as_db(db_)) == 0;
+}
+
 Database::Statement::Statement(Statement&& o) noexcept
     : db_(o.db_), stmt_(std::exchange(o.stmt_, nullptr)) {}
 

@@ -65,6 +65,10 @@ class Database {
     std::string quick_check();
     // Opened read-only because the file cannot be written.
     bool read_only() const;
+    // How long a statement waits for another connection's lock before SQLITE_BUSY.
+    void set_busy_timeout(int milliseconds);
+    // Inside BEGIN … COMMIT (SQLite ends a transaction on its own after some errors).
+    bool in_transaction() const;
 
   private:
     std::string path_;

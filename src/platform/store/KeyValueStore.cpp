@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,8 @@ KeyValueStore::KeyValueStore(std::string path) : path_(std::move(path)) {
 }
 
 KeyValueStore::~KeyValueStore() {
+    if (db_ && upsert_ && !flush())
+        log_error(pending_.size(), " key(s) never reached ", path_, ": ", problem_);
     upsert_.reset();
     delete_.reset();
     db_.reset();
@@ -85,6 +89,7 @@ void KeyValueStore::open_checked() {
     if (check != "ok") throw StoreError(path_ + " failed its check: " + check, kSqliteCorrupt);
     db_->exec("PRAGMA journal_mode=WAL");
     db_->exec("PRAGMA synchronous=NORMAL");
+    check_shape();
     db_->exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     // A real write (the header's user version, unchanged) proves the file and its journal
     // take writes now, rather than every save failing later.
@@ -94,13 +99,55 @@ void KeyValueStore::open_checked() {
         db_->exec(("PRAGMA user_version = " + std::to_string(v)).c_str());
     }
     values_.clear();
-    auto all = db_->prepare("SELECT key, value FROM prefs");
-    while (all.step()) values_[all.column_text(0)] = static_cast<std::int32_t>(all.column_int(1));
+    auto all = db_->prepare("SELECT key, value, typeof(value) FROM prefs");
+    while (all.step()) {
+        std::string key = all.column_text(0);
+        if (all.column_text(2) != "integer") {
+            log_warning("the saved \"", key, "\" in ", path_, " is not a number (",
+                        all.column_text(2), "); its default applies");
+            continue;
+        }
+        const std::int64_t v = all.column_int(1);
+        const std::int64_t kept = std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX);
+        if (kept != v)
+            log_warning("the saved \"", key, "\" in ", path_, " holds ", v,
+                        ", more than a key holds; using ", kept);
+        values_[std::move(key)] = static_cast<std::int32_t>(kept);
+    }
     upsert_ = std::make_unique<Database::Statement>(
         db_->prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value"));
     delete_ =
         std::make_unique<Database::Statement>(db_->prepare("DELETE FROM prefs WHERE key = ?1"));
+    db_->set_busy_timeout(kBusyMs);
+}
+
+// A file whose prefs is not the table this store made (a view, a table without its key) is
+// as unusable as a damaged one.
+void KeyValueStore::check_shape() {
+    constexpr int kSqliteCorrupt = 11;
+    auto kind = db_->prepare("SELECT type FROM sqlite_master WHERE name = 'prefs' COLLATE NOCASE");
+    if (!kind.step()) return;  // a fresh file
+    const std::string type = kind.column_text(0);
+    if (type != "table")
+        throw StoreError(path_ + " holds a " + type + " named prefs, not its table",
+                         kSqliteCorrupt);
+    struct Column {
+        std::string name, type;
+        bool not_null;
+        int pk;
+    };
+    std::vector<Column> columns;
+    auto info = db_->prepare("PRAGMA table_info(prefs)");
+    while (info.step())
+        columns.push_back({info.column_text(1), info.column_text(2), info.column_int(3) != 0,
+                           static_cast<int>(info.column_int(5))});
+    const bool sound = columns.size() == 2 && columns[0].name == "key" &&
+                       columns[0].pk == 1 && columns[1].name == "value" && columns[1].pk == 0;
+    if (!sound)
+        throw StoreError(path_ + " has a prefs table of the wrong shape (it needs key TEXT "
+                         "PRIMARY KEY, value INTEGER NOT NULL)",
+                         kSqliteCorrupt);
 }
 
 void KeyValueStore::set_aside(const std::string& reason) {
@@ -144,60 +191,116 @@ std::int32_t KeyValueStore::get_int(std::string_view key, std::int32_t fallback)
     return it == values_.end() ? fallback : it->second;
 }
 
-void KeyValueStore::set_int(std::string_view key, std::int32_t value) {
-    auto it = values_.find(key);
-    if (it != values_.end())
+void KeyValueStore::remember(std::string_view key, std::optional<std::int32_t> value) {
+    if (value) {
+        if (auto it = values_.find(key); it != values_.end())
+            it->second = *value;
+        else
+            values_.emplace(std::string(key), *value);
+    } else if (auto it = values_.find(key); it != values_.end()) {
+        values_.erase(it);
+    }
+    if (auto it = pending_.find(key); it != pending_.end())
         it->second = value;
     else
-        values_.emplace(std::string(key), value);
-    try {
-        upsert_->reset();
-        upsert_->bind(1, key).bind(2, static_cast<std::int64_t>(value));
-        upsert_->step();
-    } catch (const StoreError& e) {
-        log_error("could not save \"", key, "\" to ", path_, ": ", e.what());
-    }
+        pending_.emplace(std::string(key), value);
+}
+
+void KeyValueStore::set_int(std::string_view key, std::int32_t value) {
+    remember(key, value);
+    write_pending();
 }
 
 bool KeyValueStore::set_ints(
     std::initializer_list<std::pair<std::string_view, std::int32_t>> values) {
+    for (const auto& [key, value] : values) remember(key, value);
+    write_pending();
+    return pending_.empty();
+}
+
+void KeyValueStore::erase(std::string_view key) {
+    remember(key, std::nullopt);
+    write_pending();
+}
+
+void KeyValueStore::write_pending() {
+    // One failed try a frame: while the store is held, later writes of the frame only queue.
+    if (tried_this_frame_ && !problem_.empty()) return;
+    tried_this_frame_ = true;
+    frames_since_try_ = 0;
+    flush();
+}
+
+void KeyValueStore::end_frame() {
+    // While the store keeps failing, tries spread out (1, 2, 4 … frames apart, at most
+    // kMaxRetryFrames) so a held lock costs a frame its short wait only now and then.
+    if (!pending_.empty() && !(tried_this_frame_ && !problem_.empty()) &&
+        ++frames_since_try_ >= std::min(1 << std::min(failed_attempts_, 10), kMaxRetryFrames)) {
+        frames_since_try_ = 0;
+        flush();
+    }
+    tried_this_frame_ = false;
+}
+
+namespace {
+// What the player is told, from SQLite's primary result code.
+std::string cause_of(const StoreError& e) {
+    switch (e.code()) {
+        case 13: return "the disk is full";                        // SQLITE_FULL
+        case 5:                                                    // SQLITE_BUSY
+        case 6: return "another program is using the saved game";  // SQLITE_LOCKED
+        case 8: return "the saved game cannot be written";         // SQLITE_READONLY
+        case 10: return "the disk reported an error";              // SQLITE_IOERR
+        case 3:                                                    // SQLITE_PERM
+        case 23: return "the saved game may not be written";       // SQLITE_AUTH
+        default: return e.what();
+    }
+}
+}  // namespace
+
+bool KeyValueStore::flush() {
+    if (pending_.empty()) return true;
     try {
         db_->exec("BEGIN IMMEDIATE");
         try {
-            for (const auto& [key, value] : values) {
-                upsert_->reset();
-                upsert_->bind(1, key).bind(2, static_cast<std::int64_t>(value));
-                upsert_->step();
+            for (const auto& [key, value] : pending_) {
+                Database::Statement& st = value ? *upsert_ : *delete_;
+                st.reset();
+                st.bind(1, std::string_view(key));
+                if (value) st.bind(2, static_cast<std::int64_t>(*value));
+                st.step();
             }
             db_->exec("COMMIT");
         } catch (const StoreError&) {
             upsert_->reset();
-            db_->exec("ROLLBACK");
+            delete_->reset();
+            // A full disk or an I/O error ends the transaction on its own; rolling back then
+            // would only replace the real cause with "no transaction is active".
+            if (db_->in_transaction()) {
+                try {
+                    db_->exec("ROLLBACK");
+                } catch (const StoreError& r) {
+                    log_warning("rollback on ", path_, " failed: ", r.what());
+                }
+            }
             throw;
         }
     } catch (const StoreError& e) {
-        log_error("could not save ", values.size(), " keys together to ", path_, ": ", e.what());
+        std::string cause = cause_of(e);
+        if (cause != problem_)
+            log_error("could not save ", pending_.size(), " key(s) to ", path_, ": ", cause, " (",
+                      e.what(), "); keeping them in memory and retrying");
+        problem_ = std::move(cause);
+        ++failed_attempts_;
         return false;
     }
-    for (const auto& [key, value] : values) {
-        auto it = values_.find(key);
-        if (it != values_.end())
-            it->second = value;
-        else
-            values_.emplace(std::string(key), value);
-    }
+    if (failed_attempts_ > 0)
+        log_info("saved ", pending_.size(), " key(s) to ", path_, " after ", failed_attempts_,
+                 " failed attempt(s)");
+    pending_.clear();
+    problem_.clear();
+    failed_attempts_ = 0;
     return true;
-}
-
-void KeyValueStore::erase(std::string_view key) {
-    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    try {
-        delete_->reset();
-        delete_->bind(1, key);
-        delete_->step();
-    } catch (const StoreError& e) {
-        log_error("could not erase \"", key, "\" from ", path_, ": ", e.what());
-    }
 }
 
 }  // namespace sr
