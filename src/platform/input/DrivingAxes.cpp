@@ -24,6 +24,8 @@ void DrivingAxes::feed(DrivingFeed source, const DrivingInput& input) {
     steer = c.steer;
     tilt = c.tilt;
     handbrake = c.handbrake;
+    const DrivingInput& pad = fed(DrivingFeed::Gamepad);
+    from_switches_ = pad.throttle == 0 && pad.brake == 0 && pad.steer == 0;
 }
 
 }  // namespace sr

@@ -5,6 +5,7 @@
 
 #include "platform/core/ContentFault.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/Collider.h"
@@ -13,6 +14,12 @@
 #include "platform/physics/WheelCollider.h"
 
 namespace sr {
+
+namespace {
+float move_towards(float v, float target, float step) {
+    return v < target ? std::min(target, v + step) : std::max(target, v - step);
+}
+}  // namespace
 
 Rigidbody* VehicleController::rigidbody() const {
     if (Rigidbody* rb = state_->body.get()) return rb;
@@ -50,10 +57,17 @@ void VehicleController::read_input() {
     if (!player_input) return;
     const DrivingAxes* axes = world().service<DrivingAxes>();
     if (!axes) return;
-    input.throttle = axes->throttle;
-    input.brake = axes->brake;
-    input.steer = axes->steer;
     input.handbrake = axes->handbrake;
+    if (!axes->ramps() || input_ramp <= 0) {
+        input.throttle = axes->throttle;
+        input.brake = axes->brake;
+        input.steer = axes->steer;
+        return;
+    }
+    const float most = Time::fixed_delta_time() / input_ramp;
+    input.throttle = move_towards(input.throttle, axes->throttle, most);
+    input.brake = move_towards(input.brake, axes->brake, most);
+    input.steer = move_towards(input.steer, axes->steer, most);
 }
 
 void VehicleController::fixed_update() {
@@ -97,7 +111,7 @@ void VehicleController::drive_wheels() {
             torque = throttle * engine_torque * torque_curve.evaluate(fraction);
         }
     }
-    float service_brake = reversing ? 0 : brake * brake_torque;
+    float service_brake = reversing ? 0 : brake * brake_torque * 2;
     bool coasting = throttle == 0 && brake == 0;
 
     float narrowing = high_speed_steer_at > 0 ? clamp01(speed / high_speed_steer_at) : 1;
@@ -127,9 +141,13 @@ void VehicleController::drive_wheels() {
         const GroundMaterial& ground =
             ground_materials.empty() ? kPlain : ground_materials[static_cast<std::size_t>(g)];
 
-        float wheel_brake = coasting ? engine_braking_torque : service_brake;
+        float wheel_brake =
+            coasting ? engine_braking_torque
+                     : service_brake * (front ? brake_bias : 1 - brake_bias);
         float grip = ground.grip;
+        w->drive->anti_lock = abs_limit;
         if (!front && input.handbrake) {
+            w->drive->anti_lock = 0;
             wheel_brake = std::max(wheel_brake, handbrake_torque);
             grip *= handbrake_grip;
         }

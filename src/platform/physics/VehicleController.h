@@ -84,7 +84,12 @@ class VehicleController : public Component {
     DriveWheels drive = DriveWheels::Rear;  // which wheels the engine drives
 
     // Brakes and steering.
-    float brake_torque = 3000;         // N·m per wheel at full brake (beyond the grip it locks)
+    float brake_torque = 3000;         // N·m per wheel on average at full brake
+    float brake_bias = 0.65f;          // front axle's share of the service brake
+    // The service brake holds each wheel below this share of what its tyre can take (an
+    // anti-lock limit): a full brake stops at nearly the tyres' grip and still steers. The
+    // handbrake is not limited.
+    float abs_limit = 0.92f;
     float handbrake_torque = 5000;     // N·m on the rear wheels: locks them
     float handbrake_grip = 0.5f;       // rear grip factor while the handbrake is on (drifts)
     float max_steer_angle = 35;        // degrees at a standstill
@@ -100,7 +105,11 @@ class VehicleController : public Component {
     // index of the entry each wheel stands on is ground_material_index().
     std::vector<GroundMaterial> ground_materials{{"Default", "", 1, 0}};
 
+    // With `player_input`, keys and on-screen pedals (which are either on or off) reach
+    // `input` over `input_ramp` seconds, and go back to rest just as fast; a pad's analogue
+    // axes and code-driven axes pass at once.
     bool player_input = false;
+    float input_ramp = 0.15f;
     VehicleInput input;
 
     // State the game reads and writes.
