@@ -152,7 +152,7 @@ void run_skidpad(int index, HandlingFigures& f) {
     rig.car().get_component<PlayerScript>()->isDead = true;
     auto hold = [&](float kmh, float steer) {
         rig.axes().steer = steer;
-        rig.axes().throttle = std::clamp(0.3f + (kmh - rig.kmh()) * 0.3f, 0.0f, 1.0f);
+        rig.axes().throttle = std::clamp(0.05f + (kmh - rig.kmh()) * 0.2f, 0.0f, 1.0f);
         rig.axes().brake = 0;
         rig.step();
     };
@@ -188,6 +188,7 @@ void run_drop(int index, HandlingFigures& f) {
     rig.car().transform().set_position(p + Vec3{0, 10, 0});
     rig.body().set_velocity({});
     rig.body().set_angular_velocity({});
+    rig.step();
     while (rig.wheel_load() == 0 && rig.time() < 10) rig.step();
     const float touch = rig.time();
     float lowest = rig.height(), settled = touch;

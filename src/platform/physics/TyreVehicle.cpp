@@ -207,15 +207,20 @@ void TyreVehicle::friction(btScalar dt) {
             wi.m_skidInfo = 0;
             slides[k] = true;
         } else {
+            js = -kSideDamping * vs / denom_s;
             if (wp.brake_force > 0) {
                 btScalar stop = -vf / (denom_f * btScalar(on_ground));
                 btScalar most = wp.brake_force * dt;
-                if (held) most = std::min(most, std::min(anti_lock, 1.0f) * limit);
+                if (held) {
+                    // An anti-lock brake leaves the tyre what it needs to hold its line.
+                    btScalar side = std::min(std::fabs(js), limit);
+                    btScalar left = std::sqrt(std::max(btScalar(0), limit * limit - side * side));
+                    most = std::min(most, std::min(anti_lock, 1.0f) * left);
+                }
                 jf = std::clamp(stop, -most, most);
             } else {
                 jf = wp.drive_force * dt;
             }
-            js = -kSideDamping * vs / denom_s;
             btScalar wanted = std::sqrt(jf * jf + js * js);
             if (wanted > limit) {
                 btScalar keep = wanted > 0 ? limit / wanted : 0;
