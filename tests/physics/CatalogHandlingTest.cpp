@@ -6,10 +6,12 @@
 #include <cmath>
 #include <vector>
 
+#include "actors/CarRotate.h"
 #include "actors/PlayerScript.h"
 #include "content/VehicleCatalog.h"
 #include "content/VehicleCatalogHandling.h"
 #include "garage/Carselection.h"
+#include "level/UIController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
@@ -208,6 +210,31 @@ TEST(CatalogueFigures, TheMonsterTruckBodyNeverTouchesAFlatRoad) {
     const VehicleSpec& spec = vehicle_specs()[5];
     EXPECT_GT(lowest - spec.body.y / 2, 0.3f) << "the body's floor stays well off the road";
     EXPECT_EQ(rig.controller().impact_count(), contacts_before);
+}
+
+// Full tilt, as the in-level controller passes it from a button, a key or the stick, pitches
+// every car at 40-60 degrees a second after half a second in the air.
+TEST(CatalogueFigures, FullTiltPitchesEveryCarAtAPaceAPlayerFeels) {
+    float full = 0;
+    {
+        World w;
+        GameObject& g = w.create_object("UI");
+        g.set_active(false);
+        full = g.add_component<UIController>().tiltInput;
+    }
+    for (int i = 0; i < kVehicleCount; ++i) {
+        for (float sign : {1.0f, -1.0f}) {
+            HandlingRig rig(i, 1, 2);
+            Vec3 p = rig.car().transform().position();
+            rig.car().transform().set_position(p + Vec3{0, 12, 0});
+            rig.step();
+            rig.car().get_component<CarRotate>()->rotateangle = sign * full;
+            rig.step(25);
+            float rate = rig.body().angular_velocity().dot(rig.car().transform().right()) / kDeg2Rad;
+            EXPECT_GE(sign * rate, 40) << vehicle_specs()[static_cast<std::size_t>(i)].name;
+            EXPECT_LE(sign * rate, 60) << vehicle_specs()[static_cast<std::size_t>(i)].name;
+        }
+    }
 }
 
 // Keys are on or off: the car's input eases in over 0.15 s and back out as fast. A pad's
