@@ -198,9 +198,10 @@ void run_drop(int index, HandlingFigures& f) {
         f.drop_peak = std::max(f.drop_peak, rig.wheel_load());
         lowest = std::min(lowest, rig.height());
         float vy = rig.body().velocity().y;
-        if (vy > 0.05f && !rising) ++f.drop_rebounds;
-        if (vy > 0.05f) rising = true;
-        if (vy < -0.05f) rising = false;
+        // A rebound: the body rising again at a walking pace or more.
+        if (vy > 0.2f && !rising) ++f.drop_rebounds;
+        if (vy > 0.2f) rising = true;
+        if (vy < -0.2f) rising = false;
         if (std::fabs(rig.height() - rest) > 0.02f || std::fabs(vy) > 0.1f) settled = rig.time();
     }
     f.drop_settle = settled - touch;

@@ -183,8 +183,7 @@ TEST(CatalogueFigures, ATenMetreDropSettlesWithoutBottomingOut) {
         const HandlingFigures& c = figures()[static_cast<std::size_t>(i)];
         const char* name = vehicle_specs()[static_cast<std::size_t>(i)].name;
         EXPECT_LT(c.drop_settle, 0.6f) << name;
-        EXPECT_GE(c.drop_rebounds, 1) << name;
-        EXPECT_LE(c.drop_rebounds, 2) << name;
+        EXPECT_EQ(c.drop_rebounds, 1) << name;
         EXPECT_FALSE(c.drop_bottomed) << name;
         EXPECT_GT(c.clearance, 0.3f) << name;
     }
