@@ -28,7 +28,7 @@ HandlingRig::HandlingRig(int index, int columns, int rows) : index_(index) {
     register_game_layers();
     world_.service_or_add<PhysicsWorld>();
     axes_ = &world_.service_or_add<DrivingAxes>();
-    const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(index)];
+    const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(index)];
     {
         World::BuildScope scope(world_);
         GameObject& holder = world_.create_object("Templates");
@@ -53,7 +53,7 @@ HandlingRig::HandlingRig(int index, int columns, int rows) : index_(index) {
             g.add_component<CameraNoise>();
             *cam = g.add_component<VirtualCamera>();
         }
-        car_ = &make_vehicle(world_, nullptr, spec, index, {0, vehicle_rest_height(spec), 0},
+        car_ = &make_vehicle(world_, nullptr, tuning, index, {0, vehicle_rest_height(tuning), 0},
                              Quat::identity());
         car_->get_component<PlayerScript>()->gm = gm;
         car_->set_active(true);
@@ -179,9 +179,9 @@ void run_skidpad(int index, HandlingFigures& f) {
 // Dropped from 10 m onto the road: the landing's peak load and how it settles.
 void run_drop(int index, HandlingFigures& f) {
     HandlingRig rig(index, 1, 2);
-    const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(index)];
+    const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(index)];
     const float rest = rig.height();
-    f.clearance = rest - spec.body.y / 2;
+    f.clearance = rest - tuning.body.y / 2;
     const WheelCollider& w = *rig.controller().wheel(0);
     const float bottom = w.radius - w.transform().local_position().y;
     Vec3 p = rig.car().transform().position();

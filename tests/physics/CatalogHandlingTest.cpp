@@ -161,9 +161,9 @@ TEST(CatalogueFigures, FollowTheGarageBarsInTheirBands) {
 // The top speed is where drag meets the power, below the rev limit: no wall.
 TEST(CatalogueFigures, TopSpeedComesFromDragBeforeTheRevLimit) {
     for (int i = 0; i < kVehicleCount; ++i) {
-        const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(i)];
-        EXPECT_LT(figures()[static_cast<std::size_t>(i)].top_speed, spec.top_speed * 0.97f)
-            << spec.name;
+        const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(i)];
+        EXPECT_LT(figures()[static_cast<std::size_t>(i)].top_speed, tuning.top_speed * 0.97f)
+            << tuning.name;
     }
     HandlingRig rig(0, 1, 60);
     while (rig.kmh() < 100 && rig.time() < 20) {
@@ -206,8 +206,8 @@ TEST(CatalogueFigures, TheMonsterTruckBodyNeverTouchesAFlatRoad) {
     watch({.brake = 1}, 150);
     watch({.throttle = 1, .steer = 1}, 150);
     watch({.brake = 1, .steer = -1}, 100);
-    const VehicleSpec& spec = vehicle_specs()[5];
-    EXPECT_GT(lowest - spec.body.y / 2, 0.3f) << "the body's floor stays well off the road";
+    const VehicleSpec& tuning = vehicle_specs()[5];
+    EXPECT_GT(lowest - tuning.body.y / 2, 0.3f) << "the body's floor stays well off the road";
     EXPECT_EQ(rig.controller().impact_count(), contacts_before);
 }
 
