@@ -143,14 +143,18 @@ TEST(CatalogueFigures, FollowTheGarageBarsInTheirBands) {
         for (int j = 0; j < kVehicleCount; ++j) {
             const HandlingFigures& d = f[static_cast<std::size_t>(j)];
             auto u = static_cast<std::size_t>(i), v = static_cast<std::size_t>(j);
-            if (bars.engine[u] > bars.engine[v])
+            if (bars.engine[u] > bars.engine[v]) {
                 EXPECT_LT(c.zero_to_100, d.zero_to_100) << name << " against " << j;
-            if (bars.speed[u] > bars.speed[v])
+            }
+            if (bars.speed[u] > bars.speed[v]) {
                 EXPECT_GT(c.top_speed, d.top_speed) << name << " against " << j;
-            if (bars.tyre[u] > bars.tyre[v])
+            }
+            if (bars.tyre[u] > bars.tyre[v]) {
                 EXPECT_GT(c.skidpad_g, d.skidpad_g) << name << " against " << j;
-            if (bars.brake[u] > bars.brake[v])
+            }
+            if (bars.brake[u] > bars.brake[v]) {
                 EXPECT_GT(c.stop_g, d.stop_g) << name << " against " << j;
+            }
         }
     }
     EXPECT_GE(f.front().zero_to_100, 6) << "the starter";
