@@ -191,6 +191,7 @@ void run_drop(int index, HandlingFigures& f) {
     rig.step();
     while (rig.wheel_load() == 0 && rig.time() < 10) rig.step();
     const float touch = rig.time();
+    f.drop_peak = rig.wheel_load();  // the first contact is the hardest
     float lowest = rig.height(), settled = touch;
     bool rising = false;
     for (int i = 0; i < 150; ++i) {
