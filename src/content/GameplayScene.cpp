@@ -254,6 +254,10 @@ void build_gameplay_scene(World& w, Scene&) {
         auto& vc = g.add_component<VirtualCamera>();
         vc.priority = priority;
         vc.follow_offset = offset;
+        // Steady on the car at any speed, clear of the track, a little wider when fast.
+        vc.follow_frequency = 3.5f;
+        vc.keep_clear = true;
+        vc.speed_field_of_view = 8;
         g.add_component<CameraNoise>();
         return vc;
     };

@@ -21,101 +21,69 @@
 namespace sr {
 
 namespace {
-constexpr float kWheelRadius = 0.35f;
-constexpr float kTravel = 0.3f;
-constexpr float kAnchorY = -0.3f;
-// Springs scale with mass so every car sits the same 5.6 cm into its travel at rest.
-constexpr float kSpringPerKg = 35000.0f / 800.0f;
-constexpr float kDamperPerKg = 4500.0f / 800.0f;
+// The wheels hang from just above the body's floor, so a car stands as tall as its wheels
+// and travel make it, and even fully compressed its body clears the road.
+constexpr float kAnchorAboveFloor = 0.15f;
+// The centre of mass sits a little below the anchors: low, or full braking stands the car on
+// its nose and a hard turn rolls it.
+constexpr float kMassBelowAnchors = 0.1f;
+// Springs and dampers are set from the travel: a 10 m drop (14 m/s at touch-down) uses
+// about 80 % of it, with a damping ratio that lets the body rebound once and settle.
+constexpr float kDropSpeed = 14;
+constexpr float kDamping = 0.65f;
+constexpr float kUsedTravel = 0.8f;
+// Peak compression over speed at touch-down, over 1/ω, for that damping ratio.
+constexpr float kPeakOverSpeed = 0.46f;
+constexpr float kG = 9.81f;
+
+float anchor_y(const VehicleSpec& s) { return -s.body.y / 2 + kAnchorAboveFloor; }
+// The springs' natural frequency, rad/s.
+float spring_omega(const VehicleSpec& s) {
+    return kPeakOverSpeed * kDropSpeed / (kUsedTravel * s.travel);
+}
+float wheel_spring(const VehicleSpec& s) {
+    float w = spring_omega(s);
+    return s.mass / 4 * w * w;
+}
+float wheel_damper(const VehicleSpec& s) { return s.mass / 4 * 2 * kDamping * spring_omega(s); }
 }  // namespace
 
 const std::array<VehicleSpec, kVehicleCount>& vehicle_specs() {
+    // name, kg, N·m, kW, torque curve, rev-limit km/h, drag, grip, drive, body, wheel radius,
+    // travel, track, wheelbase, colour.
     static const std::array<VehicleSpec, kVehicleCount> tunings = {{
-        {"Rookie",
-         800,
-         2400,
-         {{0, 1}, {0.6f, 0.9f}, {1, 0.4f}},
-         150,
-         1.2f,
-         {1.8f, 0.8f, 4.0f},
-         Color::from_rgba8(220, 50, 40),
-         0},
-        {"Buggy",
-         650,
-         2100,
-         {{0, 1}, {0.5f, 0.95f}, {1, 0.5f}},
-         155,
-         1.3f,
-         {1.7f, 0.7f, 3.6f},
-         Color::from_rgba8(240, 170, 20),
-         1500},
-        {"Pickup",
-         1100,
-         3300,
-         {{0, 0.9f}, {0.4f, 1}, {1, 0.45f}},
-         150,
-         1.15f,
-         {2.0f, 1.0f, 4.6f},
-         Color::from_rgba8(40, 110, 200),
-         2500},
-        {"Rally",
-         850,
-         2800,
-         {{0, 1}, {0.7f, 0.85f}, {1, 0.4f}},
-         165,
-         1.35f,
-         {1.8f, 0.8f, 4.1f},
-         Color::from_rgba8(250, 250, 250),
-         4000},
-        {"Muscle",
-         1200,
-         4000,
-         {{0, 0.85f}, {0.5f, 1}, {1, 0.5f}},
-         175,
-         1.1f,
-         {1.9f, 0.9f, 4.6f},
-         Color::from_rgba8(20, 20, 20),
-         6000},
-        {"Monster",
-         1500,
-         5200,
-         {{0, 1}, {0.5f, 0.9f}, {1, 0.35f}},
-         145,
-         1.25f,
-         {2.2f, 1.2f, 4.4f},
-         Color::from_rgba8(60, 170, 60),
-         8000},
-        {"Sport",
-         900,
-         3300,
-         {{0, 0.9f}, {0.6f, 1}, {1, 0.5f}},
-         185,
-         1.3f,
-         {1.9f, 0.7f, 4.3f},
-         Color::from_rgba8(200, 30, 160),
-         10000},
-        {"Hyper",
-         1000,
-         4200,
-         {{0, 0.95f}, {0.7f, 1}, {1, 0.55f}},
-         200,
-         1.4f,
-         {1.9f, 0.7f, 4.4f},
-         Color::from_rgba8(250, 120, 0),
-         15000},
+        {"Rookie", 850, 2800, 57, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 165, 0.79f, 0.98f,
+         DriveWheels::All, {1.8f, 0.8f, 4.0f}, 0.33f, 0.3f, 1.6f, 2.7f,
+         Color::from_rgba8(220, 50, 40)},
+        {"Buggy", 700, 2600, 54, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 178, 0.58f, 1.033f,
+         DriveWheels::Rear, {1.7f, 0.7f, 3.6f}, 0.38f, 0.35f, 1.6f, 2.5f,
+         Color::from_rgba8(240, 170, 20)},
+        {"Pickup", 1600, 5600, 108, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 192, 0.92f, 1.067f,
+         DriveWheels::All, {2.0f, 1.0f, 4.6f}, 0.40f, 0.35f, 1.8f, 3.1f,
+         Color::from_rgba8(40, 110, 200)},
+        {"Rally", 1100, 4400, 81, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 207, 0.557f, 1.08f,
+         DriveWheels::All, {1.8f, 0.8f, 4.1f}, 0.34f, 0.32f, 1.6f, 2.8f,
+         Color::from_rgba8(250, 250, 250)},
+        {"Muscle", 1500, 6200, 145, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 220, 0.84f, 1.1f,
+         DriveWheels::All, {1.9f, 0.9f, 4.6f}, 0.35f, 0.3f, 1.7f, 3.0f,
+         Color::from_rgba8(20, 20, 20)},
+        {"Monster", 2000, 10000, 249, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 235, 1.18f, 1.15f,
+         DriveWheels::All, {2.2f, 1.2f, 4.4f}, 0.6f, 0.45f, 2.4f, 3.0f,
+         Color::from_rgba8(60, 170, 60)},
+        {"Sport", 1200, 5600, 159, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 240, 0.71f, 1.167f,
+         DriveWheels::All, {1.9f, 0.7f, 4.3f}, 0.33f, 0.28f, 1.7f, 2.7f,
+         Color::from_rgba8(200, 30, 160)},
+        {"Hyper", 1300, 6400, 193, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 245, 0.81f, 1.2f,
+         DriveWheels::All, {1.9f, 0.7f, 4.4f}, 0.34f, 0.28f, 1.7f, 2.8f,
+         Color::from_rgba8(250, 120, 0)},
     }};
     return tunings;
 }
 
-VehicleStats vehicle_stats(const VehicleSpec& s) {
-    auto clamp01 = [](float v) { return std::clamp(v, 0.05f, 1.0f); };
-    return {clamp01((s.top_speed - 120) / 90), clamp01((s.torque / s.mass) / 4.5f),
-            clamp01((s.grip - 1.0f) / 0.45f), clamp01(s.mass / 1600)};
-}
-
-float vehicle_rest_height(const VehicleSpec&) {
-    const float sag = 9.81f / 4 / kSpringPerKg;  // per wheel: (m g / 4) / (k m)
-    return -kAnchorY + kTravel - sag + kWheelRadius;
+float vehicle_rest_height(const VehicleSpec& s) {
+    const float w = spring_omega(s);
+    const float sag = kG / (w * w);
+    return -anchor_y(s) + s.travel - sag + s.wheel_radius;
 }
 
 GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning, int index,
@@ -124,8 +92,8 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     car.transform().set_position_and_rotation(position, rotation);
     auto& body = car.add_component<Rigidbody>();
     body.set_mass(tuning.mass);
-    // Low, at the wheels' anchors: higher up, full braking stands the car on its nose.
-    body.set_center_of_mass({0, kAnchorY, 0});
+    const float ay = anchor_y(tuning);
+    body.set_center_of_mass({0, ay - kMassBelowAnchors, 0});
     GameObject& shell = make_child(w, car.transform(), "Body");
     add_box(shell, tuning.body);
     // What the respawn blinks: the look of the car, not its collider.
@@ -140,11 +108,18 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     controller.NotDestroyedObjects = look;
     controller.player_input = true;
     controller.engine_torque = tuning.torque;
+    controller.engine_power = tuning.power * 1000;
     controller.torque_curve = tuning.curve;
     controller.top_speed = tuning.top_speed;
-    controller.brake_torque = 3000 * tuning.mass / 800;
-    // Landing feedback: the wheels report hard landings (ten times a wheel's load at rest,
-    // about a 1.5 m drop) to it.
+    controller.drag_coefficient = tuning.drag;
+    controller.drive = tuning.drive;
+    // Enough to reach the anti-lock limit on either axle at any load.
+    controller.brake_torque = tuning.mass * kG * tuning.grip * tuning.wheel_radius * 0.75f;
+    controller.brake_bias = 0.65f;
+    controller.abs_limit = 0.92f;
+    controller.stability = 4;
+    // Landing feedback: the wheels report hard landings (touching down at 5.5 m/s, about a
+    // 1.5 m drop) to it.
     auto& player = car.add_component<PlayerScript>();
     player.carController = controller;
     player.rb = body;
@@ -163,9 +138,10 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     health.NotDestroyedObjects = look;
     const WheelPosition places[4] = {WheelPosition::FL, WheelPosition::FR, WheelPosition::RL,
                                      WheelPosition::RR};
-    const float x = tuning.body.x / 2 - 0.1f, z = tuning.body.z / 2 - 0.6f;
-    const Vec3 corners[4] = {
-        {-x, kAnchorY, z}, {x, kAnchorY, z}, {-x, kAnchorY, -z}, {x, kAnchorY, -z}};
+    const float x = tuning.track / 2, z = tuning.wheelbase / 2;
+    const Vec3 corners[4] = {{-x, ay, z}, {x, ay, z}, {-x, ay, -z}, {x, ay, -z}};
+    const float spring = wheel_spring(tuning), damper = wheel_damper(tuning);
+    const float wheel_load = tuning.mass * kG / 4;
     const char* names[4] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
     for (int i = 0; i < 4; ++i) {
         GameObject& wheel = make_child(w, car.transform(), names[i], corners[i]);
@@ -173,16 +149,17 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
         wc.wheelPosition = places[i];
         wc.playerScript = player;
         wc.sendHardLandingMessage = true;
-        wc.hardLandingThreshold = static_cast<std::int32_t>(10 * tuning.mass * 9.81f / 4);
-        wc.radius = kWheelRadius;
-        wc.suspension_distance = kTravel;
-        wc.spring = kSpringPerKg * tuning.mass;
-        wc.damper = kDamperPerKg * tuning.mass;
+        wc.hardLandingThreshold = static_cast<std::int32_t>(wheel_load + damper * 5.5f);
+        wc.radius = tuning.wheel_radius;
+        wc.suspension_distance = tuning.travel;
+        wc.spring = spring;
+        wc.damper = damper;
         wc.friction = tuning.grip;
         controller.wheels[static_cast<std::size_t>(i)] = wc;
         GameObject& model = make_child(w, car.transform(), std::string(names[i]) + "Model",
-                                       corners[i] - Vec3{0, kTravel, 0});
-        add_mesh(model, MeshShape::Cylinder, {kWheelRadius * 2, 0.3f, kWheelRadius * 2},
+                                       corners[i] - Vec3{0, tuning.travel, 0});
+        const float d = tuning.wheel_radius * 2;
+        add_mesh(model, MeshShape::Cylinder, {d, 0.3f, d},
                  Color::from_rgba8(25, 25, 25))
             .cast_shadows = true;
         controller.wheel_models[static_cast<std::size_t>(i)] = model.transform();

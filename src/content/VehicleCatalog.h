@@ -1,7 +1,9 @@
 #pragma once
 // The eight vehicles and five drivers, in garage order. Each vehicle has its own handling
-// (mass, torque curve, top speed, grip); its garage bars are derived from the same numbers,
-// so what the garage shows is how the car drives.
+// (mass, power, drag, grip, drive, wheels and suspension sized to its body). The garage's
+// bars are the carousel's own figures; the cars are tuned so that a car further along, with
+// fuller bars, is quicker, faster, grippier and stops harder (the handling tests hold the
+// measured figures to the bars' order).
 
 #include <array>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/physics/TorqueCurve.h"
+#include "platform/physics/VehicleController.h"
 
 namespace sr {
 
@@ -17,27 +20,24 @@ struct VehicleSpec {
     const char* name;
     float mass;         // kg
     float torque;       // N·m at the driven wheels together
-    TorqueCurve curve;  // over speed / top speed
-    float top_speed;    // km/h
+    float power;        // kW at the driven wheels
+    TorqueCurve curve;  // over speed / top_speed
+    float top_speed;    // km/h where the top gear runs out of revs
+    float drag;         // air resistance, N per (m/s)²
     float grip;         // tyre friction over load
+    DriveWheels drive;
     Vec3 body{1.8f, 0.8f, 4.0f};
+    float wheel_radius = 0.34f;  // m
+    float travel = 0.3f;         // m of suspension
+    float track = 1.6f;          // m between the left and right wheels
+    float wheelbase = 2.8f;      // m between the axles
     Color color;
-    int price;  // coins; 0 for the car a new player owns
-};
-
-// Garage bars, each 0..1.
-struct VehicleStats {
-    float speed;
-    float acceleration;
-    float handling;
-    float weight;
 };
 
 inline constexpr int kVehicleCount = 8;
 inline constexpr int kDriverCount = 5;
 
 const std::array<VehicleSpec, kVehicleCount>& vehicle_specs();
-VehicleStats vehicle_stats(const VehicleSpec& tuning);
 
 // Height of a vehicle's origin over the road when it stands at rest on its springs: spawning
 // it there sets it down without a drop.

@@ -1,6 +1,7 @@
 #include "level/LevelHud.h"
 
 #include "fx/DisableMe.h"
+#include "fx/Speedometer.h"
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/anim/Animator.h"
@@ -92,6 +93,8 @@ LevelHud build_level_hud(World& w) {
     ui.levelNoGP = k.text(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
     ui.coinstext = k.text(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
     ui.DriftText = k.text(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
+    Text& speed = k.text(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 90});
+    speed.game_object().add_component<Speedometer>().readout = speed;
     ui.PauseButton = k.button(h, "PauseButton", "II", {1, 1}, {80, 80}, "PauseGame", {-60, -60});
     ui.PauseButton->set_interactable(false);  // the countdown makes it pressable
     out.resetButton = k.button(h, "ResetButton", "RESET", {1, 1}, {130, 64}, nullptr, {-90, -150});

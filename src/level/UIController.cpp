@@ -120,7 +120,7 @@ void UIController::forward_tilt() {
     const DrivingAxes* axes = world().service<DrivingAxes>();
     if (!axes || axes->tilt == run_->last_tilt) return;
     run_->last_tilt = axes->tilt;
-    RotateAngelCar(axes->tilt);
+    RotateAngelCar(axes->tilt * tiltInput);
 }
 
 // --- the vehicle and the main camera ------------------------------------------------------

@@ -67,6 +67,9 @@ class UIController : public Component {
     Ref<GameObject> KillNotice;
     Ref<GameManagerScript> gm;
     Ref<CarRotate> cr;
+    // What full tilt on the HUD's buttons, the keys or the stick passes to RotateAngelCar:
+    // about 50 degrees a second of pitch after half a second in the air.
+    float tiltInput = 18;
     Ref<transmove> helicop;
     Ref<GameObject> CameraMain;
     int score_temp = 0;

@@ -254,7 +254,7 @@ TEST_F(UIControllerTest, KeyboardTiltAndTheTiltButtonsReachRotateAngelCar) {
     auto& axes = world.service_or_add<DrivingAxes>();
     axes.feed(DrivingFeed::Keyboard, {.tilt = 1});
     world.step();
-    EXPECT_EQ(rotate.rotateangle, 1);
+    EXPECT_EQ(rotate.rotateangle, ui().tiltInput);
     axes.feed(DrivingFeed::Keyboard, {});
     world.step();
     EXPECT_EQ(rotate.rotateangle, 0);
@@ -263,7 +263,7 @@ TEST_F(UIControllerTest, KeyboardTiltAndTheTiltButtonsReachRotateAngelCar) {
     ASSERT_NE(down, nullptr);
     down->get_component<DrivingButton>()->press();
     world.step();
-    EXPECT_EQ(rotate.rotateangle, -1);
+    EXPECT_EQ(rotate.rotateangle, -ui().tiltInput);
     down->get_component<DrivingButton>()->release();
     world.step();
     EXPECT_EQ(rotate.rotateangle, 0);

@@ -85,6 +85,23 @@ TEST_F(Handling, AFullBrakeFrom100StopsStraightWithEveryWheelLoaded) {
     EXPECT_NEAR(car.root->transform().position().x, 0, 0.5f) << "straight";
 }
 
+// Without an anti-lock brake a full brake locks all four wheels. Locked tyres slide, their
+// force at the ground against the slip: steering then turns the car little and never spins it.
+TEST_F(Handling, LockedWheelsWithFullSteerSlideOnWithoutSpinning) {
+    launch(100);
+    c->input.brake = 1;
+    c->input.steer = 1;
+    float turned = 0, front_rpm = -1;
+    for (int i = 0; i < 250 && velocity().length() > 1; ++i) {
+        test::fixed_steps(world, 1);
+        Vec3 f = car.root->transform().forward();
+        turned = std::max(turned, std::fabs(std::atan2(f.x, f.z)) / kDeg2Rad);
+        if (i == 10) front_rpm = car.wheels[VehicleController::kFrontLeft]->rpm();
+    }
+    EXPECT_EQ(front_rpm, 0) << "locked";
+    EXPECT_LT(turned, 10) << "the body does not come round";
+}
+
 TEST_F(Handling, ZeroTo100DependsOnTheGripOfTheGround) {
     c->input.throttle = 1;
     float asphalt = seconds_to(100, 1000);

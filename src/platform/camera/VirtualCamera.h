@@ -25,9 +25,20 @@ class VirtualCamera : public Component {
     Vec3 follow_offset{0, 2.5f, -7};
     Binding binding = Binding::LockToTargetWithWorldUp;
     float position_damping = 0.15f;  // seconds of lag behind the target; 0 = rigid
+    // Above 0 (rad/s), the offset from the follow target is a critically damped spring in
+    // place of the lag: the camera travels with the target at any speed, its heading
+    // changes are eased in, and the target's acceleration swings it back or forward a
+    // little (at 1 g about g / frequency² metres). A jump of the target (a respawn, a reset)
+    // or a half turn at once puts the camera straight back in place.
+    float follow_frequency = 0;
+    // The camera stays clear of colliders: a ray from the look-at point to the camera pulls
+    // it in, short of the first thing it meets (the follow target's own body excepted).
+    bool keep_clear = false;
     float rotation_damping = 0;
     Vec3 look_at_offset{0, 0.5f, 0};
     float field_of_view = 60;
+    // Degrees added to the field of view at 50 m/s of the follow target, in proportion.
+    float speed_field_of_view = 0;
 
     // The noise stage on this object, null when it has none.
     CameraNoise* noise() const;
@@ -44,12 +55,17 @@ class VirtualCamera : public Component {
     void on_disable() override;
 
   private:
+    Vec3 spring_follow(Transform& target, Vec3 wanted_offset, float dt);
+    Vec3 clear_of_colliders(const Transform& target, Vec3 from, Vec3 position) const;
     struct Run {
         bool has_pose = false;
         long long frame = -1;
         Vec3 position;
         Quat rotation;
         CameraState state;
+        // The spring follow: offset from the target and its rate, the target's last place,
+        // velocity and heading.
+        Vec3 offset, offset_rate, target_at, target_velocity, target_ahead;
     };
     Fresh<Run> run_;
 };

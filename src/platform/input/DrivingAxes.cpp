@@ -24,6 +24,9 @@ void DrivingAxes::feed(DrivingFeed source, const DrivingInput& input) {
     steer = c.steer;
     tilt = c.tilt;
     handbrake = c.handbrake;
+    // Let go, the axes return the way the control that held them came.
+    auto held = [](const DrivingInput& f) { return f.throttle != 0 || f.brake != 0 || f.steer != 0; };
+    if (held(c)) from_switches_ = !held(fed(DrivingFeed::Gamepad));
 }
 
 }  // namespace sr

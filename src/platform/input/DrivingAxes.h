@@ -38,11 +38,15 @@ class DrivingAxes : public Service {
     }
 
     void feed(DrivingFeed source, const DrivingInput& input);
+    // The axes hold what keys or on-screen controls gave (on or off, to be eased in), not
+    // a pad's analogue travel or values written by code.
+    bool ramps() const { return !code_driven && from_switches_; }
     const DrivingInput& fed(DrivingFeed source) const { return feeds_[static_cast<int>(source)]; }
 
   private:
     DrivingInput feeds_[static_cast<int>(DrivingFeed::Count)];
     DrivingInput last_combined_;
+    bool from_switches_ = false;
 };
 
 }  // namespace sr

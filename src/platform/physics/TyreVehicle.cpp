@@ -7,6 +7,7 @@
 
 #include "platform/physics/ColliderRay.h"
 #include "platform/physics/PhysicsProxies.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace sr {
 
@@ -159,13 +160,13 @@ void TyreVehicle::friction(btScalar dt) {
     constexpr int kMaxWheels = 16;
     btScalar along[kMaxWheels], across[kMaxWheels], roll[kMaxWheels];
     btVector3 forwards[kMaxWheels], sides[kMaxWheels];  // along the ground
-    bool locks[kMaxWheels];
+    bool locks[kMaxWheels], slides[kMaxWheels];
     const int count = std::min(n, kMaxWheels);
     for (int k = 0; k < count; ++k) {
         btWheelInfo& wi = m_wheelInfo[k];
         wi.m_skidInfo = 1;
         along[k] = across[k] = roll[k] = 0;
-        locks[k] = false;
+        locks[k] = slides[k] = false;
         if (!wi.m_raycastInfo.m_isInContact) continue;
         const WheelProxy& wp = *chassis_.wheels[static_cast<std::size_t>(k)];
         btScalar c = wp.steer_cos, s = wp.steer_sin;
@@ -195,22 +196,31 @@ void TyreVehicle::friction(btScalar dt) {
             denom_s += ground->computeImpulseDenominator(at, side);
         }
         btScalar jf, js;
-        bool locked = wp.brake_force > 0 && wp.brake_force > wp.grip * load;
+        const float anti_lock = wp.wheel ? wp.wheel->drive->anti_lock : 0;
+        const bool held = anti_lock > 0;
+        bool locked = !held && wp.brake_force > 0 && wp.brake_force > wp.grip * load;
         btScalar slip = std::sqrt(vf * vf + vs * vs);
         if (locked && slip > kSlideSpeed) {
             // A locked tyre slides: its friction opposes the whole slip.
             jf = -vf / slip * limit;
             js = -vs / slip * limit;
             wi.m_skidInfo = 0;
+            slides[k] = true;
         } else {
+            js = -kSideDamping * vs / denom_s;
             if (wp.brake_force > 0) {
                 btScalar stop = -vf / (denom_f * btScalar(on_ground));
                 btScalar most = wp.brake_force * dt;
+                if (held) {
+                    // An anti-lock brake leaves the tyre what it needs to hold its line.
+                    btScalar side = std::min(std::fabs(js), limit);
+                    btScalar left = std::sqrt(std::max(btScalar(0), limit * limit - side * side));
+                    most = std::min(most, std::min(anti_lock, 1.0f) * left);
+                }
                 jf = std::clamp(stop, -most, most);
             } else {
                 jf = wp.drive_force * dt;
             }
-            js = -kSideDamping * vs / denom_s;
             btScalar wanted = std::sqrt(jf * jf + js * js);
             if (wanted > limit) {
                 btScalar keep = wanted > 0 ? limit / wanted : 0;
@@ -239,8 +249,13 @@ void TyreVehicle::friction(btScalar dt) {
         btVector3 push_f = forwards[k] * along[k];
         btVector3 push_s = sides[k] * across[k];
         body->applyImpulse(push_f, rel);
-        // The side force is applied nearer the centre of mass than the ground: less body roll.
-        body->applyImpulse(push_s, rel - up * (up.dot(rel) * (1 - kRollInfluence)));
+        // A rolling tyre's side force is applied nearer the centre of mass than the ground:
+        // less body roll. A sliding tyre's one force opposes the slip at the ground; split
+        // and raised, its parts would turn the body.
+        if (slides[k])
+            body->applyImpulse(push_s, rel);
+        else
+            body->applyImpulse(push_s, rel - up * (up.dot(rel) * (1 - kRollInfluence)));
         if (btRigidBody* ground =
                 pushable(chassis_.wheels[static_cast<std::size_t>(k)]->ground_object)) {
             ground->applyImpulse(-(push_f + push_s), at - ground->getCenterOfMassPosition());

@@ -5,6 +5,7 @@
 
 #include "platform/core/ContentFault.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/DrivingAxes.h"
 #include "platform/physics/Collider.h"
@@ -13,6 +14,12 @@
 #include "platform/physics/WheelCollider.h"
 
 namespace sr {
+
+namespace {
+float move_towards(float v, float target, float step) {
+    return v < target ? std::min(target, v + step) : std::max(target, v - step);
+}
+}  // namespace
 
 Rigidbody* VehicleController::rigidbody() const {
     if (Rigidbody* rb = state_->body.get()) return rb;
@@ -50,10 +57,17 @@ void VehicleController::read_input() {
     if (!player_input) return;
     const DrivingAxes* axes = world().service<DrivingAxes>();
     if (!axes) return;
-    input.throttle = axes->throttle;
-    input.brake = axes->brake;
-    input.steer = axes->steer;
     input.handbrake = axes->handbrake;
+    if (!axes->ramps() || input_ramp <= 0) {
+        input.throttle = axes->throttle;
+        input.brake = axes->brake;
+        input.steer = axes->steer;
+        return;
+    }
+    const float most = Time::fixed_delta_time() / input_ramp;
+    input.throttle = move_towards(input.throttle, axes->throttle, most);
+    input.brake = move_towards(input.brake, axes->brake, most);
+    input.steer = move_towards(input.steer, axes->steer, most);
 }
 
 void VehicleController::fixed_update() {
@@ -69,6 +83,32 @@ void VehicleController::fixed_update() {
     speed = v.length() * 3.6f;
     state_->forward_speed = v.dot(transform().forward()) * 3.6f;
     drive_wheels();
+    steady_body(*rb);
+}
+
+void VehicleController::steady_body(Rigidbody& rb) {
+    const Vec3 v = rb.velocity();
+    const float along = v.length();
+    if (drag_coefficient > 0 && along > 0) rb.add_force(v * (-drag_coefficient * along));
+
+    const bool had = state_->has_course;
+    state_->has_course = false;
+    int grounded = 0;
+    for (int i = 0; i < 4; ++i)
+        if (const WheelCollider* w = wheel(i); w && w->is_grounded()) ++grounded;
+    const Vec3 up = transform().up();
+    const Vec3 flat = v - up * v.dot(up);
+    if (stability <= 0 || grounded < 3 || flat.length() < 3) return;
+    const Vec3 prev = state_->course;
+    state_->course = flat.normalized();
+    state_->has_course = true;
+    if (!had || input.handbrake) return;
+    const float dt = Time::fixed_delta_time();
+    const float path_rate = prev.cross(state_->course).dot(up) / dt;
+    const float yaw_rate = rb.angular_velocity().dot(up);
+    const float excess = yaw_rate - path_rate;
+    if (excess * yaw_rate <= 0) return;  // it turns less than its path: nothing to catch
+    rb.add_torque(up * (-excess * std::min(1.0f, stability * dt)), ForceMode::VelocityChange);
 }
 
 int VehicleController::find_ground_material(const WheelCollider& w) const {
@@ -97,7 +137,7 @@ void VehicleController::drive_wheels() {
             torque = throttle * engine_torque * torque_curve.evaluate(fraction);
         }
     }
-    float service_brake = reversing ? 0 : brake * brake_torque;
+    float service_brake = reversing ? 0 : brake * brake_torque * 2;
     bool coasting = throttle == 0 && brake == 0;
 
     float narrowing = high_speed_steer_at > 0 ? clamp01(speed / high_speed_steer_at) : 1;
@@ -127,13 +167,22 @@ void VehicleController::drive_wheels() {
         const GroundMaterial& ground =
             ground_materials.empty() ? kPlain : ground_materials[static_cast<std::size_t>(g)];
 
-        float wheel_brake = coasting ? engine_braking_torque : service_brake;
+        float wheel_brake =
+            coasting ? engine_braking_torque
+                     : service_brake * (front ? brake_bias : 1 - brake_bias);
         float grip = ground.grip;
+        w->drive->anti_lock = abs_limit;
         if (!front && input.handbrake) {
+            w->drive->anti_lock = 0;
             wheel_brake = std::max(wheel_brake, handbrake_torque);
             grip *= handbrake_grip;
         }
-        w->drive->motor_torque = driven(i) && driven_count > 0 ? torque / driven_count : 0;
+        float motor = driven(i) && driven_count > 0 ? torque / driven_count : 0;
+        if (engine_power > 0 && motor > 0) {
+            const float ms = std::max(1.0f, fwd / 3.6f);
+            motor = std::min(motor, engine_power / driven_count * w->radius / ms);
+        }
+        w->drive->motor_torque = motor;
         w->drive->brake_torque = wheel_brake + ground.rolling_resistance;
         w->drive->grip_multiplier = grip;
         if (front) w->drive->steer_angle = state_->steer_angle;

@@ -75,7 +75,13 @@ class VehicleController : public Component {
     float engine_torque = 2400;  // N·m at the driven wheels together, at full throttle
     // Share of engine_torque over speed / top_speed (0 standing, 1 at top speed).
     TorqueCurve torque_curve{{0.0f, 1.0f}, {0.6f, 0.9f}, {1.0f, 0.4f}};
-    float top_speed = 180;                  // km/h; no drive at or above it
+    float top_speed = 180;                  // km/h; no drive at or above it (the rev limit)
+    // Power at the driven wheels, W: above the speed where it binds, the drive force falls as
+    // power over speed. 0 leaves the torque alone.
+    float engine_power = 0;
+    // Air resistance, N per (m/s)² of speed, against the body's motion: with the power it
+    // sets where the car stops gaining.
+    float drag_coefficient = 0;
     float reverse_top_speed = 40;           // km/h backwards
     float reverse_torque = 0.6f;            // fraction of engine_torque when reversing
     float engine_braking_torque = 120;      // N·m per wheel with neither throttle nor brake
@@ -84,12 +90,22 @@ class VehicleController : public Component {
     DriveWheels drive = DriveWheels::Rear;  // which wheels the engine drives
 
     // Brakes and steering.
-    float brake_torque = 3000;         // N·m per wheel at full brake (beyond the grip it locks)
+    float brake_torque = 3000;         // N·m per wheel on average at full brake
+    float brake_bias = 0.5f;           // front axle's share of the service brake
+    // Above 0, the service brake holds each wheel below this share of what its tyre can take
+    // (an anti-lock brake): a full brake stops at nearly the tyres' grip and still steers.
+    // At 0 a brake beyond the grip locks the wheels. The handbrake is never limited.
+    float abs_limit = 0;
     float handbrake_torque = 5000;     // N·m on the rear wheels: locks them
     float handbrake_grip = 0.5f;       // rear grip factor while the handbrake is on (drifts)
     float max_steer_angle = 35;        // degrees at a standstill
     float high_speed_steer_angle = 8;  // degrees at high_speed_steer_at and above
     float high_speed_steer_at = 140;   // km/h; the angle narrows linearly up to it
+
+    // Stability control, 1/s: on the ground, with the handbrake off, the part of the body's
+    // yaw rate beyond the turn of its path is taken out at this rate (a tail that steps out
+    // comes back). 0 is off.
+    float stability = 0;
 
     float minimum_collision_force = 5;  // m/s of relative speed that makes an impact
     Event impact_effects;               // sounds, sparks: bound by the scene
@@ -100,7 +116,11 @@ class VehicleController : public Component {
     // index of the entry each wheel stands on is ground_material_index().
     std::vector<GroundMaterial> ground_materials{{"Default", "", 1, 0}};
 
+    // With `player_input`, keys and on-screen pedals (which are either on or off) reach
+    // `input` over `input_ramp` seconds, and go back to rest just as fast; a pad's analogue
+    // axes and code-driven axes pass at once.
     bool player_input = false;
+    float input_ramp = 0.15f;
     VehicleInput input;
 
     // State the game reads and writes.
@@ -143,6 +163,7 @@ class VehicleController : public Component {
   private:
     void read_input();
     void drive_wheels();
+    void steady_body(Rigidbody& rb);
     int find_ground_material(const WheelCollider& w) const;
     void assign_wheels();
 
@@ -154,6 +175,8 @@ class VehicleController : public Component {
         float rpm = 0;
         float steer_angle = 0;
         int impacts = 0;
+        Vec3 course;  // the path's direction over the ground in the last step
+        bool has_course = false;
     };
     Fresh<State> state_;
 };

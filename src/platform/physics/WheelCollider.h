@@ -8,9 +8,9 @@
 // The tyre's grip is limited by its load: drive, brake and side force together stay within
 // friction × grip_multiplier × suspension force (a friction circle), so an unloaded wheel
 // neither drives nor brakes, a brake stronger than the grip locks the wheel (it slides, its
-// rpm reads 0) and a spinning or locked wheel loses its side grip. The wheel pushes the body
-// it stands on (its weight, its drive and side forces) and rides along with it: a plank is
-// loaded, a moving platform carries the car.
+// rpm reads 0; not with `anti_lock`) and a spinning or locked wheel loses its side grip.
+// The wheel pushes the body it stands on (its weight, its drive and side forces) and rides
+// along with it: a plank is loaded, a moving platform carries the car.
 //
 // The game derives from it to add per-wheel settings; wheel_step() is called for each wheel
 // by the vehicle controller in its own per-wheel step. A derived class that overrides
@@ -50,6 +50,9 @@ class WheelCollider : public Component {
         float brake_torque = 0;     // N·m
         float steer_angle = 0;      // degrees, positive to the right
         float grip_multiplier = 1;  // ground and handbrake scaling of `friction`
+        // 0: a brake beyond the grip locks the wheel. Above 0, the brake never locks it
+        // and takes at most this share of the grip (an anti-lock brake).
+        float anti_lock = 0;
     };
     Fresh<Drive> drive;
 
