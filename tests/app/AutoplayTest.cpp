@@ -103,20 +103,24 @@ TEST(AutoplayTest, VehicleAndDriverNumbersAreCheckedAndNeedAutoplay) {
     }
 }
 
-// The monster truck cannot finish the first plane level today; five tries, then it gives up.
+// A level whose clock is too short for anyone: five tries, then autoplay gives it up.
 TEST(AutoplayTest, ALevelFailedFiveTimesIsGivenUpWithExitCodeFour) {
     test::TempDir dir;
+    nlohmann::json levels = read_json(LevelLoader::default_path());
+    levels["levels"][28]["clock"] = 30;  // the shortest a level file may have; too short here
+    const std::string level_file = dir.file("levels.json");
+    std::ofstream(level_file) << levels.dump();
     const std::string store = dir.file("p.db");
-    seed_store(store, 50000, 12);
+    seed_store(store, 50000, 29);
     const std::string summary = dir.file("s.json");
-    EXPECT_EQ(run({"--headless", "--store", store, "--seed", "1", "--autoplay", "12", "--vehicle",
-                   "6", "--summary", summary}),
+    EXPECT_EQ(run({"--headless", "--store", store, "--seed", "1", "--levels", level_file,
+                   "--autoplay", "29", "--summary", summary}),
               4);
     const auto j = read_json(summary);
-    EXPECT_EQ(j["autoplay"]["gave_up"], nlohmann::json::array({12}));
+    EXPECT_EQ(j["autoplay"]["gave_up"], nlohmann::json::array({29}));
     int failed = 0;
     for (const auto& l : j["levels"]) {
-        EXPECT_EQ(l["level"], 12);
+        EXPECT_EQ(l["level"], 29);
         EXPECT_NE(l["result"], "complete");
         failed += l["result"] == "failed";
     }

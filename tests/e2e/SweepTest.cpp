@@ -5,6 +5,8 @@
 // --long) runs all three seeds.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,46 +22,29 @@
 namespace sr {
 namespace {
 
-// Combinations that do not finish today, with why. The handling is being retuned: once it
-// lands, the sweep is run whole (scripts/test --long) and the list emptied. A listed run that
-// finishes is reported, not failed.
+// Combinations that do not finish every time today, with why. A listed run that finishes is
+// reported, not failed; when the whole sweep shows one finishing every time, it goes from here.
 struct ExpectedFailure {
     int vehicle;
-    int level;  // 0: every level
+    int level;
+    int hz;  // frames a second it fails at; 0: at any
     const char* reason;
 };
-constexpr int kPickup = 2, kMuscle = 4, kMonster = 5;
+constexpr int kRookie = 0, kMuscle = 4, kSport = 6, kHyper = 7;
 const std::vector<ExpectedFailure> kExpectedFailures = {
-    // The pickup and the muscle car cannot get past the enemies that patrol the road (levels
-    // 6, 9, 11, 19, 22, 26, 29): stuck against them (RESET after RESET) or thrown off and down
-    // to the ground under the track, try after try; on the plane levels some seeds wreck.
-    {kPickup, 6, "enemies: stuck against them, then wrecked"},
-    {kPickup, 9, "enemies: stuck against them, then wrecked"},
-    {kPickup, 11, "enemies: thrown under the track at every try"},
-    {kPickup, 12, "plane level: one seed in three wrecks near the end"},
-    {kPickup, 19, "enemies: stuck against them, then under the track"},
-    {kPickup, 20, "plane level: one seed in three wrecks near the end"},
-    {kPickup, 22, "enemies: thrown under the track at every try"},
-    {kPickup, 26, "enemies: thrown under the track at every try"},
-    {kPickup, 28, "plane level: two seeds in three wreck"},
-    {kPickup, 29, "enemies: stuck against them, then under the track"},
-    {kMuscle, 6, "enemies: stuck against them, then under the track"},
-    {kMuscle, 9, "enemies: stuck against them, then under the track"},
-    {kMuscle, 11, "enemies: thrown under the track at every try"},
-    {kMuscle, 12, "plane level: one seed in three wrecks near the end"},
-    {kMuscle, 19, "enemies: stuck against them, then under the track"},
-    {kMuscle, 22, "enemies: thrown under the track at every try"},
-    {kMuscle, 26, "enemies: thrown under the track at every try"},
-    {kMuscle, 29, "enemies: stuck against them, then under the track"},
-    // The monster truck wrecks on every plane level.
-    {kMonster, 12, "plane level: wrecked before the finish"},
-    {kMonster, 20, "plane level: wrecked before the finish"},
-    {kMonster, 28, "plane level: wrecked before the finish"},
+    // Plane levels: the fast cars come to a jump faster than the wings carry them over it and
+    // fall short, on some seeds.
+    {kMuscle, 12, 0, "plane level: one seed in three falls short of a jump"},
+    {kSport, 12, 0, "plane level: one seed in three falls short of a jump"},
+    {kSport, 20, 0, "plane level: two seeds in three fall short of a jump"},
+    {kSport, 28, 0, "plane level: one seed in three falls short of a jump"},
+    {kHyper, 20, 0, "plane level: one seed in three falls short of a jump"},
+    {kRookie, 28, 120, "plane level at 1/120 s: one seed in three falls short of a jump"},
 };
 
-const ExpectedFailure* expected_failure(int vehicle, int level) {
+const ExpectedFailure* expected_failure(int vehicle, int level, int hz) {
     for (const ExpectedFailure& e : kExpectedFailures)
-        if (e.vehicle == vehicle && (e.level == 0 || e.level == level)) return &e;
+        if (e.vehicle == vehicle && e.level == level && (e.hz == 0 || e.hz == hz)) return &e;
     return nullptr;
 }
 
@@ -144,7 +129,8 @@ void sweep_row(int vehicle, double frame_dt, const std::string& label) {
     for (int level = 1; level <= LevelLoader::kLevelCount; ++level) {
         int first_try = 0, runs = 0;
         float smallest = 1;
-        const ExpectedFailure* expected = expected_failure(vehicle, level);
+        const ExpectedFailure* expected =
+            expected_failure(vehicle, level, static_cast<int>(std::lround(1 / frame_dt)));
         for (unsigned seed : seeds()) {
             const RunResult r = drive(vehicle, level, seed, frame_dt);
             ++runs;
