@@ -335,3 +335,53 @@ TEST(SceneRendererTest, FogTintsWhatLiesBeyondItsStartOnly) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// Point lights light only the meshes their range reaches, each mesh by at most four (the
+// most overlapping): two dark boxes side by side, seen from the front with no sun; the lamps
+// stand in front of the left one only.
+TEST(SceneRendererTest, PointLightsLightOnlyWhatTheirRangeReaches) {
+    const int lamp_counts[] = {0, 1, 3, 4, 7};
+    int lit[5] = {};
+    for (int n = 0; n < 5; ++n) {
+        SCOPED_TRACE(std::to_string(lamp_counts[n]) + " lamps");
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        GameObject& cam = stage.world.create_object("Main Camera");
+        cam.transform().set_position({0, 0, -10});
+        auto& camera = cam.add_component<Camera>();
+        camera.clear_flags = CameraClearFlags::SolidColor;
+        camera.background = {0, 0, 0, 1};
+        stage.world.service_or_add<SkySettings>().ambient = {0.1f, 0.1f, 0.1f, 1};
+        GameObject& night = stage.world.create_object("Sun");
+        auto& sun = night.add_component<Light>();
+        sun.type = LightType::Directional;
+        sun.intensity = 0;
+        for (float x : {-3.0f, 3.0f}) {
+            MeshRenderer& m = stage.mesh(MeshShape::Box, {2.5f, 2.5f, 1});
+            m.game_object().transform().set_position({x, 0, 0});
+        }
+        for (int i = 0; i < lamp_counts[n]; ++i) {
+            GameObject& g = stage.world.create_object("Lamp");
+            g.transform().set_position({-3.0f + 0.05f * i, 0, -2});
+            Light& l = g.add_component<Light>();
+            l.range = 4;  // the left box's face is 1.5 m away, the right one's 6 m
+            l.intensity = 0.5f;
+        }
+        stage.world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        lit[n] = brightness(pixel(img, 40, 60));
+        EXPECT_LT(brightness(pixel(img, 120, 60)), 40) << "out of every lamp's reach";
+    }
+    EXPECT_LT(lit[0], 40) << "no lamp: ambient only";
+    EXPECT_GT(lit[1], lit[0] + 20) << "one lamp";
+    EXPECT_GT(lit[2], lit[1] + 20) << "three lamps";
+    EXPECT_GT(lit[3], lit[2] + 20) << "four lamps";
+    EXPECT_NEAR(lit[4], lit[3], 3) << "seven lamps light it as four do";
+}
+
+}  // namespace
+}  // namespace sr

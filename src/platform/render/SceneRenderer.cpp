@@ -15,13 +15,19 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/SkySettings.h"
 
 namespace sr::render {
 
 namespace {
 
-constexpr int kMaxPointLights = 8;
+// The point lights a frame hands the shader (the nearest to the camera); each mesh is lit by
+// at most kLightsPerMesh of them, those whose range reaches it. One more slot holds a dark
+// light that pads a mesh's list up to the count its shader was compiled for.
+constexpr int kMaxPointLights = 16;
+constexpr int kLightsPerMesh = 4;
+constexpr int kNoLight = kMaxPointLights;
 
 // The lit shader is compiled per material kind (pattern, unlit, shadowed, point-lit) with the
 // choices as constants: a software rasteriser runs both sides of a branch on a uniform, so
@@ -38,6 +44,7 @@ in mat4 i_model;
 in mat4 i_normal;
 in vec4 i_color;
 in vec4 i_tex;
+in vec4 i_lights;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_sun_dir;
@@ -51,6 +58,7 @@ out float v_sun;
 #endif
 #if POINTS
 out vec3 v_normal;
+flat out ivec4 v_lights;
 #endif
 #if PATTERN != 0
 out vec2 v_uv;
@@ -68,6 +76,7 @@ void main() {
 #endif
 #if POINTS
     v_normal = n;
+    v_lights = ivec4(i_lights);
 #endif
 #if PATTERN != 0
     v_uv = a_uv;
@@ -91,6 +100,7 @@ in float v_sun;
 #endif
 #if POINTS
 in vec3 v_normal;
+flat in ivec4 v_lights;
 #endif
 #if PATTERN != 0
 in vec2 v_uv;
@@ -101,9 +111,8 @@ in vec4 v_light;
 out vec4 frag;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
-uniform int u_point_count;
-uniform vec4 u_point_pos[8];
-uniform vec4 u_point_color[8];
+uniform vec4 u_point_pos[17];
+uniform vec4 u_point_color[17];
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 uniform vec3 u_camera;
@@ -159,12 +168,14 @@ void main() {
 #endif
     vec3 light = u_ambient + u_sun_color * ndl;
 #if POINTS
+    // POINTS is how many lights this mesh's list holds (1, 2 or 4): a fixed loop, no branch.
     vec3 n = normalize(v_normal);
-    for (int i = 0; i < u_point_count; ++i) {
-        vec3 d = u_point_pos[i].xyz - v_world;
+    for (int i = 0; i < POINTS; ++i) {
+        int k = v_lights[i];
+        vec3 d = u_point_pos[k].xyz - v_world;
         float dist = max(length(d), 0.001);
-        float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-        light += u_point_color[i].rgb * max(dot(n, d / dist), 0.0) * att * att;
+        float att = clamp(1.0 - dist / u_point_pos[k].w, 0.0, 1.0);
+        light += u_point_color[k].rgb * max(dot(n, d / dist), 0.0) * att * att;
     }
 #endif
     vec3 c = base * light;
@@ -271,10 +282,11 @@ struct Frustum {
 
 }  // namespace
 
-int SceneRenderer::variant_of(const Material& material, bool shadows, bool points, bool fogged) {
-    const int pattern = pattern_of(material.texture) | (fogged ? 64 : 0);
+int SceneRenderer::variant_of(const Material& material, bool shadows, int points, bool fogged) {
+    const int pattern = pattern_of(material.texture) | (fogged ? kFogged : 0);
     if (material.unlit) return pattern | 8;
-    return pattern | (shadows ? kShadowed : 0) | (points ? 32 : 0);
+    const int slots = points <= 0 ? 0 : points == 1 ? 1 : points == 2 ? 2 : 3;
+    return pattern | (shadows ? kShadowed : 0) | (slots << 5);
 }
 
 SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* error) {
@@ -284,8 +296,8 @@ SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* erro
     const std::string defines = "#define PATTERN " + std::to_string(key & 7) + "\n#define UNLIT " +
                                 std::to_string((key >> 3) & 1) + "\n#define SHADOWS " +
                                 std::to_string((key >> 4) & 1) + "\n#define POINTS " +
-                                std::to_string((key >> 5) & 1) + "\n#define FOG " +
-                                std::to_string((key >> 6) & 1) + "\n";
+                                std::to_string(kSlotLights[(key >> 5) & 3]) + "\n#define FOG " +
+                                std::to_string((key >> 7) & 1) + "\n";
     const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     std::string why;
     v.ok = v.program.build(*gl_, vertex.c_str(), fragment.c_str(), &why);
@@ -315,9 +327,8 @@ void SceneRenderer::bind_shared(LitVariant& v) {
     gl.Uniform3f(p.uniform("u_fog_color"), u.fog_color.x, u.fog_color.y, u.fog_color.z);
     gl.Uniform2f(p.uniform("u_fog"), u.fog_start, u.fog_end);
     gl.Uniform3f(p.uniform("u_camera"), u.camera.x, u.camera.y, u.camera.z);
-    gl.Uniform1i(p.uniform("u_point_count"), u.point_count);
-    gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights, u.point_pos);
-    gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights, u.point_color);
+    gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights + 1, u.point_pos);
+    gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights + 1, u.point_color);
 }
 
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
@@ -326,7 +337,7 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
     if (!lit_variant(variant_of({}, false, false, false), error)) return false;
     Material speckled;
     speckled.texture = "speckled";
-    if (!lit_variant(variant_of(speckled, true, true, true), error)) return false;
+    if (!lit_variant(variant_of(speckled, true, kLightsPerMesh, true), error)) return false;
     if (!depth_.build(gl, kDepthVertex, kDepthFragment, error)) return false;
     if (!sky_.build(gl, kSkyVertex, kSkyFragment, error)) return false;
     if (!particle_.build(gl, kParticleVertex, kParticleFragment, error)) return false;
@@ -396,11 +407,11 @@ SceneRenderer::GpuMesh SceneRenderer::upload(MeshShape shape, bool coarse) {
     gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-    // Per instance: the model and normal matrices (a column per location), colour and
-    // texture offset and scale.
+    // Per instance: the model and normal matrices (a column per location), colour, texture
+    // offset and scale, and the indices of the point lights that reach it.
     gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const GLsizei istride = kInstanceFloats * sizeof(float);
-    for (GLuint loc = 4; loc < 14; ++loc) {
+    for (GLuint loc = 4; loc < 15; ++loc) {
         gl.EnableVertexAttribArray(loc);
         gl.VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
                                reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
@@ -528,9 +539,10 @@ PixelRect SceneRenderer::shadow_texels(std::vector<Plane> planes, const Mat4& li
 }
 
 void SceneRenderer::gather(World& world) {
-    lights_ = world.find_objects_of_type<Light>();
-    mesh_renderers_ = world.find_objects_of_type<MeshRenderer>();
-    emitters_ = world.find_objects_of_type<ParticleEmitter>();
+    const RenderRegistry& r = RenderRegistry::of(world);
+    lights_ = &r.lights();
+    mesh_renderers_ = &r.meshes();
+    emitters_ = &r.emitters();
 }
 
 void SceneRenderer::begin_frame(World& world) {
@@ -569,7 +581,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         float d;
     };
     std::vector<Point> points;
-    for (Light* l : lights_) {
+    for (Light* l : *lights_) {
         if (!l->enabled()) continue;
         const Transform& lt = l->game_object().transform();
         if (l->type == LightType::Directional) {
@@ -615,7 +627,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     blended_.clear();
     casters_.clear();
     const float inside_margin = camera.near_clip * 2 + 0.01f;
-    for (MeshRenderer* m : mesh_renderers_) {
+    for (MeshRenderer* m : *mesh_renderers_) {
         if (!m->enabled()) continue;
         const GameObject& g = m->game_object();
         if (!camera.draws_layer(g.layer())) continue;
@@ -637,9 +649,24 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         item.distance = distance(centre, cam_pos);
         // Outside the shadow box nothing is shadowed: such meshes skip the lookup per pixel.
         // Nor is a mesh wholly nearer than where the fog starts fogged.
+        // Only the lights whose range reaches the mesh light it, the most overlapping first.
+        int lit_by = 0;
+        if (!points.empty() && !m->material.unlit) {
+            std::array<std::pair<float, int>, kMaxPointLights> reach;
+            int n = 0;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const float gap = distance(points[i].p, centre) - points[i].range;
+                if (gap < item.radius) reach[static_cast<std::size_t>(n++)] = {gap, static_cast<int>(i)};
+            }
+            std::sort(reach.begin(), reach.begin() + n);
+            lit_by = std::min(n, kLightsPerMesh);
+            for (int k = 0; k < kLightsPerMesh; ++k)
+                item.lights[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(
+                    k < lit_by ? reach[static_cast<std::size_t>(k)].second : kNoLight);
+        }
         item.variant =
             variant_of(m->material, settings.shadows && light_frustum.visible(centre, item.radius),
-                       !points.empty(), item.distance + item.radius > fog_start);
+                       lit_by, item.distance + item.radius > fog_start);
         // From inside a closed mesh its inner faces are what shows: draw both sides then.
         const Vec3 local = rot.inverse() * (cam_pos - centre);
         item.two_sided = !is_closed(m->shape) ||
@@ -769,7 +796,6 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     u.fog_end = fog_end;
     u.fog_start = fog_start;
     u.camera = cam_pos;
-    u.point_count = static_cast<int>(points.size());
     std::fill(std::begin(u.point_pos), std::end(u.point_pos), 0.0f);
     std::fill(std::begin(u.point_color), std::end(u.point_color), 0.0f);
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -778,6 +804,9 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         p[0] = points[i].p.x, p[1] = points[i].p.y, p[2] = points[i].p.z, p[3] = points[i].range;
         c[0] = points[i].c.r, c[1] = points[i].c.g, c[2] = points[i].c.b;
     }
+    // The padding light: far below everything, black, with a range that cannot divide by 0.
+    u.point_pos[kNoLight * 4 + 1] = -1e6f;
+    u.point_pos[kNoLight * 4 + 3] = 1;
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
 
@@ -785,12 +814,14 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_BLEND);
     // Near first: what they hide is rejected by the depth test before it is shaded. Open
-    // meshes (planes: road markings, water, floors) come after, in scene order, so a marking
-    // lying on a surface is drawn over it.
+    // meshes (planes: road markings, water, floors) come after, in the order they were
+    // enabled (the order the scene builds them), so a marking lying on a surface is drawn
+    // over it.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         const bool a_open = !is_closed(a.mesh->shape), b_open = !is_closed(b.mesh->shape);
         if (a_open != b_open) return b_open;
-        return !a_open && a.distance < b.distance;
+        if (a_open) return a.mesh->render_serial() < b.mesh->render_serial();
+        return a.distance < b.distance;
     });
     draw_items(opaque_, stats);
     if (camera.clear_flags == CameraClearFlags::Skybox) draw_sky(camera, vp, stats);
@@ -846,7 +877,9 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
             instance_data_.insert(
                 instance_data_.end(),
                 {mat.color.r, mat.color.g, mat.color.b, mat.color.a, mat.texture_offset.x,
-                 mat.texture_offset.y, mat.texture_scale.x, mat.texture_scale.y});
+                 mat.texture_offset.y, mat.texture_scale.x, mat.texture_scale.y,
+                 static_cast<float>(one.lights[0]), static_cast<float>(one.lights[1]),
+                 static_cast<float>(one.lights[2]), static_cast<float>(one.lights[3])});
         }
         // A plane lying on a surface is a marking: pulled towards the camera a little, it
         // wins the depth tie with the surface at any distance instead of flickering.
@@ -907,7 +940,7 @@ void SceneRenderer::draw_particles(const Camera& camera, const Mat4& view_proj,
     particle_data_.clear();
     const Transform& ct = camera.game_object().transform();
     const Vec3 right = ct.right(), up = ct.up();
-    for (ParticleEmitter* e : emitters_) {
+    for (ParticleEmitter* e : *emitters_) {
         if (!e->enabled() || !camera.draws_layer(e->game_object().layer())) continue;
         for (const Particle& p : e->particles()) {
             Color c = e->color_at(p);
