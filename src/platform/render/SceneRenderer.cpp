@@ -26,8 +26,12 @@ namespace {
 // at most kLightsPerMesh of them, those whose range reaches it. One more slot holds a dark
 // light that pads a mesh's list up to the count its shader was compiled for.
 constexpr int kMaxPointLights = 16;
-constexpr int kLightsPerMesh = 4;
+constexpr int kLightsPerMesh = 3;
 constexpr int kNoLight = kMaxPointLights;
+// The dimmest sun that casts shadows, and the smallest caster (its radius per metre of
+// distance from the camera).
+constexpr float kShadowingSun = 0.25f;
+constexpr float kSmallestCaster = 0.004f;
 
 // The lit shader is compiled per material kind (pattern, unlit, shadowed, point-lit) with the
 // choices as constants: a software rasteriser runs both sides of a branch on a uniform, so
@@ -113,6 +117,7 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec4 u_point_pos[17];
 uniform vec4 u_point_color[17];
+uniform vec4 u_point_dir[17];  // a spot's axis and the cosine of its half angle
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 uniform vec3 u_camera;
@@ -168,14 +173,17 @@ void main() {
 #endif
     vec3 light = u_ambient + u_sun_color * ndl;
 #if POINTS
-    // POINTS is how many lights this mesh's list holds (1, 2 or 4): a fixed loop, no branch.
+    // POINTS is how many lights this mesh's list holds (1 to 3): a fixed loop, no branch. A
+    // point light's cone is the whole sphere (a cosine of -2).
     vec3 n = normalize(v_normal);
     for (int i = 0; i < POINTS; ++i) {
         int k = v_lights[i];
         vec3 d = u_point_pos[k].xyz - v_world;
         float dist = max(length(d), 0.001);
+        vec3 l = d / dist;
         float att = clamp(1.0 - dist / u_point_pos[k].w, 0.0, 1.0);
-        light += u_point_color[k].rgb * max(dot(n, d / dist), 0.0) * att * att;
+        float cone = smoothstep(u_point_dir[k].w, u_point_dir[k].w + 0.08, dot(-l, u_point_dir[k].xyz));
+        light += u_point_color[k].rgb * (max(dot(n, l), 0.0) * att * att * cone);
     }
 #endif
     vec3 c = base * light;
@@ -285,7 +293,7 @@ struct Frustum {
 int SceneRenderer::variant_of(const Material& material, bool shadows, int points, bool fogged) {
     const int pattern = pattern_of(material.texture) | (fogged ? kFogged : 0);
     if (material.unlit) return pattern | 8;
-    const int slots = points <= 0 ? 0 : points == 1 ? 1 : points == 2 ? 2 : 3;
+    const int slots = std::clamp(points, 0, 3);
     return pattern | (shadows ? kShadowed : 0) | (slots << 5);
 }
 
@@ -296,7 +304,7 @@ SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* erro
     const std::string defines = "#define PATTERN " + std::to_string(key & 7) + "\n#define UNLIT " +
                                 std::to_string((key >> 3) & 1) + "\n#define SHADOWS " +
                                 std::to_string((key >> 4) & 1) + "\n#define POINTS " +
-                                std::to_string(kSlotLights[(key >> 5) & 3]) + "\n#define FOG " +
+                                std::to_string((key >> 5) & 3) + "\n#define FOG " +
                                 std::to_string((key >> 7) & 1) + "\n";
     const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     std::string why;
@@ -329,6 +337,7 @@ void SceneRenderer::bind_shared(LitVariant& v) {
     gl.Uniform3f(p.uniform("u_camera"), u.camera.x, u.camera.y, u.camera.z);
     gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights + 1, u.point_pos);
     gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights + 1, u.point_color);
+    gl.Uniform4fv(p.uniform("u_point_dir"), kMaxPointLights + 1, u.point_dir);
 }
 
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
@@ -579,6 +588,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         float range;
         Color c;
         float d;
+        Vec3 axis;               // a spot's
+        float cos_half = -2.0f;  // -2: all round
     };
     std::vector<Point> points;
     for (Light* l : *lights_) {
@@ -593,21 +604,37 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         } else {
             Vec3 p = lt.position();
             float d = distance(p, cam_pos) - l->range;
-            if (d > far_clip) continue;
-            points.push_back({p, l->range,
-                              Color(l->color.r * l->intensity, l->color.g * l->intensity,
-                                    l->color.b * l->intensity),
-                              d});
+            if (d > far_clip || l->intensity <= 0) continue;
+            const Color c(l->color.r * l->intensity, l->color.g * l->intensity,
+                          l->color.b * l->intensity);
+            const bool spot = l->type == LightType::Spot;
+            const Vec3 axis = spot ? lt.forward() : Vec3{0, -1, 0};
+            const float cos_half = spot ? std::cos(0.5f * l->spot_angle * kDeg2Rad) : -2.0f;
+            // A pair of lamps side by side (headlights) lights as one lamp of both: half the
+            // work for every pixel they reach.
+            bool merged = false;
+            for (Point& q : points) {
+                if (q.cos_half != cos_half || std::fabs(q.range - l->range) > 0.1f * l->range ||
+                    distance(q.p, p) > 0.05f * l->range || q.axis.dot(axis) < 0.98f)
+                    continue;
+                q.p = (q.p + p) * 0.5f;
+                q.c = Color(q.c.r + c.r, q.c.g + c.g, q.c.b + c.b);
+                merged = true;
+                break;
+            }
+            if (!merged) points.push_back({p, l->range, c, d, axis, cos_half});
         }
     }
     std::sort(points.begin(), points.end(),
               [](const Point& a, const Point& b) { return a.d < b.d; });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
 
+    // Shadows pay only under a sun bright enough to cast them (not under the night's moon).
+    const bool want_shadows = settings.shadows && sun_intensity >= kShadowingSun;
     // The shadow map covers an orthographic box around the part of the view near the camera.
     const float shadow_half = 45;
     Mat4 light_vp, light_view;
-    if (settings.shadows) {
+    if (want_shadows) {
         const Vec3 focus = cam_pos + cam_rot * Vec3{0, 0, shadow_half * 0.8f};
         const Vec3 to_light = sun_dir.normalized();
         const Quat light_rot = Quat::look_rotation(
@@ -641,7 +668,10 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
         item.normal = Mat4::trs({}, rot, {inv(size.x), inv(size.y), inv(size.z)});
         item.mirrored = size.x * size.y * size.z < 0;
-        if (m->cast_shadows && settings.shadows && !m->material.unlit) casters_.push_back(item);
+        // A caster too small to leave a shadow of a pixel or two where it stands is left out.
+        if (m->cast_shadows && want_shadows && !m->material.unlit &&
+            item.radius > kSmallestCaster * distance(centre, cam_pos))
+            casters_.push_back(item);
         if (!frustum.visible(centre, item.radius)) {
             ++stats.culled;
             continue;
@@ -659,13 +689,13 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
                 if (gap < item.radius) reach[static_cast<std::size_t>(n++)] = {gap, static_cast<int>(i)};
             }
             std::sort(reach.begin(), reach.begin() + n);
-            lit_by = std::min(n, kLightsPerMesh);
+            lit_by = std::min({n, kLightsPerMesh, std::max(settings.lights_per_mesh, 0)});
             for (int k = 0; k < kLightsPerMesh; ++k)
                 item.lights[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(
                     k < lit_by ? reach[static_cast<std::size_t>(k)].second : kNoLight);
         }
         item.variant =
-            variant_of(m->material, settings.shadows && light_frustum.visible(centre, item.radius),
+            variant_of(m->material, want_shadows && light_frustum.visible(centre, item.radius),
                        lit_by, item.distance + item.radius > fog_start);
         // From inside a closed mesh its inner faces are what shows: draw both sides then.
         const Vec3 local = rot.inverse() * (cam_pos - centre);
@@ -677,8 +707,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     }
 
     const bool shadows =
-        settings.shadows && !casters_.empty() && ensure_shadow_map(settings.shadow_map_size);
-    if (settings.shadows && !shadows) {
+        want_shadows && !casters_.empty() && ensure_shadow_map(settings.shadow_map_size);
+    if (want_shadows && !shadows) {
         // No map to look up: every mesh is drawn unshadowed.
         for (std::vector<Item>* list : {&opaque_, &blended_})
             for (Item& it : *list) it.variant &= ~kShadowed;
@@ -798,6 +828,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     u.camera = cam_pos;
     std::fill(std::begin(u.point_pos), std::end(u.point_pos), 0.0f);
     std::fill(std::begin(u.point_color), std::end(u.point_color), 0.0f);
+    std::fill(std::begin(u.point_dir), std::end(u.point_dir), 0.0f);
     for (std::size_t i = 0; i < points.size(); ++i) {
         float* p = &u.point_pos[i * 4];
         float* c = &u.point_color[i * 4];
@@ -807,6 +838,12 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     // The padding light: far below everything, black, with a range that cannot divide by 0.
     u.point_pos[kNoLight * 4 + 1] = -1e6f;
     u.point_pos[kNoLight * 4 + 3] = 1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        float* a = &u.point_dir[i * 4];
+        a[0] = points[i].axis.x, a[1] = points[i].axis.y, a[2] = points[i].axis.z;
+        a[3] = points[i].cos_half;
+    }
+    u.point_dir[kNoLight * 4 + 3] = -2;
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
 

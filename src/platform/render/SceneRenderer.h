@@ -38,6 +38,7 @@ struct SceneSettings {
     bool coarse = false;         // round shapes drawn with fewer triangles
     float draw_distance = 1000;  // metres; the camera's far clip is cut to it
     int shadow_map_size = 1024;
+    int lights_per_mesh = 3;  // point lights (1 to 3)
     bool precise_timing = false;  // wait for the GPU after the shadow pass to time it
 };
 
@@ -98,14 +99,12 @@ class SceneRenderer {
         Mat4 view_proj, light_vp;
         Vec3 to_sun, sun_color, ambient, fog_color, camera;
         float fog_start = 0, fog_end = 0;
-        float point_pos[68] = {}, point_color[68] = {};
+        float point_pos[68] = {}, point_color[68] = {}, point_dir[68] = {};
     };
-    // Variant bits: pattern (3), unlit, shadowed, point-light slots (2: 0, 1, 2 or 4 lights),
-    // fogged.
+    // Variant bits: pattern (3), unlit, shadowed, point lights (2 bits: 0 to 3), fogged.
     static constexpr int kVariants = 256;
     static constexpr int kShadowed = 16;  // the variant bit of the shadow lookup
     static constexpr int kFogged = 128;
-    static constexpr int kSlotLights[4] = {0, 1, 2, 4};
     static int variant_of(const Material& material, bool shadows, int points, bool fogged);
     LitVariant* lit_variant(int key, std::string* error = nullptr);
     void bind_shared(LitVariant& v);
