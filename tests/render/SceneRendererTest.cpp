@@ -181,7 +181,8 @@ TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
 // Every kind of material has its own compiled shader: each must build and draw, with and
 // without shadows and point lights.
 TEST(SceneRendererTest, EveryMaterialKindIsDrawn) {
-    const char* patterns[] = {"", "stripes", "checker", "road", "grid", "anything else"};
+    const char* patterns[] = {"",         "stripes", "checker", "road",
+                              "grid",     "chevrons", "grass",  "anything else"};
     for (RenderQuality q : {RenderQuality::High, RenderQuality::Low})
         for (bool lamp : {false, true}) {
             SCOPED_TRACE(std::string(q == RenderQuality::High ? "high" : "low") +

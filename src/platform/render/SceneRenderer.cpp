@@ -52,6 +52,7 @@ in vec4 i_lights;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_sun_dir;
+uniform float u_shadow_offset;
 out vec3 v_world;
 flat out vec4 v_color;
 #if PATTERN != 0
@@ -87,7 +88,9 @@ void main() {
     v_tex = i_tex;
 #endif
 #if SHADOWS
-    v_light = u_light_vp * world;
+    // Looked up from a point pushed out along the normal by about a texel of the map: a lit
+    // face then never reads its own depth back as a shadow (no acne), at any slope.
+    v_light = u_light_vp * vec4(world.xyz + n * u_shadow_offset, 1.0);
 #endif
     gl_Position = u_view_proj * world;
 }
@@ -139,13 +142,24 @@ float pattern() {
     vec2 c = floor(p * 4.0);
     return 0.7 + 0.3 * mod(c.x + c.y, 2.0);
 #elif PATTERN == 3
-    // road: a dashed centre line and bright edges
-    float edge = step(0.94, abs(p.x - 0.5) * 2.0);
-    float dash = step(abs(p.x - 0.5), 0.015) * step(0.5, fract(p.y * 6.0));
-    return 1.0 + 1.6 * max(edge, dash);
+    // road: asphalt grain, a dashed centre line and solid edge lines set in from the kerbs
+    float a = abs(p.x - 0.5) * 2.0;
+    float edge = step(0.86, a) * step(a, 0.91);
+    float dash = step(a, 0.025) * step(0.55, fract(p.y * 4.0));
+    float grain = fract(sin(dot(floor(p * vec2(90.0, 120.0)), vec2(12.9898, 78.233))) * 43758.5453);
+    return (0.9 + 0.1 * grain) * (1.0 + 1.7 * max(edge, dash));
 #elif PATTERN == 4
     vec2 g = abs(fract(p * 8.0) - 0.5);
     return 0.8 + 0.2 * step(0.45, max(g.x, g.y));
+#elif PATTERN == 6
+    // chevrons: bright and dark bands in a V, pointing along the slab
+    float v = fract(p.y * 2.0 - abs(p.x - 0.5) * 1.5);
+    return 0.8 + 0.45 * step(0.5, v);
+#elif PATTERN == 7
+    // grass: tufts over larger patches
+    float fine = fract(sin(dot(floor(p * 40.0), vec2(12.9898, 78.233))) * 43758.5453);
+    float coarse = fract(sin(dot(floor(p * 3.0), vec2(39.346, 11.135))) * 43758.5453);
+    return 0.8 + 0.12 * fine + 0.16 * coarse;
 #else
     float n = fract(sin(dot(floor(p * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
     return 0.85 + 0.15 * n;
@@ -154,11 +168,18 @@ float pattern() {
 }
 
 #if SHADOWS
-// One filtered lookup compares the four nearest texels and blends them (soft edges).
+uniform vec2 u_shadow_texel;
+// Four filtered lookups a texel apart, each comparing the four nearest texels and blending
+// them: a soft edge some three texels wide instead of a stair.
 float shadow_factor() {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    return texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
+    float z = p.z - 0.0005;
+    vec2 t = u_shadow_texel;
+    return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-t.x, -0.5 * t.y), z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(t.x, 0.5 * t.y), z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(0.5 * t.x, -t.y), z)) +
+                   texture(u_shadow_map, vec3(p.xy + vec2(-0.5 * t.x, t.y), z)));
 }
 #endif
 
@@ -265,6 +286,8 @@ int pattern_of(const std::string& name) {
     if (name == "checker") return 2;
     if (name == "road") return 3;
     if (name == "grid") return 4;
+    if (name == "chevrons") return 6;
+    if (name == "grass") return 7;
     return 5;  // any other name: a speckled surface
 }
 
@@ -338,6 +361,8 @@ void SceneRenderer::bind_shared(LitVariant& v) {
     gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights + 1, u.point_pos);
     gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights + 1, u.point_color);
     gl.Uniform4fv(p.uniform("u_point_dir"), kMaxPointLights + 1, u.point_dir);
+    gl.Uniform1f(p.uniform("u_shadow_offset"), u.shadow_offset);
+    gl.Uniform2f(p.uniform("u_shadow_texel"), u.shadow_texel, u.shadow_texel);
 }
 
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
@@ -818,6 +843,9 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     SharedUniforms& u = shared_;
     u.view_proj = view_proj;
     u.light_vp = light_vp;
+    // A texel and a half of the map, in metres and in map units.
+    u.shadow_offset = shadows ? 1.5f * 2 * shadow_half / static_cast<float>(shadow_size_) : 0;
+    u.shadow_texel = shadows ? 1.0f / static_cast<float>(shadow_size_) : 0;
     u.to_sun = -sun_dir.normalized();
     u.sun_color = {sun_color.r * sun_intensity, sun_color.g * sun_intensity,
                    sun_color.b * sun_intensity};

@@ -99,6 +99,7 @@ class SceneRenderer {
         Mat4 view_proj, light_vp;
         Vec3 to_sun, sun_color, ambient, fog_color, camera;
         float fog_start = 0, fog_end = 0;
+        float shadow_offset = 0, shadow_texel = 0;
         float point_pos[68] = {}, point_color[68] = {}, point_dir[68] = {};
     };
     // Variant bits: pattern (3), unlit, shadowed, point lights (2 bits: 0 to 3), fogged.
