@@ -7,6 +7,7 @@
 #include "actors/PlayerScript.h"
 #include "actors/PlayerWheel.h"
 #include "content/SceneKit.h"
+#include "content/VehicleModels.h"
 #include "level/CarController.h"
 #include "level/DriftDetector.h"
 #include "platform/audio/AudioClip.h"
@@ -130,11 +131,10 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     add_box(shell, tuning.body);
     // What the respawn blinks: the look of the car, not its collider.
     GameObject& look = make_child(w, car.transform(), "NotDestroyedObjects");
-    add_mesh(look, MeshShape::Box, tuning.body, tuning.color);
-    GameObject& cabin = make_child(w, look.transform(), "Cabin", {0, tuning.body.y * 0.75f, -0.3f});
-    add_mesh(cabin, MeshShape::Box,
-             {tuning.body.x * 0.8f, tuning.body.y * 0.7f, tuning.body.z * 0.45f},
-             Color::from_rgba8(140, 190, 230));
+    const WheelPlacement placement{tuning.body.x / 2 - 0.1f, tuning.body.z / 2 - 0.6f,
+                                   -(tuning.body.z / 2 - 0.6f),
+                                   kWheelRadius - vehicle_rest_height(tuning), kWheelRadius};
+    GameObject& wreck = build_vehicle_look(w, car, look, tuning, index, placement);
 
     auto& controller = car.add_component<CarController>();
     controller.NotDestroyedObjects = look;
@@ -161,6 +161,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     player.hardLandingMudParticle = mud;
     auto& health = car.add_component<HealthScript>();
     health.NotDestroyedObjects = look;
+    health.destroyedObjects = wreck;
     const WheelPosition places[4] = {WheelPosition::FL, WheelPosition::FR, WheelPosition::RL,
                                      WheelPosition::RR};
     const float x = tuning.body.x / 2 - 0.1f, z = tuning.body.z / 2 - 0.6f;
@@ -182,9 +183,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
         controller.wheels[static_cast<std::size_t>(i)] = wc;
         GameObject& model = make_child(w, car.transform(), std::string(names[i]) + "Model",
                                        corners[i] - Vec3{0, kTravel, 0});
-        add_mesh(model, MeshShape::Cylinder, {kWheelRadius * 2, 0.3f, kWheelRadius * 2},
-                 Color::from_rgba8(25, 25, 25))
-            .cast_shadows = true;
+        build_wheel_look(w, model.transform(), body_shape(index), kWheelRadius);
         controller.wheel_models[static_cast<std::size_t>(i)] = model.transform();
     }
     car.add_component<CarRotate>();
