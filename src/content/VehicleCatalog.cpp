@@ -12,6 +12,7 @@
 #include "level/DriftDetector.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/EngineSound.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
@@ -186,6 +187,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
         build_wheel_look(w, model.transform(), body_shape(index), kWheelRadius);
         controller.wheel_models[static_cast<std::size_t>(i)] = model.transform();
     }
+    make_child(w, car.transform(), "EngineSound").add_component<EngineSound>();
     car.add_component<CarRotate>();
     car.add_component<DriftDetector>();
     car.set_active(false);
