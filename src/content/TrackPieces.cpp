@@ -285,6 +285,19 @@ GameObject& make_ground(World& w, Transform& holder, const std::string& name, fl
             add_mesh(hill, MeshShape::Sphere, {60, 30, length * 0.8f},
                      Color::from_rgba8(60, 110, 50));
         }
+    // Clouds high over the fields: flattened puffs, unlit (seen from below, a lit puff shows
+    // only its dark underside).
+    const Vec3 puffs[3] = {{-140, 85, 40}, {110, 70, 120}, {-60, 110, 175}};
+    for (const Vec3& at : puffs) {
+        GameObject& cloud = make_child(w, piece.transform(), "Cloud", at);
+        for (int k = 0; k < 3; ++k) {
+            MeshRenderer& puff =
+                add_mesh(cloud, MeshShape::Sphere, {38.0f - 8 * k, 9.0f - k, 22.0f - 4 * k},
+                         Color::from_rgba8(232, 236, 244), {k * 16.0f - 14, k * 2.0f, k * 5.0f - 5});
+            puff.cast_shadows = false;
+            puff.material.unlit = true;
+        }
+    }
     GameObject& end = make_child(w, piece.transform(), "EndPoint", {0, 0, length});
     seg.segmentEndPoint = end.transform();
     seg.SetLength();

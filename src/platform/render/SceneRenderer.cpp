@@ -245,8 +245,10 @@ uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 out vec3 v_color;
+out vec3 v_dir;
 void main() {
     vec3 dir = u_forward + u_right * a_position.x * u_tan.x + u_up * a_position.y * u_tan.y;
+    v_dir = dir;
     float y = dir.y / length(dir);
     v_color = y >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.45, y))
                        : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -y));
@@ -254,10 +256,20 @@ void main() {
 }
 )";
 
+// The sun (or the moon, when it is dim) as a disc with a glow, taken per pixel from the
+// interpolated view direction: a dot product and two smoothsteps.
 const char* kSkyFragment = R"(
 in vec3 v_color;
+in vec3 v_dir;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_tint;
 out vec4 frag;
-void main() { frag = vec4(v_color, 1.0); }
+void main() {
+    float d = dot(normalize(v_dir), u_to_sun);
+    float disc = smoothstep(0.9986, 0.9991, d);
+    float glow = smoothstep(0.96, 1.0, d);
+    frag = vec4(v_color + u_sun_tint * (disc + 0.35 * glow * glow), 1.0);
+}
 )";
 
 // Cells of the sky grid: fine enough that a tilted horizon stays sharp.
@@ -993,6 +1005,12 @@ void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, RenderStats& st
     gl.Uniform3f(sky_.uniform("u_zenith"), zenith.r, zenith.g, zenith.b);
     gl.Uniform3f(sky_.uniform("u_horizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     gl.Uniform3f(sky_.uniform("u_ground"), sky.ground.r, sky.ground.g, sky.ground.b);
+    // A bright sun glows warm; a dim one is the night's pale moon.
+    const Vec3 to_sun = shared_.to_sun;
+    const float bright = std::clamp(shared_.sun_color.x, 0.0f, 1.0f);
+    gl.Uniform3f(sky_.uniform("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
+    gl.Uniform3f(sky_.uniform("u_sun_tint"), bright > 0.3f ? 1.0f : 0.75f, bright > 0.3f ? 0.92f : 0.78f,
+                 bright > 0.3f ? 0.7f : 0.85f);
     gl.BindVertexArray(sky_vao_);
     gl.DrawElements(GL_TRIANGLES, sky_count_, GL_UNSIGNED_SHORT, nullptr);
     gl.DepthMask(GL_TRUE);
