@@ -13,6 +13,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/EngineSound.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
@@ -153,7 +154,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     // mass, it jolts the car without flipping it (a fixed 2000-5000 N·s rolls a light car over).
     player.carBumpinessMinMax = {0.05f * tuning.mass, 0.2f * tuning.mass};
     auto& thump = car.add_component<AudioSource>();
-    thump.clip = AudioClip::tone("thump", 110, 0.3f);
+    thump.clip = GameSounds::landing();
     player.jumP_sound = thump;
     GameObject& mud = make_child(w, car.transform(), "Mud", {0, -0.6f, 0});
     auto& emitter = mud.add_component<ParticleEmitter>();
