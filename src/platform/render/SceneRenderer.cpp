@@ -131,6 +131,12 @@ precision highp sampler2DShadow;
 uniform sampler2DShadow u_shadow_map;
 #endif
 
+// A cheap hash of a cell (interleaved gradient noise): no sine, which a software rasteriser
+// pays dearly for on every pixel.
+float cell_noise(vec2 c) {
+    return fract(52.9829189 * fract(dot(c, vec2(0.06711056, 0.00583715))));
+}
+
 float pattern() {
 #if PATTERN == 0
     return 1.0;
@@ -146,8 +152,8 @@ float pattern() {
     float a = abs(p.x - 0.5) * 2.0;
     float edge = step(0.86, a) * step(a, 0.91);
     float dash = step(a, 0.025) * step(0.55, fract(p.y * 4.0));
-    float grain = fract(sin(dot(floor(p * vec2(90.0, 120.0)), vec2(12.9898, 78.233))) * 43758.5453);
-    return (0.9 + 0.1 * grain) * (1.0 + 1.7 * max(edge, dash));
+    float grain = cell_noise(floor(p * vec2(90.0, 120.0)));
+    return (0.92 + 0.08 * grain) * (1.0 + 1.7 * max(edge, dash));
 #elif PATTERN == 4
     vec2 g = abs(fract(p * 8.0) - 0.5);
     return 0.8 + 0.2 * step(0.45, max(g.x, g.y));
@@ -157,8 +163,8 @@ float pattern() {
     return 0.8 + 0.45 * step(0.5, v);
 #elif PATTERN == 7
     // grass: tufts over larger patches
-    float fine = fract(sin(dot(floor(p * 40.0), vec2(12.9898, 78.233))) * 43758.5453);
-    float coarse = fract(sin(dot(floor(p * 3.0), vec2(39.346, 11.135))) * 43758.5453);
+    float fine = cell_noise(floor(p * 40.0));
+    float coarse = cell_noise(floor(p * 3.0) * 7.0 + 3.0);
     return 0.8 + 0.12 * fine + 0.16 * coarse;
 #else
     float n = fract(sin(dot(floor(p * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
