@@ -287,7 +287,7 @@ GameObject& make_ground(World& w, Transform& holder, const std::string& name, fl
         }
     // Clouds high over the fields: flattened puffs, unlit (seen from below, a lit puff shows
     // only its dark underside).
-    const Vec3 puffs[3] = {{-140, 85, 40}, {110, 70, 120}, {-60, 110, 175}};
+    const Vec3 puffs[2] = {{-140, 85, 40}, {110, 80, 140}};
     for (const Vec3& at : puffs) {
         GameObject& cloud = make_child(w, piece.transform(), "Cloud", at);
         for (int k = 0; k < 3; ++k) {

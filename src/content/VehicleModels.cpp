@@ -271,9 +271,9 @@ void build_parts(World& w, Transform& parent, const std::vector<ModelPart>& part
         if (p.euler.x != 0 || p.euler.y != 0 || p.euler.z != 0)
             g.transform().set_local_rotation(Quat::euler(p.euler.x, p.euler.y, p.euler.z));
         MeshRenderer& m = add_mesh(g, p.shape, p.size, paint_colour(p.paint, body, shape, wrecked));
-        // Lamps glow; small trim casts no shadow worth its cost.
+        // Lamps glow; only the big panels cast shadows (the car's shadow is their outline).
         m.material.unlit = !wrecked && (p.paint == Paint::Lamp || p.paint == Paint::Tail);
-        m.cast_shadows = p.size.x * p.size.y * p.size.z > 0.01f;
+        m.cast_shadows = p.size.x * p.size.y * p.size.z > 0.08f;
     }
 }
 

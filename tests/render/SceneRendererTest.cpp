@@ -470,3 +470,45 @@ TEST(SceneRendererTest, HighQualitySmoothsASlantedEdge) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// A lit face does not shadow itself: a wide thin floor under a low, a middling and a high
+// sun, seen from above in high quality, is lit evenly (acne would stripe it with dark bands).
+TEST(SceneRendererTest, ALitFlatFaceHasNoShadowAcne) {
+    for (float elevation : {15.0f, 35.0f, 60.0f}) {
+        SCOPED_TRACE(std::to_string(elevation) + " degrees of sun");
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        stage.window->set_quality_source([] { return RenderQuality::High; });
+        // Thin, as a car's panels are: its underside, what the map holds, lies just below.
+        MeshRenderer& floor = stage.mesh(MeshShape::Box, {60, 0.06f, 60});
+        floor.game_object().transform().set_position({0, -0.03f, 0});
+        floor.game_object().transform().set_rotation(Quat::euler(0, 20, 0));
+        GameObject& cam = stage.world.create_object("Main Camera");
+        cam.transform().set_position({0, 14, 0});
+        cam.transform().set_rotation(Quat::euler(80, 0, 0));
+        auto& c = cam.add_component<Camera>();
+        c.clear_flags = CameraClearFlags::SolidColor;
+        c.background = {0, 0, 0, 1};
+        GameObject& sun = stage.world.create_object("Sun");
+        sun.transform().set_rotation(Quat::euler(elevation, -90, 0));
+        sun.add_component<Light>().type = LightType::Directional;
+        stage.world.step(2);
+        EXPECT_GT(stage.window->last_stats().shadow_casters, 0) << "the floor is in the map";
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        int lo = 255, hi = 0;
+        for (int y = 10; y < img.height - 10; ++y)
+            for (int x = 10; x < img.width - 10; ++x) {
+                const int b = brightness(pixel(img, x, y));
+                lo = std::min(lo, b), hi = std::max(hi, b);
+            }
+        EXPECT_GT(lo, 60) << "lit, not in shadow";
+        EXPECT_LE(hi - lo, 4) << "evenly lit";
+    }
+}
+
+}  // namespace
+}  // namespace sr

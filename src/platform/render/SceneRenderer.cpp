@@ -32,6 +32,8 @@ constexpr int kNoLight = kMaxPointLights;
 // distance from the camera).
 constexpr float kShadowingSun = 0.25f;
 constexpr float kSmallestCaster = 0.004f;
+// A round mesh whose radius is under this share of its distance is drawn coarse.
+constexpr float kCoarseAt = 0.06f;
 
 // The lit shader is compiled per material kind (pattern, unlit, shadowed, point-lit) with the
 // choices as constants: a software rasteriser runs both sides of a branch on a uniform, so
@@ -148,12 +150,11 @@ float pattern() {
     vec2 c = floor(p * 4.0);
     return 0.7 + 0.3 * mod(c.x + c.y, 2.0);
 #elif PATTERN == 3
-    // road: asphalt grain, a dashed centre line and solid edge lines set in from the kerbs
+    // road: a dashed centre line and solid edge lines set in from the kerbs
     float a = abs(p.x - 0.5) * 2.0;
     float edge = step(0.86, a) * step(a, 0.91);
     float dash = step(a, 0.025) * step(0.55, fract(p.y * 4.0));
-    float grain = cell_noise(floor(p * vec2(90.0, 120.0)));
-    return (0.92 + 0.08 * grain) * (1.0 + 1.7 * max(edge, dash));
+    return 1.0 + 1.7 * max(edge, dash);
 #elif PATTERN == 4
     vec2 g = abs(fract(p * 8.0) - 0.5);
     return 0.8 + 0.2 * step(0.45, max(g.x, g.y));
@@ -174,18 +175,12 @@ float pattern() {
 }
 
 #if SHADOWS
-uniform vec2 u_shadow_texel;
-// Four filtered lookups a texel apart, each comparing the four nearest texels and blending
-// them: a soft edge some three texels wide instead of a stair.
+// One filtered lookup compares the four nearest texels and blends them: a soft edge rather
+// than a stair (more taps cost a software rasteriser a millisecond a frame for little).
 float shadow_factor() {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float z = p.z - 0.0005;
-    vec2 t = u_shadow_texel;
-    return 0.25 * (texture(u_shadow_map, vec3(p.xy + vec2(-t.x, -0.5 * t.y), z)) +
-                   texture(u_shadow_map, vec3(p.xy + vec2(t.x, 0.5 * t.y), z)) +
-                   texture(u_shadow_map, vec3(p.xy + vec2(0.5 * t.x, -t.y), z)) +
-                   texture(u_shadow_map, vec3(p.xy + vec2(-0.5 * t.x, t.y), z)));
+    return texture(u_shadow_map, vec3(p.xy, p.z - 0.0005));
 }
 #endif
 
@@ -298,6 +293,10 @@ out vec4 frag;
 void main() { frag = v_color; }
 )";
 
+int distance_band(float d) {
+    return static_cast<int>(2 * std::log2(std::max(d, 1.0f)));
+}
+
 int pattern_of(const std::string& name) {
     if (name.empty()) return 0;
     if (name == "stripes") return 1;
@@ -380,7 +379,6 @@ void SceneRenderer::bind_shared(LitVariant& v) {
     gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights + 1, u.point_color);
     gl.Uniform4fv(p.uniform("u_point_dir"), kMaxPointLights + 1, u.point_dir);
     gl.Uniform1f(p.uniform("u_shadow_offset"), u.shadow_offset);
-    gl.Uniform2f(p.uniform("u_shadow_texel"), u.shadow_texel, u.shadow_texel);
 }
 
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
@@ -706,8 +704,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         Quat rot = t.rotation();
         Vec3 size = scale.scaled(m->size);
         Vec3 centre = t.position() + rot * scale.scaled(m->offset);
-        Item item{m,    Mat4::trs(centre, rot, size), {}, centre, 0.5f * size.length(), 0, 0, false,
-                  false};
+        Item item{m,     Mat4::trs(centre, rot, size), {}, centre, 0.5f * size.length(), 0, 0, false,
+                  false, false};
         auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
         item.normal = Mat4::trs({}, rot, {inv(size.x), inv(size.y), inv(size.z)});
         item.mirrored = size.x * size.y * size.z < 0;
@@ -720,6 +718,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
             continue;
         }
         item.distance = distance(centre, cam_pos);
+        // Far away a round shape is a few pixels across: its fewer-sided mesh looks the same.
+        item.coarse = coarse_ || item.radius < kCoarseAt * item.distance;
         // Outside the shadow box nothing is shadowed: such meshes skip the lookup per pixel.
         // Nor is a mesh wholly nearer than where the fog starts fogged.
         // Only the lights whose range reaches the mesh light it, the most overlapping first.
@@ -863,7 +863,6 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     u.light_vp = light_vp;
     // A texel and a half of the map, in metres and in map units.
     u.shadow_offset = shadows ? 1.5f * 2 * shadow_half / static_cast<float>(shadow_size_) : 0;
-    u.shadow_texel = shadows ? 1.0f / static_cast<float>(shadow_size_) : 0;
     u.to_sun = -sun_dir.normalized();
     u.sun_color = {sun_color.r * sun_intensity, sun_color.g * sun_intensity,
                    sun_color.b * sun_intensity};
@@ -904,6 +903,12 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         const bool a_open = !is_closed(a.mesh->shape), b_open = !is_closed(b.mesh->shape);
         if (a_open != b_open) return b_open;
         if (a_open) return a.mesh->render_serial() < b.mesh->render_serial();
+        // Roughly near first: within a band of distance (half an octave) meshes of one kind
+        // and shape go together, so the many small parts of a car are a few draws.
+        const int band_a = distance_band(a.distance), band_b = distance_band(b.distance);
+        if (band_a != band_b) return band_a < band_b;
+        if (a.variant != b.variant) return a.variant < b.variant;
+        if (a.mesh->shape != b.mesh->shape) return a.mesh->shape < b.mesh->shape;
         return a.distance < b.distance;
     });
     draw_items(opaque_, stats);
@@ -934,7 +939,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
     // order, and so what covers what, stays as it was.
     auto same_run = [](const Item& a, const Item& b) {
         return a.variant == b.variant && a.mesh->shape == b.mesh->shape &&
-               a.two_sided == b.two_sided && a.mirrored == b.mirrored;
+               a.two_sided == b.two_sided && a.mirrored == b.mirrored && a.coarse == b.coarse;
     };
     for (std::size_t i = 0; i < items.size();) {
         const Item& it = items[i];
@@ -981,7 +986,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
             gl.FrontFace(it.mirrored != flip_y_ ? GL_CCW : GL_CW);
         }
         const int count = static_cast<int>(end - i);
-        draw_instances(it.mesh->shape, instance_data_.data(), count, coarse_);
+        draw_instances(it.mesh->shape, instance_data_.data(), count, it.coarse);
         ++stats.draw_calls;
         stats.meshes += count;
         i = end;

@@ -86,6 +86,7 @@ class SceneRenderer {
         int variant;
         bool mirrored;   // an odd number of negative scales turns the faces inside out
         bool two_sided;  // open, or the camera is inside it
+        bool coarse;     // drawn with the fewer-sided round shapes (low quality, or small on screen)
         std::array<std::int8_t, 4> lights{};  // the point lights that reach it, by slot
     };
     // The lit program for one kind of material, with the locations set per mesh.
@@ -99,7 +100,7 @@ class SceneRenderer {
         Mat4 view_proj, light_vp;
         Vec3 to_sun, sun_color, ambient, fog_color, camera;
         float fog_start = 0, fog_end = 0;
-        float shadow_offset = 0, shadow_texel = 0;
+        float shadow_offset = 0;
         float point_pos[68] = {}, point_color[68] = {}, point_dir[68] = {};
     };
     // Variant bits: pattern (3), unlit, shadowed, point lights (2 bits: 0 to 3), fogged.
