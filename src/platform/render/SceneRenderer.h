@@ -1,8 +1,9 @@
 #pragma once
 // The 3D pass: every enabled MeshRenderer on an active object whose layer the camera draws
-// (lit by the sun, up to eight point lights and fog; shadowed from a shadow map when asked),
-// the sky behind them, then the particles as camera-facing quads. Internal to
-// platform/render.
+// (lit by the sun, by the few point and spot lights whose range reaches it, and fog; shadowed
+// from a shadow map when asked and the sun is bright enough), the sky with its sun behind
+// them, then the particles as camera-facing quads. What it draws comes from the world's
+// RenderRegistry. Internal to platform/render.
 //
 // Cheap on a software rasteriser: meshes outside the view are skipped, opaque ones are drawn
 // front to back with back faces culled (so hidden pixels fail the depth test before shading),
