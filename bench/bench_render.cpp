@@ -1,5 +1,7 @@
 // A gameplay frame in the window on software GL (Mesa llvmpipe, SDL's offscreen driver) at
-// 1280x720, in high and low quality. Targets: median under 8 ms (high) and 4 ms (low).
+// 1280x720, in high and low quality, on a day level, a night level (street lights) and a
+// plane level. Targets on two cores (`taskset -c 0-1`): median under 10 ms (high) and 4 ms
+// (low), and a night frame within 1.3x of a day frame.
 //
 // "passes:0" times whole frames as the player gets them (one wait for the GPU per frame);
 // "passes:1" waits after every pass to time each (3D view with its shadow pass, UI, the copy
@@ -11,7 +13,8 @@
 // included: on a shared machine it moves far less than the wall clock, so A/B comparisons
 // of the renderer read it first.
 // The gameplay scene is timed over a fixed stretch of play, so runs show the same frames:
-// from 3 s in (the opening fly-by) or 13 s in (behind the car, the HUD up).
+// from 3 s in (the opening fly-by) or 13 s in (behind the car, the HUD up). The world is set
+// up as the game sets it up (its layers and tags registered first).
 // With SKYRAMP_BENCH_DUMP=<folder> each benchmark leaves its last frame there as a PPM, so a
 // change to the renderer can be checked for pixels it should not alter.
 
@@ -39,6 +42,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "state/GameLayers.h"
+#include "state/Keys.h"
+#include "state/PrefsStore.h"
 #include "state/Statics.h"
 
 namespace sr {
@@ -131,9 +137,11 @@ RenderQuality quality_of(const benchmark::State& state) {
     return state.range(0) ? RenderQuality::High : RenderQuality::Low;
 }
 
-// The game's own gameplay scene, `range(2)` seconds in.
+// The game's own gameplay scene on level `range(3)`, `range(2)` seconds in: 5 (day), 24
+// (night, street lights) or 12 (the plane level).
 void BM_GameplayFrame(benchmark::State& state) {
     reset_statics();
+    register_game_layers();
     Random::seed(3);
     World world;
     RenderSystem* window = open_window(world, state);
@@ -141,16 +149,21 @@ void BM_GameplayFrame(benchmark::State& state) {
     const RenderQuality q = quality_of(state);
     window->set_quality_source([q] { return q; });
     register_game_scenes(world);
+    const int level = static_cast<int>(state.range(3));
+    PrefsStore::SetInt(keys::LevelNo, level);
+    PrefsStore::SetInt(keys::LevelsUnlocked, 30);
     world.load_scene(2);
     world.run_for(static_cast<double>(state.range(2)));
     run_frames(state, world, *window, state.range(1) != 0,
-               std::string("gameplay-") + (state.range(0) ? "high" : "low") + "-" +
-                   std::to_string(state.range(2)) + "s");
+               std::string("gameplay-") + (state.range(0) ? "high" : "low") + "-L" +
+                   std::to_string(level) + "-" + std::to_string(state.range(2)) + "s");
     reset_statics();
 }
 BENCHMARK(BM_GameplayFrame)
-    ->ArgNames({"high", "passes", "at_s"})
-    ->ArgsProduct({{1, 0}, {0, 1}, {3, 13}})
+    ->ArgNames({"high", "passes", "at_s", "level"})
+    ->ArgsProduct({{1, 0}, {0, 1}, {13}, {5, 24, 12}})
+    ->Args({1, 0, 3, 5})
+    ->Args({0, 0, 3, 5})
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -56,6 +56,11 @@ WindowFrontEnd::WindowFrontEnd(World& world, const Options& options)
         std::fprintf(stderr, "skyramp: no window (%s); running headless\n", e.what());
         return;
     }
+    // A first start on a small machine drawing on the CPU starts in low quality; the player's
+    // choice, once stored, is kept.
+    if (!PrefsStore::HasKey(keys::Graphics.name) &&
+        window_->suggested_quality() == RenderQuality::Low)
+        PrefsStore::SetInt(keys::Graphics, 0);
     window_->set_quality_source([] {
         return PrefsStore::GetInt(keys::Graphics) == 0 ? RenderQuality::Low : RenderQuality::High;
     });

@@ -100,12 +100,17 @@ void dress_for_damage(World& w, GameObject& car) {
     GameObject& wheels = make_child(w, car.transform(), "Wheels");
     for (const char* name : {"WheelFLModel", "WheelFRModel", "WheelRLModel", "WheelRRModel"})
         if (Transform* model = car.transform().find(name)) model->set_parent(&wheels.transform());
-    GameObject& wreck = w.instantiate(*look, &car.transform());
-    wreck.set_name("Wreck");
-    for (MeshRenderer* mesh : wreck.get_components_in_children<MeshRenderer>(true)) {
-        const Color c = mesh->material.color;
-        mesh->material.color = {c.r * 0.18f, c.g * 0.16f, c.b * 0.14f, c.a};
+    // The vehicle's own wreck model where it has one; otherwise its look, burnt.
+    GameObject* made = health->destroyedObjects.get();
+    if (!made) {
+        made = &w.instantiate(*look, &car.transform());
+        made->set_name("Wreck");
+        for (MeshRenderer* mesh : made->get_components_in_children<MeshRenderer>(true)) {
+            const Color c = mesh->material.color;
+            mesh->material.color = {c.r * 0.18f, c.g * 0.16f, c.b * 0.14f, c.a};
+        }
     }
+    GameObject& wreck = *made;
     make_particle_effect(w, "Explosion", ParticleEffect::Explosion, &wreck.transform());
     make_particle_effect(w, "Fire", ParticleEffect::Fire, &wreck.transform());
     wreck.set_active(false);

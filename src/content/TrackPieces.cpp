@@ -14,6 +14,7 @@
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/TweenPosition.h"
 #include "track/TrackSegment.h"
 
@@ -113,7 +114,7 @@ const Color kPole = Color::from_rgba8(230, 60, 40);
 
 // A road slab whose top runs from (z0, y0) to (z1, y1) in the piece's frame.
 GameObject& slab(World& w, Transform& piece, const std::string& name, float z0, float y0, float z1,
-                 float y1, float width, Color color) {
+                 float y1, float width, Color color, bool ramp) {
     const float thickness = 1;
     Vec3 dir{0, y1 - y0, z1 - z0};
     const float len = dir.length();
@@ -124,7 +125,11 @@ GameObject& slab(World& w, Transform& piece, const std::string& name, float z0, 
     g.transform().set_local_rotation(Quat::look_rotation(dir, normal));
     g.set_layer(GameLayers::kDriveableArea);
     add_box(g, {width, thickness, len});
-    add_mesh(g, MeshShape::Box, {width, thickness, len}, color);
+    // Asphalt with its lines on the flat, chevrons pointing the way up a ramp; the pattern
+    // repeats every 20 m (road) or 4 m (chevrons) along the slab.
+    MeshRenderer& mesh = add_mesh(g, MeshShape::Box, {width, thickness, len}, color);
+    mesh.material.texture = ramp ? "chevrons" : "road";
+    mesh.material.texture_scale = {1, len / (ramp ? 4.0f : 20.0f)};
     return g;
 }
 
@@ -132,17 +137,17 @@ GameObject& slab(World& w, Transform& piece, const std::string& name, float z0, 
 float lay_road(World& w, Transform& piece, const PieceSpec& s) {
     switch (s.shape) {
         case Shape::Flat:
-            slab(w, piece, "Road", 0, 0, s.length, 0, s.width, kRoad);
+            slab(w, piece, "Road", 0, 0, s.length, 0, s.width, kRoad, false);
             return 0;
         case Shape::RampUp:
-            slab(w, piece, "Road", 0, 0, s.length, s.rise, s.width, kRamp);
+            slab(w, piece, "Road", 0, 0, s.length, s.rise, s.width, kRamp, true);
             return s.rise;
         case Shape::RampDown:
-            slab(w, piece, "Road", 0, 0, s.length, -s.rise, s.width, kRamp);
+            slab(w, piece, "Road", 0, 0, s.length, -s.rise, s.width, kRamp, true);
             return -s.rise;
         case Shape::Kicker:
-            slab(w, piece, "Road", 0, 0, s.length - s.lip, 0, s.width, kRoad);
-            slab(w, piece, "Kicker", s.length - s.lip, 0, s.length, s.rise, s.width, kRamp);
+            slab(w, piece, "Road", 0, 0, s.length - s.lip, 0, s.width, kRoad, false);
+            slab(w, piece, "Kicker", s.length - s.lip, 0, s.length, s.rise, s.width, kRamp, true);
             return s.rise;
     }
     return 0;
@@ -199,8 +204,18 @@ GameObject& make_piece(World& w, Transform& holder, const PieceSpec& s, int id, 
     if (start) {
         GameObject& ref = make_child(w, piece.transform(), "BGHeight", {0, -kGroundDepth, 0});
         seg.startSegmentBGHeightReference = ref.transform();
+        // A gate over the start: two posts and a banner between them. The banner casts no
+        // shadow: a band of it across the grid would hide the car's own.
         GameObject& banner = make_child(w, piece.transform(), "StartBanner", {0, 6, 4});
-        add_mesh(banner, MeshShape::Box, {s.width, 1, 0.3f}, Color::from_rgba8(30, 120, 220));
+        add_mesh(banner, MeshShape::Box, {s.width, 1, 0.3f}, Color::from_rgba8(30, 120, 220))
+            .material.texture = "checker";
+        banner.get_component<MeshRenderer>()->material.texture_scale = {s.width / 2, 1};
+        banner.get_component<MeshRenderer>()->cast_shadows = false;
+        for (float side : {-1.0f, 1.0f}) {
+            GameObject& post = make_child(w, banner.transform(), side < 0 ? "PostL" : "PostR",
+                                          {side * (s.width / 2 + 0.3f), -3, 0});
+            add_mesh(post, MeshShape::Box, {0.5f, 7, 0.5f}, Color::from_rgba8(235, 235, 240));
+        }
     }
     return piece;
 }
@@ -258,8 +273,11 @@ GameObject& make_ground(World& w, Transform& holder, const std::string& name, fl
     add_box(ground, {400, 2, length}, {0, -1, 0});
     // Nothing is ever under the ground for it to shadow, and its wide underside would fill the
     // whole shadow map every frame.
-    add_mesh(ground, MeshShape::Box, {400, 2, length}, Color::from_rgba8(70, 130, 60), {0, -1, 0})
-        .cast_shadows = false;
+    MeshRenderer& turf =
+        add_mesh(ground, MeshShape::Box, {400, 2, length}, Color::from_rgba8(70, 130, 60), {0, -1, 0});
+    turf.cast_shadows = false;
+    turf.material.texture = "grass";
+    turf.material.texture_scale = {400 / 25.0f, length / 25.0f};
     if (hills)
         for (float side : {-1.0f, 1.0f}) {
             GameObject& hill = make_child(w, piece.transform(), side < 0 ? "HillL" : "HillR",
@@ -267,6 +285,19 @@ GameObject& make_ground(World& w, Transform& holder, const std::string& name, fl
             add_mesh(hill, MeshShape::Sphere, {60, 30, length * 0.8f},
                      Color::from_rgba8(60, 110, 50));
         }
+    // Clouds high over the fields: flattened puffs, unlit (seen from below, a lit puff shows
+    // only its dark underside).
+    const Vec3 puffs[2] = {{-140, 85, 40}, {110, 80, 140}};
+    for (const Vec3& at : puffs) {
+        GameObject& cloud = make_child(w, piece.transform(), "Cloud", at);
+        for (int k = 0; k < 3; ++k) {
+            MeshRenderer& puff =
+                add_mesh(cloud, MeshShape::Sphere, {38.0f - 8 * k, 9.0f - k, 22.0f - 4 * k},
+                         Color::from_rgba8(232, 236, 244), {k * 16.0f - 14, k * 2.0f, k * 5.0f - 5});
+            puff.cast_shadows = false;
+            puff.material.unlit = true;
+        }
+    }
     GameObject& end = make_child(w, piece.transform(), "EndPoint", {0, 0, length});
     seg.segmentEndPoint = end.transform();
     seg.SetLength();

@@ -7,10 +7,13 @@
 #include "actors/PlayerScript.h"
 #include "actors/PlayerWheel.h"
 #include "content/SceneKit.h"
+#include "content/VehicleModels.h"
 #include "level/CarController.h"
 #include "level/DriftDetector.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/EngineSound.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/VehicleController.h"
@@ -98,11 +101,10 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     add_box(shell, tuning.body);
     // What the respawn blinks: the look of the car, not its collider.
     GameObject& look = make_child(w, car.transform(), "NotDestroyedObjects");
-    add_mesh(look, MeshShape::Box, tuning.body, tuning.color);
-    GameObject& cabin = make_child(w, look.transform(), "Cabin", {0, tuning.body.y * 0.75f, -0.3f});
-    add_mesh(cabin, MeshShape::Box,
-             {tuning.body.x * 0.8f, tuning.body.y * 0.7f, tuning.body.z * 0.45f},
-             Color::from_rgba8(140, 190, 230));
+    const WheelPlacement placement{tuning.track / 2, tuning.wheelbase / 2, -tuning.wheelbase / 2,
+                                   tuning.wheel_radius - vehicle_rest_height(tuning),
+                                   tuning.wheel_radius};
+    GameObject& wreck = build_vehicle_look(w, car, look, tuning, index, placement);
 
     auto& controller = car.add_component<CarController>();
     controller.NotDestroyedObjects = look;
@@ -127,7 +129,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     // mass, it jolts the car without flipping it (a fixed 2000-5000 N·s rolls a light car over).
     player.carBumpinessMinMax = {0.05f * tuning.mass, 0.2f * tuning.mass};
     auto& thump = car.add_component<AudioSource>();
-    thump.clip = AudioClip::tone("thump", 110, 0.3f);
+    thump.clip = GameSounds::landing();
     player.jumP_sound = thump;
     GameObject& mud = make_child(w, car.transform(), "Mud", {0, -0.6f, 0});
     auto& emitter = mud.add_component<ParticleEmitter>();
@@ -136,6 +138,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     player.hardLandingMudParticle = mud;
     auto& health = car.add_component<HealthScript>();
     health.NotDestroyedObjects = look;
+    health.destroyedObjects = wreck;
     const WheelPosition places[4] = {WheelPosition::FL, WheelPosition::FR, WheelPosition::RL,
                                      WheelPosition::RR};
     const float x = tuning.track / 2, z = tuning.wheelbase / 2;
@@ -158,12 +161,10 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
         controller.wheels[static_cast<std::size_t>(i)] = wc;
         GameObject& model = make_child(w, car.transform(), std::string(names[i]) + "Model",
                                        corners[i] - Vec3{0, tuning.travel, 0});
-        const float d = tuning.wheel_radius * 2;
-        add_mesh(model, MeshShape::Cylinder, {d, 0.3f, d},
-                 Color::from_rgba8(25, 25, 25))
-            .cast_shadows = true;
+        build_wheel_look(w, model.transform(), body_shape(index), tuning.wheel_radius);
         controller.wheel_models[static_cast<std::size_t>(i)] = model.transform();
     }
+    make_child(w, car.transform(), "EngineSound").add_component<EngineSound>();
     car.add_component<CarRotate>();
     car.add_component<DriftDetector>();
     car.set_active(false);

@@ -82,3 +82,65 @@ TEST(GameSoundsTest, ALoopingSourceChangesPitchWhileItPlays) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// Through the gears the engine's pitch rises with the revs, falls back at each change up
+// (the change is heard), and sits a little higher under throttle.
+TEST(GameSoundsTest, TheEnginesPitchRisesWithTheRevsAndFallsAtEachChangeUp) {
+    const float top = 180;
+    GameSounds::EngineNote last = GameSounds::engine_note(0, top, 0);
+    EXPECT_EQ(last.gear, 1);
+    EXPECT_NEAR(last.revs, 0.12f, 1e-4f) << "idling at a standstill";
+    int changes = 0;
+    for (float kmh = 1; kmh <= top; kmh += 1) {
+        const GameSounds::EngineNote note = GameSounds::engine_note(kmh, top, 0);
+        if (note.gear == last.gear) {
+            EXPECT_GT(note.pitch, last.pitch) << kmh << " km/h in gear " << note.gear;
+            EXPECT_GT(note.revs, last.revs);
+        } else {
+            EXPECT_EQ(note.gear, last.gear + 1) << "one gear at a time, at " << kmh;
+            EXPECT_LT(note.pitch, last.pitch - 0.2f) << "the revs drop at the change to "
+                                                     << note.gear;
+            ++changes;
+        }
+        last = note;
+    }
+    EXPECT_EQ(changes, 4) << "five gears";
+    EXPECT_NEAR(last.revs, 1.0f, 1e-4f) << "the red line at top speed";
+    EXPECT_EQ(GameSounds::engine_note(-60, top, 0).pitch, GameSounds::engine_note(60, top, 0).pitch)
+        << "reversing";
+    EXPECT_GT(GameSounds::engine_note(60, top, 1).pitch, GameSounds::engine_note(60, top, 0).pitch)
+        << "under load";
+    EXPECT_EQ(GameSounds::engine_note(400, top, 0).gear, 5) << "past top speed";
+}
+
+// Every clip the game asks for by name exists, has sound in it, and the tunes loop on whole
+// bars (lengths differ by tempo).
+TEST(GameSoundsTest, EveryNamedClipAndTuneHasSound) {
+    for (const char* name : {"click", "coin", "countdown", "tick", "landing", "engine", "impact",
+                             "explosion", "engine_load", "squeal", "go", "checkpoint"}) {
+        SCOPED_TRACE(name);
+        auto clip = GameSounds::by_name(name);
+        ASSERT_TRUE(clip);
+        float peak = 0;
+        for (float v : *clip->samples()) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.05f);
+        EXPECT_LE(peak, 1.0f);
+    }
+    EXPECT_FALSE(GameSounds::by_name("no such sound"));
+    float lengths[3];
+    for (int t = 0; t < 3; ++t) {
+        auto tune = GameSounds::music(t);
+        ASSERT_TRUE(tune);
+        lengths[t] = tune->length();
+        EXPECT_GT(lengths[t], 5.0f) << "a few bars";
+        EXPECT_EQ(GameSounds::music(t), tune) << "made once";
+    }
+    EXPECT_NE(lengths[0], lengths[1]);
+    EXPECT_NE(lengths[1], lengths[2]);
+}
+
+}  // namespace
+}  // namespace sr

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,8 +28,10 @@ struct Stage {
     RenderSystem* window = nullptr;
     std::string why;
 
-    bool open() {
-        window = test::open_offscreen(world, why, WindowSettings{.width = 160, .height = 120});
+    bool open(int view_samples = -1) {
+        window = test::open_offscreen(
+            world, why,
+            WindowSettings{.width = 160, .height = 120, .view_samples = view_samples});
         return window != nullptr;
     }
     MeshRenderer& mesh(MeshShape shape, Vec3 size) {
@@ -101,7 +104,17 @@ TEST(SceneRendererTest, TheFaceTowardsTheCameraIsDrawnFromEverySide) {
         if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
         stage.mesh(c.shape, {c.mirrored ? -4.0f : 4.0f, 4, 4});
         stage.camera(c.view.at, c.view.rot);
-        EXPECT_GE(brightness(stage.centre()), c.at_least);
+        stage.world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        // The brightest pixel next to the middle: a wedge seen from the side has its slanted
+        // edge right through the middle, half covered there.
+        int best = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                best = std::max(best,
+                                brightness(pixel(img, img.width / 2 + dx, img.height / 2 + dy)));
+        EXPECT_GE(best, c.at_least);
     }
 }
 
@@ -168,7 +181,8 @@ TEST(SceneRendererTest, AMarkingPlaneOnASurfaceShowsOverIt) {
 // Every kind of material has its own compiled shader: each must build and draw, with and
 // without shadows and point lights.
 TEST(SceneRendererTest, EveryMaterialKindIsDrawn) {
-    const char* patterns[] = {"", "stripes", "checker", "road", "grid", "anything else"};
+    const char* patterns[] = {"",         "stripes", "checker", "road",
+                              "grid",     "chevrons", "grass",  "anything else"};
     for (RenderQuality q : {RenderQuality::High, RenderQuality::Low})
         for (bool lamp : {false, true}) {
             SCOPED_TRACE(std::string(q == RenderQuality::High ? "high" : "low") +
@@ -331,6 +345,169 @@ TEST(SceneRendererTest, FogTintsWhatLiesBeyondItsStartOnly) {
     test::Pixel block = pixel(img, cx, img.height / 2 + 10);
     EXPECT_GT(block.r, 240);
     EXPECT_LT(block.g, 10) << "past the fog's end only the fog shows";
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// Point lights light only the meshes their range reaches, each mesh by at most three (the
+// most overlapping): two dark boxes side by side, seen from the front with no sun; the lamps
+// stand in front of the left one only, nearest its middle first.
+TEST(SceneRendererTest, PointLightsLightOnlyWhatTheirRangeReaches) {
+    const int lamp_counts[] = {0, 1, 2, 3, 7};
+    const float heights[] = {0, 0.4f, -0.4f, 0.8f, -0.8f, 1.2f, -1.2f};
+    int lit[5] = {};
+    for (int n = 0; n < 5; ++n) {
+        SCOPED_TRACE(std::to_string(lamp_counts[n]) + " lamps");
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        GameObject& cam = stage.world.create_object("Main Camera");
+        cam.transform().set_position({0, 0, -10});
+        auto& camera = cam.add_component<Camera>();
+        camera.clear_flags = CameraClearFlags::SolidColor;
+        camera.background = {0, 0, 0, 1};
+        stage.world.service_or_add<SkySettings>().ambient = {0.1f, 0.1f, 0.1f, 1};
+        GameObject& night = stage.world.create_object("Sun");
+        auto& sun = night.add_component<Light>();
+        sun.type = LightType::Directional;
+        sun.intensity = 0;
+        for (float x : {-3.0f, 3.0f}) {
+            MeshRenderer& m = stage.mesh(MeshShape::Box, {2.5f, 2.5f, 1});
+            m.game_object().transform().set_position({x, 0, 0});
+        }
+        for (int i = 0; i < lamp_counts[n]; ++i) {
+            GameObject& g = stage.world.create_object("Lamp");
+            g.transform().set_position({-3.0f, heights[i], -2});
+            Light& l = g.add_component<Light>();
+            l.range = 4;  // the left box's face is 1.5 m away, the right one's 6 m
+            l.intensity = 0.5f;
+        }
+        stage.world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        lit[n] = brightness(pixel(img, 40, 60));
+        EXPECT_LT(brightness(pixel(img, 120, 60)), 40) << "out of every lamp's reach";
+    }
+    EXPECT_LT(lit[0], 40) << "no lamp: ambient only";
+    EXPECT_GT(lit[1], lit[0] + 20) << "one lamp";
+    EXPECT_GT(lit[2], lit[1] + 20) << "two lamps";
+    EXPECT_GT(lit[3], lit[2] + 20) << "three lamps";
+    EXPECT_NEAR(lit[4], lit[3], 3) << "seven lamps light it as the nearest three do";
+}
+
+// A spot light lights what lies inside its cone only: a lamp between two boxes, pointed at
+// one of them.
+TEST(SceneRendererTest, ASpotLightLightsInsideItsCone) {
+    for (bool towards_left : {true, false}) {
+        SCOPED_TRACE(towards_left ? "pointed left" : "pointed right");
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        GameObject& cam = stage.world.create_object("Main Camera");
+        cam.transform().set_position({0, 0, -10});
+        auto& camera = cam.add_component<Camera>();
+        camera.clear_flags = CameraClearFlags::SolidColor;
+        camera.background = {0, 0, 0, 1};
+        stage.world.service_or_add<SkySettings>().ambient = {0.1f, 0.1f, 0.1f, 1};
+        GameObject& night = stage.world.create_object("Sun");
+        auto& sun = night.add_component<Light>();
+        sun.type = LightType::Directional;
+        sun.intensity = 0;
+        for (float x : {-3.0f, 3.0f}) {
+            MeshRenderer& m = stage.mesh(MeshShape::Box, {2.5f, 2.5f, 1});
+            m.game_object().transform().set_position({x, 0, 0});
+        }
+        GameObject& g = stage.world.create_object("Lamp");
+        // Halfway between the boxes, in front of them, turned to the one it lights.
+        g.transform().set_position({0, 0, -3});
+        g.transform().set_rotation(Quat::euler(0, towards_left ? -45.0f : 45.0f, 0));
+        Light& l = g.add_component<Light>();
+        l.type = LightType::Spot;
+        l.range = 12;
+        l.spot_angle = 40;
+        l.intensity = 2;
+        stage.world.step(2);
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        const int left = brightness(pixel(img, 40, 60)), right = brightness(pixel(img, 120, 60));
+        EXPECT_GT(towards_left ? left : right, 60) << "in the cone";
+        EXPECT_LT(towards_left ? right : left, 40) << "outside it";
+    }
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// High quality smooths edges (four samples a pixel, as on a GPU): along a slanted edge of a
+// white square on black, pixels between the two show up.
+TEST(SceneRendererTest, HighQualitySmoothsASlantedEdge) {
+    Stage stage;
+    if (!stage.open(4)) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+    stage.window->set_quality_source([] { return RenderQuality::High; });
+    MeshRenderer& m = stage.mesh(MeshShape::Box, {4, 4, 0.1f});
+    m.material.unlit = true;
+    m.game_object().transform().set_rotation(Quat::euler(0, 0, 17));
+    stage.camera({0, 0, -10}, Quat::euler(0, 0, 0));
+    stage.world.step(2);
+    FrameImage img;
+    ASSERT_TRUE(stage.window->grab_frame(img));
+    int between = 0, dark = 0, bright = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const int b = brightness(pixel(img, x, y));
+            (b < 10 ? dark : b > 245 ? bright : between) += 1;
+        }
+    ASSERT_GT(bright, 1000) << "the square is there";
+    ASSERT_GT(dark, 1000);
+    // Its outline is about 4 x 60 pixels long: most pixels on it are partly covered.
+    EXPECT_GT(between, 120) << "blended pixels along the edges";
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// A lit face does not shadow itself: a wide thin floor under a low, a middling and a high
+// sun, seen from above in high quality, is lit evenly (acne would stripe it with dark bands).
+TEST(SceneRendererTest, ALitFlatFaceHasNoShadowAcne) {
+    for (float elevation : {15.0f, 35.0f, 60.0f}) {
+        SCOPED_TRACE(std::to_string(elevation) + " degrees of sun");
+        Stage stage;
+        if (!stage.open()) GTEST_SKIP() << "no offscreen OpenGL here: " << stage.why;
+        stage.window->set_quality_source([] { return RenderQuality::High; });
+        // Thin, as a car's panels are: its underside, what the map holds, lies just below.
+        MeshRenderer& floor = stage.mesh(MeshShape::Box, {60, 0.06f, 60});
+        floor.game_object().transform().set_position({0, -0.03f, 0});
+        floor.game_object().transform().set_rotation(Quat::euler(0, 20, 0));
+        GameObject& cam = stage.world.create_object("Main Camera");
+        cam.transform().set_position({0, 14, 0});
+        cam.transform().set_rotation(Quat::euler(80, 0, 0));
+        auto& c = cam.add_component<Camera>();
+        c.clear_flags = CameraClearFlags::SolidColor;
+        c.background = {0, 0, 0, 1};
+        GameObject& sun = stage.world.create_object("Sun");
+        sun.transform().set_rotation(Quat::euler(elevation, -90, 0));
+        sun.add_component<Light>().type = LightType::Directional;
+        stage.world.step(2);
+        EXPECT_GT(stage.window->last_stats().shadow_casters, 0) << "the floor is in the map";
+        FrameImage img;
+        ASSERT_TRUE(stage.window->grab_frame(img));
+        int lo = 255, hi = 0;
+        for (int y = 10; y < img.height - 10; ++y)
+            for (int x = 10; x < img.width - 10; ++x) {
+                const int b = brightness(pixel(img, x, y));
+                lo = std::min(lo, b), hi = std::max(hi, b);
+            }
+        EXPECT_GT(lo, 60) << "lit, not in shadow";
+        EXPECT_LE(hi - lo, 4) << "evenly lit";
+    }
 }
 
 }  // namespace

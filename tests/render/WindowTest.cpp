@@ -588,3 +588,32 @@ TEST(WindowTest, OnlyCamerasLeftVisibleByTheCamerasAboveThemAreDrawn) {
 
 }  // namespace
 }  // namespace sr
+
+namespace sr {
+namespace {
+
+// A first start picks low quality only where the frame is drawn on the CPU by two cores or
+// fewer; anything else starts high.
+TEST(WindowTest, TheFirstStartPicksLowOnASmallSoftwareMachine) {
+    const struct {
+        const char* renderer;
+        unsigned cores;
+        RenderQuality expected;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 1, RenderQuality::Low},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 2, RenderQuality::Low},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", 3, RenderQuality::High},
+        {"softpipe", 2, RenderQuality::Low},
+        {"Google SwiftShader", 2, RenderQuality::Low},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 1, RenderQuality::High},
+        {"AMD Radeon RX 580", 2, RenderQuality::High},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.renderer) + ", " + std::to_string(c.cores) + " cores");
+        const bool software = RenderSystem::is_software_renderer(c.renderer);
+        EXPECT_EQ(RenderSystem::suggested_quality(software, c.cores), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace sr

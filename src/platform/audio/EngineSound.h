@@ -1,7 +1,9 @@
 #pragma once
-// The engine's hum on a vehicle: a looping source whose pitch follows the vehicle
-// controller's speed (on the same object) while the engine runs. Add it beside an
-// AudioSource; it sets the source's clip to the generated engine loop when it has none.
+// A vehicle's running sounds, on an object of its own under the vehicle: the engine as two
+// loops (a smooth hum and a rasp under load) whose pitch follows the revs through a
+// five-speed box (GameSounds::engine_note: they fall at each change up) and whose blend
+// follows the throttle, and the tyres' squeal while the car slides sideways on its wheels.
+// It finds the vehicle controller in its parents and adds the sources it needs.
 
 #include "platform/core/Component.h"
 #include "platform/core/Fresh.h"
@@ -15,15 +17,25 @@ class VehicleController;
 class EngineSound : public Component {
   public:
     float volume = 0.5f;
+    float squeal_volume = 0.4f;
+    // Sideways speed (m/s) at which the squeal starts, and where it is loudest.
+    float squeal_from = 2.5f, squeal_full = 8.0f;
 
     void start() override;
     void update() override;
 
+    // What it last set, for tests: the gear heard, the squeal's volume.
+    int gear() const { return run_->gear; }
+    float squeal_level() const { return run_->squeal; }
+
   private:
     struct Run {
-        Ref<AudioSource> source;
+        Ref<AudioSource> hum, load, tyres;
         Ref<VehicleController> vehicle;
-        bool sounding = false;
+        bool sounding = false, sliding = false;
+        float throttle = 0;  // eased, so a stab of throttle does not click
+        int gear = 1;
+        float squeal = 0;
     };
     Fresh<Run> run_;
 };

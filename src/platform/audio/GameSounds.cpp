@@ -115,6 +115,115 @@ std::shared_ptr<AudioClip> GameSounds::engine() {
     return c;
 }
 
+std::shared_ptr<AudioClip> GameSounds::engine_load() {
+    static auto c = [] {
+        // The hum's periods with odd harmonics and a little noise: a rasp under throttle.
+        const int periods = 22;
+        const auto n = static_cast<std::size_t>(std::lround(periods * kRate / 55.0));
+        std::vector<float> s(n);
+        Noise noise;
+        float low = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            double ph = kTau * periods * static_cast<double>(i) / static_cast<double>(n);
+            double saw = 0;
+            for (int k = 1; k <= 7; ++k) saw += std::sin(k * ph) / k;
+            low += (noise.next() - low) * 0.2f;
+            s[i] = static_cast<float>(0.28 * saw + 0.08 * low * (1 + std::sin(ph)));
+        }
+        return AudioClip::from_samples("engine_load", std::move(s));
+    }();
+    return c;
+}
+
+std::shared_ptr<AudioClip> GameSounds::squeal() {
+    static auto c = [] {
+        // A high whine wavering over hiss, whole periods of its wobble so it loops.
+        std::vector<float> s = frames(0.5f);
+        Noise n;
+        double phase = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / static_cast<double>(s.size());
+            phase += (1250 + 90 * std::sin(kTau * 4 * t)) / kRate;
+            s[i] = static_cast<float>(0.22 * std::sin(kTau * phase) + 0.12 * n.next());
+        }
+        return AudioClip::from_samples("squeal", std::move(s));
+    }();
+    return c;
+}
+
+std::shared_ptr<AudioClip> GameSounds::go() {
+    static auto c = AudioClip::tone("go", 1320, 0.45f, 0.5f, AudioClip::Wave::Square);
+    return c;
+}
+
+std::shared_ptr<AudioClip> GameSounds::checkpoint() {
+    static auto c = [] {
+        std::vector<float> s = frames(0.36f);
+        const double notes[3] = {784, 988, 1175};
+        double phase = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const std::size_t part = std::min<std::size_t>(2, i * 3 / s.size());
+            phase += notes[part] / kRate;
+            const double local = static_cast<double>(i * 3 % s.size()) / static_cast<double>(s.size());
+            const double env = std::exp(-2.5 * local) * std::min(1.0, (s.size() - i) / 80.0);
+            s[i] = static_cast<float>(0.35 * std::sin(kTau * phase) * env);
+        }
+        return AudioClip::from_samples("checkpoint", std::move(s));
+    }();
+    return c;
+}
+
+std::shared_ptr<AudioClip> GameSounds::music(int track) {
+    static std::shared_ptr<AudioClip> tracks[3];
+    const int t = std::clamp(track, 0, 2);
+    if (tracks[t]) return tracks[t];
+    // Four bars of bass and an arpeggio over a I-vi-IV-V turn, at a tempo per track; whole
+    // bars, so the loop joins on the beat.
+    const double bpm[3] = {96, 128, 112};
+    const double roots[4] = {110.0, 92.5, 73.4, 82.4};  // A, F#, D, E
+    const double beat = 60.0 / bpm[t];
+    const auto n = static_cast<std::size_t>(std::lround(16 * beat * kRate));
+    std::vector<float> s(n);
+    double bass = 0, lead = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double time = static_cast<double>(i) / kRate;
+        const int b = static_cast<int>(time / beat);
+        const double in_beat = time / beat - b;
+        const double root = roots[(b / 4) % 4];
+        bass += root / kRate;
+        const double arp[4] = {2, 3, 4, 3};
+        const double step = t == 1 ? in_beat * 2 : in_beat;  // eighths in a level
+        const int k = static_cast<int>(step) % 2 + (b % 2) * 2;
+        lead += root * arp[k] * (t == 2 ? 1.0 : 1.0) / kRate;
+        const double pluck = std::exp(-6.0 * (step - std::floor(step)));
+        const double thump = std::exp(-12.0 * in_beat);
+        s[i] = static_cast<float>(0.22 * std::sin(kTau * bass) * (0.6 + 0.4 * thump) +
+                                  0.1 * (lead - std::floor(lead) < 0.5 ? 1 : -1) * pluck);
+    }
+    static const char* names[3] = {"music_menu", "music_level", "music_arena"};
+    tracks[t] = AudioClip::from_samples(names[t], std::move(s));
+    return tracks[t];
+}
+
+GameSounds::EngineNote GameSounds::engine_note(float speed_kmh, float top_speed_kmh,
+                                               float throttle) {
+    // The top of each gear as a share of top speed; a change up drops the revs to where the
+    // next gear's ratio puts them.
+    static constexpr float kGearTop[5] = {0.2f, 0.38f, 0.56f, 0.77f, 1.0f};
+    const float top = top_speed_kmh > 1 ? top_speed_kmh : 1;
+    const float v = std::clamp(std::fabs(speed_kmh) / top, 0.0f, 1.0f);
+    int g = 0;
+    while (g < 4 && v > kGearTop[g]) ++g;
+    const float revs = std::clamp(v / kGearTop[g], 0.0f, 1.0f);
+    // Idle at a standstill, the red line at the top of each gear.
+    const float idle = 0.12f;
+    EngineNote note;
+    note.gear = g + 1;
+    note.revs = idle + (1 - idle) * revs;
+    note.pitch = 0.7f + 1.5f * note.revs + 0.08f * std::clamp(throttle, 0.0f, 1.0f);
+    return note;
+}
+
 std::shared_ptr<AudioClip> GameSounds::by_name(std::string_view name) {
     if (name == "click") return click();
     if (name == "coin") return coin();
@@ -124,6 +233,10 @@ std::shared_ptr<AudioClip> GameSounds::by_name(std::string_view name) {
     if (name == "engine") return engine();
     if (name == "impact") return impact();
     if (name == "explosion") return explosion();
+    if (name == "engine_load") return engine_load();
+    if (name == "squeal") return squeal();
+    if (name == "go") return go();
+    if (name == "checkpoint") return checkpoint();
     return nullptr;
 }
 

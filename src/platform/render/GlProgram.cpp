@@ -45,6 +45,7 @@ bool GlProgram::build(const gl::Api& gl, const char* vertex_body, const char* fr
     gl.BindAttribLocation(id_, 8, "i_normal");
     gl.BindAttribLocation(id_, 12, "i_color");
     gl.BindAttribLocation(id_, 13, "i_tex");
+    gl.BindAttribLocation(id_, 14, "i_lights");
     gl.LinkProgram(id_);
     gl.DeleteShader(vs);
     gl.DeleteShader(fs);

@@ -3,6 +3,7 @@
 // objects. Street lights are point lights the game switches by distance.
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {
@@ -16,6 +17,13 @@ class Light : public Component {
     float intensity = 1;
     float range = 20;       // point and spot
     float spot_angle = 45;  // degrees, spot only
+
+    void on_enable() override;
+    void on_disable() override;
+
+  private:
+    friend class RenderRegistry;
+    Fresh<int> render_slot_;
 };
 
 }  // namespace sr

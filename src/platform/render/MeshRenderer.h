@@ -2,9 +2,11 @@
 // What an object looks like, headless: a primitive mesh scaled by the object's transform, and
 // the material the game code recolours or scrolls. The window draws it; headless it is state.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Component.h"
+#include "platform/core/Fresh.h"
 #include "platform/core/Math.h"
 
 namespace sr {
@@ -27,6 +29,17 @@ class MeshRenderer : public Component {
     Vec3 offset{0, 0, 0};
     Material material;
     bool cast_shadows = true;
+
+    // Which of two meshes was enabled first (open meshes are drawn in that order).
+    std::uint64_t render_serial() const { return *render_serial_; }
+
+    void on_enable() override;
+    void on_disable() override;
+
+  private:
+    friend class RenderRegistry;
+    Fresh<int> render_slot_;
+    Fresh<std::uint64_t> render_serial_;
 };
 
 }  // namespace sr

@@ -1,5 +1,7 @@
 #include "platform/render/ParticleEmitter.h"
 
+#include "platform/render/RenderRegistry.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +25,12 @@ std::uint32_t effect_seed = 0x9e3779b9u;
 }  // namespace
 
 void ParticleEmitter::on_enable() {
+    RenderRegistry::of(world()).add(*this);
     if (burst > 0) emit(burst);
+}
+
+void ParticleEmitter::on_disable() {
+    if (auto* r = world().service<RenderRegistry>()) r->remove(*this);
 }
 
 void ParticleEmitter::emit(int count) {

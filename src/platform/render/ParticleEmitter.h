@@ -42,9 +42,12 @@ class ParticleEmitter : public Component {
     Color color_at(const Particle& p) const;
 
     void on_enable() override;
+    void on_disable() override;
     void update() override;
 
   private:
+    friend class RenderRegistry;
+    Fresh<int> render_slot_;
     Fresh<std::vector<Particle>> particles_;
     Fresh<float> carry_;  // fractional particles owed by `rate`
 };

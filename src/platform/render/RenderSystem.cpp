@@ -9,6 +9,7 @@
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/camera/Camera.h"
@@ -37,6 +38,8 @@ namespace sr {
 namespace {
 
 constexpr int kRenderTextureSize = 512;  // a camera's named render target, square
+// Samples per pixel of the 3D view in high quality.
+constexpr int kViewSamples = 4;
 
 Key key_of(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
@@ -106,12 +109,19 @@ struct Target {
     GLuint color_fbo = 0;
     int width = 0, height = 0;
     bool texture = false;
+    int samples = 0;  // a multisampled target (renderbuffers only), resolved by a blit
     // Stored in BGRA order, the layout of Mesa's software windows: a copy between such
     // surfaces takes its plain-copy path rather than a full-screen draw.
     bool bgra = false;
 
     bool ensure(const gl::Api& gl, int w, int h) {
         if (fbo && w == width && h == height) return true;
+        auto storage = [&](GLenum format) {
+            if (samples > 0 && !texture)
+                gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+            else
+                gl.RenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+        };
         release(gl);
         width = w;
         height = h;
@@ -133,13 +143,13 @@ struct Target {
         } else {
             gl.GenRenderbuffers(1, &color);
             gl.BindRenderbuffer(GL_RENDERBUFFER, color);
-            gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+            storage(GL_RGBA8);
             gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                        color);
         }
         gl.GenRenderbuffers(1, &depth);
         gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
-        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        storage(GL_DEPTH_COMPONENT24);
         gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         bool ok = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (texture) {
@@ -175,6 +185,8 @@ struct RenderSystem::Impl {
     render::UiRenderer ui;
     render::ViewScaler scaler;
     Target frame, view;
+    Target msaa;  // high quality's multisampled view, resolved into `frame` or `view`
+    int view_samples = 1;
     std::map<std::string, Target> textures;  // cameras' named render targets
     bool have_frame = false;
     std::function<RenderQuality()> quality_source;
@@ -204,6 +216,7 @@ struct RenderSystem::Impl {
             SDL_GL_MakeCurrent(window, context);
             frame.release(gl);
             view.release(gl);
+            msaa.release(gl);
             for (auto& [name, t] : textures) t.release(gl);
             scene.destroy();
             ui.destroy();
@@ -313,6 +326,9 @@ RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Imp
     if (!m.scene.init(m.gl, &error) || !m.ui.init(m.gl, SKYRAMP_FONT_DIR, &error) ||
         !m.scaler.init(m.gl, &error))
         throw std::runtime_error("renderer: " + error);
+    m.view_samples = settings.view_samples >= 0 ? std::max(1, settings.view_samples)
+                     : software_rasteriser()      ? 1
+                                                  : kViewSamples;
     log_info("window: ", gl_description(), ", ", width(), "x", height(),
              m.vsync ? ", vsync" : ", no vsync");
 }
@@ -320,6 +336,25 @@ RenderSystem::RenderSystem(WindowSettings settings) : impl_(std::make_unique<Imp
 RenderSystem::~RenderSystem() {
     if (World* w = world_if_added())
         if (auto* shots = w->service<ScreenshotWriter>()) shots->set_frame_grabber(nullptr);
+}
+
+bool RenderSystem::is_software_renderer(std::string_view r) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (r.find(name) != std::string_view::npos) return true;
+    return false;
+}
+
+bool RenderSystem::software_rasteriser() const {
+    const GLubyte* v = impl_->gl.GetString(GL_RENDERER);
+    return v && is_software_renderer(reinterpret_cast<const char*>(v));
+}
+
+RenderQuality RenderSystem::suggested_quality(bool software, unsigned cores) {
+    return software && cores <= 2 ? RenderQuality::Low : RenderQuality::High;
+}
+
+RenderQuality RenderSystem::suggested_quality() const {
+    return suggested_quality(software_rasteriser(), std::thread::hardware_concurrency());
 }
 
 std::string RenderSystem::gl_description() const {
@@ -628,14 +663,25 @@ void RenderSystem::render() {
     else
         m.view.release(gl);
     const Target& target = scaled ? m.view : m.frame;
+    // High quality smooths edges: the view is drawn into a multisampled buffer and resolved
+    // into its target by a blit before the UI goes on.
+    bool msaa = false;
+    if (high && m.view_samples > 1) {
+        m.msaa.samples = m.view_samples;
+        msaa = m.msaa.ensure(gl, vw, vh);
+    } else {
+        m.msaa.release(gl);
+    }
+    const GLuint scene_fbo = msaa ? m.msaa.fbo : target.fbo;
 
     render::RenderStats rs;
     render::SceneSettings ss;
     ss.shadows = high;
     ss.coarse = !high;
     ss.draw_distance = high ? 1000.0f : 300.0f;
+    ss.lights_per_mesh = high ? 3 : 1;
     ss.precise_timing = m.precise_timing;
-    gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, scene_fbo);
     gl.Disable(GL_SCISSOR_TEST);
     std::vector<Camera*> cameras = CameraRegistry::of(w).cameras();
     std::stable_sort(cameras.begin(), cameras.end(),
@@ -689,11 +735,17 @@ void RenderSystem::render() {
         render::PixelRect vp = rects[i];
         if (vp.width <= 0 || vp.height <= 0 || hidden(i)) continue;
         if (!scaled) vp.y = vh - vp.y - vp.height;  // into the upside-down frame
-        m.scene.set_target(target.fbo, !scaled);
-        gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        m.scene.set_target(scene_fbo, !scaled);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, scene_fbo);
         m.scene.draw(w, *cam, vp, ss, rs);
     }
     m.scene.end_frame();
+    if (msaa) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m.msaa.fbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, target.fbo);
+        gl.BlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+    }
     if (scaled) {
         gl.BindFramebuffer(GL_FRAMEBUFFER, frame_fbo);
         m.scaler.draw(m.view.color, fw, fh, !in_window);

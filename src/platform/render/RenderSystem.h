@@ -6,8 +6,10 @@
 // application, focus regained resumes it). Added to a world as a System: frame_begin pumps
 // the events (before Input reads them), render draws and presents.
 //
-// Quality: low draws no shadows, the 3D view at half resolution and a short draw distance;
-// high draws shadows at full resolution. A render height asked for through the Display (the
+// Quality: low draws no shadows, the 3D view at half resolution, a short draw distance and one
+// point light a mesh; high draws shadows at full resolution, up to three point lights a mesh
+// and, on a GPU, smooths edges with 4x multisampling (on a software rasteriser that would
+// cost three times the frame, so there it is off unless asked for). A render height asked for through the Display (the
 // level manager's memory table) lowers the 3D view's resolution further; the UI stays sharp.
 //
 // The last presented frame stays readable, so ScreenshotWriter can take it at any point of
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/core/World.h"
 #include "platform/device/FrameImage.h"
@@ -35,6 +38,9 @@ struct WindowSettings {
     // Finish every frame in a framebuffer of the renderer's and copy it to the window, even
     // where the window's buffer would keep a frame drawn into it (tests compare the two).
     bool copy_frame_to_window = false;
+    // Samples per pixel of the 3D view in high quality: -1 picks (4 on a GPU, 1 on a software
+    // rasteriser), 1 or 4 sets it.
+    int view_samples = -1;
     std::string title = "Skyramp";
 };
 
@@ -85,6 +91,13 @@ class RenderSystem : public System {
     double paced_dt(double measured) const;
     bool vsync() const;
     std::string gl_description() const;
+    // Whether the context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+    bool software_rasteriser() const;
+    // The quality a first start on this machine picks: low with a software rasteriser and
+    // two cores or fewer, else high.
+    RenderQuality suggested_quality() const;
+    static RenderQuality suggested_quality(bool software, unsigned cores);
+    static bool is_software_renderer(std::string_view gl_renderer);
 
     // The last presented frame, RGBA (its `bottom_up` says which way the rows run).
     bool grab_frame(FrameImage& out) const;

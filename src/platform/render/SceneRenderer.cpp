@@ -15,13 +15,25 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PrimitiveMesh.h"
+#include "platform/render/RenderRegistry.h"
 #include "platform/render/SkySettings.h"
 
 namespace sr::render {
 
 namespace {
 
-constexpr int kMaxPointLights = 8;
+// The point lights a frame hands the shader (the nearest to the camera); each mesh is lit by
+// at most kLightsPerMesh of them, those whose range reaches it. One more slot holds a dark
+// light that pads a mesh's list up to the count its shader was compiled for.
+constexpr int kMaxPointLights = 16;
+constexpr int kLightsPerMesh = 3;
+constexpr int kNoLight = kMaxPointLights;
+// The dimmest sun that casts shadows, and the smallest caster (its radius per metre of
+// distance from the camera).
+constexpr float kShadowingSun = 0.25f;
+constexpr float kSmallestCaster = 0.004f;
+// A round mesh whose radius is under this share of its distance is drawn coarse.
+constexpr float kCoarseAt = 0.06f;
 
 // The lit shader is compiled per material kind (pattern, unlit, shadowed, point-lit) with the
 // choices as constants: a software rasteriser runs both sides of a branch on a uniform, so
@@ -38,9 +50,11 @@ in mat4 i_model;
 in mat4 i_normal;
 in vec4 i_color;
 in vec4 i_tex;
+in vec4 i_lights;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_sun_dir;
+uniform float u_shadow_offset;
 out vec3 v_world;
 flat out vec4 v_color;
 #if PATTERN != 0
@@ -51,6 +65,7 @@ out float v_sun;
 #endif
 #if POINTS
 out vec3 v_normal;
+flat out ivec4 v_lights;
 #endif
 #if PATTERN != 0
 out vec2 v_uv;
@@ -68,13 +83,16 @@ void main() {
 #endif
 #if POINTS
     v_normal = n;
+    v_lights = ivec4(i_lights);
 #endif
 #if PATTERN != 0
     v_uv = a_uv;
     v_tex = i_tex;
 #endif
 #if SHADOWS
-    v_light = u_light_vp * world;
+    // Looked up from a point pushed out along the normal by about a texel of the map: a lit
+    // face then never reads its own depth back as a shadow (no acne), at any slope.
+    v_light = u_light_vp * vec4(world.xyz + n * u_shadow_offset, 1.0);
 #endif
     gl_Position = u_view_proj * world;
 }
@@ -91,6 +109,7 @@ in float v_sun;
 #endif
 #if POINTS
 in vec3 v_normal;
+flat in ivec4 v_lights;
 #endif
 #if PATTERN != 0
 in vec2 v_uv;
@@ -101,9 +120,9 @@ in vec4 v_light;
 out vec4 frag;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
-uniform int u_point_count;
-uniform vec4 u_point_pos[8];
-uniform vec4 u_point_color[8];
+uniform vec4 u_point_pos[17];
+uniform vec4 u_point_color[17];
+uniform vec4 u_point_dir[17];  // a spot's axis and the cosine of its half angle
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 uniform vec3 u_camera;
@@ -113,6 +132,12 @@ precision highp sampler2DShadow;
 #endif
 uniform sampler2DShadow u_shadow_map;
 #endif
+
+// A cheap hash of a cell (interleaved gradient noise): no sine, which a software rasteriser
+// pays dearly for on every pixel.
+float cell_noise(vec2 c) {
+    return fract(52.9829189 * fract(dot(c, vec2(0.06711056, 0.00583715))));
+}
 
 float pattern() {
 #if PATTERN == 0
@@ -125,13 +150,23 @@ float pattern() {
     vec2 c = floor(p * 4.0);
     return 0.7 + 0.3 * mod(c.x + c.y, 2.0);
 #elif PATTERN == 3
-    // road: a dashed centre line and bright edges
-    float edge = step(0.94, abs(p.x - 0.5) * 2.0);
-    float dash = step(abs(p.x - 0.5), 0.015) * step(0.5, fract(p.y * 6.0));
-    return 1.0 + 1.6 * max(edge, dash);
+    // road: a dashed centre line and solid edge lines set in from the kerbs
+    float a = abs(p.x - 0.5) * 2.0;
+    float edge = step(0.86, a) * step(a, 0.91);
+    float dash = step(a, 0.025) * step(0.55, fract(p.y * 4.0));
+    return 1.0 + 1.7 * max(edge, dash);
 #elif PATTERN == 4
     vec2 g = abs(fract(p * 8.0) - 0.5);
     return 0.8 + 0.2 * step(0.45, max(g.x, g.y));
+#elif PATTERN == 6
+    // chevrons: bright and dark bands in a V, pointing along the slab
+    float v = fract(p.y * 2.0 - abs(p.x - 0.5) * 1.5);
+    return 0.8 + 0.45 * step(0.5, v);
+#elif PATTERN == 7
+    // grass: tufts over larger patches
+    float fine = cell_noise(floor(p * 40.0));
+    float coarse = cell_noise(floor(p * 3.0) * 7.0 + 3.0);
+    return 0.8 + 0.12 * fine + 0.16 * coarse;
 #else
     float n = fract(sin(dot(floor(p * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
     return 0.85 + 0.15 * n;
@@ -140,11 +175,12 @@ float pattern() {
 }
 
 #if SHADOWS
-// One filtered lookup compares the four nearest texels and blends them (soft edges).
+// One filtered lookup compares the four nearest texels and blends them: a soft edge rather
+// than a stair (more taps cost a software rasteriser a millisecond a frame for little).
 float shadow_factor() {
     vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    return texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
+    return texture(u_shadow_map, vec3(p.xy, p.z - 0.0005));
 }
 #endif
 
@@ -159,12 +195,17 @@ void main() {
 #endif
     vec3 light = u_ambient + u_sun_color * ndl;
 #if POINTS
+    // POINTS is how many lights this mesh's list holds (1 to 3): a fixed loop, no branch. A
+    // point light's cone is the whole sphere (a cosine of -2).
     vec3 n = normalize(v_normal);
-    for (int i = 0; i < u_point_count; ++i) {
-        vec3 d = u_point_pos[i].xyz - v_world;
+    for (int i = 0; i < POINTS; ++i) {
+        int k = v_lights[i];
+        vec3 d = u_point_pos[k].xyz - v_world;
         float dist = max(length(d), 0.001);
-        float att = clamp(1.0 - dist / u_point_pos[i].w, 0.0, 1.0);
-        light += u_point_color[i].rgb * max(dot(n, d / dist), 0.0) * att * att;
+        vec3 l = d / dist;
+        float att = clamp(1.0 - dist / u_point_pos[k].w, 0.0, 1.0);
+        float cone = smoothstep(u_point_dir[k].w, u_point_dir[k].w + 0.08, dot(-l, u_point_dir[k].xyz));
+        light += u_point_color[k].rgb * (max(dot(n, l), 0.0) * att * att * cone);
     }
 #endif
     vec3 c = base * light;
@@ -205,8 +246,10 @@ uniform vec3 u_zenith;
 uniform vec3 u_horizon;
 uniform vec3 u_ground;
 out vec3 v_color;
+out vec3 v_dir;
 void main() {
     vec3 dir = u_forward + u_right * a_position.x * u_tan.x + u_up * a_position.y * u_tan.y;
+    v_dir = dir;
     float y = dir.y / length(dir);
     v_color = y >= 0.0 ? mix(u_horizon, u_zenith, smoothstep(0.0, 0.45, y))
                        : mix(u_horizon, u_ground, smoothstep(0.0, 0.2, -y));
@@ -214,10 +257,20 @@ void main() {
 }
 )";
 
+// The sun (or the moon, when it is dim) as a disc with a glow, taken per pixel from the
+// interpolated view direction: a dot product and two smoothsteps.
 const char* kSkyFragment = R"(
 in vec3 v_color;
+in vec3 v_dir;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun_tint;
 out vec4 frag;
-void main() { frag = vec4(v_color, 1.0); }
+void main() {
+    float d = dot(normalize(v_dir), u_to_sun);
+    float disc = smoothstep(0.9986, 0.9991, d);
+    float glow = smoothstep(0.96, 1.0, d);
+    frag = vec4(v_color + u_sun_tint * (disc + 0.35 * glow * glow), 1.0);
+}
 )";
 
 // Cells of the sky grid: fine enough that a tilted horizon stays sharp.
@@ -240,12 +293,18 @@ out vec4 frag;
 void main() { frag = v_color; }
 )";
 
+int distance_band(float d) {
+    return static_cast<int>(2 * std::log2(std::max(d, 1.0f)));
+}
+
 int pattern_of(const std::string& name) {
     if (name.empty()) return 0;
     if (name == "stripes") return 1;
     if (name == "checker") return 2;
     if (name == "road") return 3;
     if (name == "grid") return 4;
+    if (name == "chevrons") return 6;
+    if (name == "grass") return 7;
     return 5;  // any other name: a speckled surface
 }
 
@@ -271,10 +330,11 @@ struct Frustum {
 
 }  // namespace
 
-int SceneRenderer::variant_of(const Material& material, bool shadows, bool points, bool fogged) {
-    const int pattern = pattern_of(material.texture) | (fogged ? 64 : 0);
+int SceneRenderer::variant_of(const Material& material, bool shadows, int points, bool fogged) {
+    const int pattern = pattern_of(material.texture) | (fogged ? kFogged : 0);
     if (material.unlit) return pattern | 8;
-    return pattern | (shadows ? kShadowed : 0) | (points ? 32 : 0);
+    const int slots = std::clamp(points, 0, 3);
+    return pattern | (shadows ? kShadowed : 0) | (slots << 5);
 }
 
 SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* error) {
@@ -284,8 +344,8 @@ SceneRenderer::LitVariant* SceneRenderer::lit_variant(int key, std::string* erro
     const std::string defines = "#define PATTERN " + std::to_string(key & 7) + "\n#define UNLIT " +
                                 std::to_string((key >> 3) & 1) + "\n#define SHADOWS " +
                                 std::to_string((key >> 4) & 1) + "\n#define POINTS " +
-                                std::to_string((key >> 5) & 1) + "\n#define FOG " +
-                                std::to_string((key >> 6) & 1) + "\n";
+                                std::to_string((key >> 5) & 3) + "\n#define FOG " +
+                                std::to_string((key >> 7) & 1) + "\n";
     const std::string vertex = defines + kLitVertex, fragment = defines + kLitFragment;
     std::string why;
     v.ok = v.program.build(*gl_, vertex.c_str(), fragment.c_str(), &why);
@@ -315,9 +375,10 @@ void SceneRenderer::bind_shared(LitVariant& v) {
     gl.Uniform3f(p.uniform("u_fog_color"), u.fog_color.x, u.fog_color.y, u.fog_color.z);
     gl.Uniform2f(p.uniform("u_fog"), u.fog_start, u.fog_end);
     gl.Uniform3f(p.uniform("u_camera"), u.camera.x, u.camera.y, u.camera.z);
-    gl.Uniform1i(p.uniform("u_point_count"), u.point_count);
-    gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights, u.point_pos);
-    gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights, u.point_color);
+    gl.Uniform4fv(p.uniform("u_point_pos"), kMaxPointLights + 1, u.point_pos);
+    gl.Uniform4fv(p.uniform("u_point_color"), kMaxPointLights + 1, u.point_color);
+    gl.Uniform4fv(p.uniform("u_point_dir"), kMaxPointLights + 1, u.point_dir);
+    gl.Uniform1f(p.uniform("u_shadow_offset"), u.shadow_offset);
 }
 
 bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
@@ -326,7 +387,7 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
     if (!lit_variant(variant_of({}, false, false, false), error)) return false;
     Material speckled;
     speckled.texture = "speckled";
-    if (!lit_variant(variant_of(speckled, true, true, true), error)) return false;
+    if (!lit_variant(variant_of(speckled, true, kLightsPerMesh, true), error)) return false;
     if (!depth_.build(gl, kDepthVertex, kDepthFragment, error)) return false;
     if (!sky_.build(gl, kSkyVertex, kSkyFragment, error)) return false;
     if (!particle_.build(gl, kParticleVertex, kParticleFragment, error)) return false;
@@ -396,11 +457,11 @@ SceneRenderer::GpuMesh SceneRenderer::upload(MeshShape shape, bool coarse) {
     gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
-    // Per instance: the model and normal matrices (a column per location), colour and
-    // texture offset and scale.
+    // Per instance: the model and normal matrices (a column per location), colour, texture
+    // offset and scale, and the indices of the point lights that reach it.
     gl.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const GLsizei istride = kInstanceFloats * sizeof(float);
-    for (GLuint loc = 4; loc < 14; ++loc) {
+    for (GLuint loc = 4; loc < 15; ++loc) {
         gl.EnableVertexAttribArray(loc);
         gl.VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, istride,
                                reinterpret_cast<void*>((loc - 4) * 4 * sizeof(float)));
@@ -528,9 +589,10 @@ PixelRect SceneRenderer::shadow_texels(std::vector<Plane> planes, const Mat4& li
 }
 
 void SceneRenderer::gather(World& world) {
-    lights_ = world.find_objects_of_type<Light>();
-    mesh_renderers_ = world.find_objects_of_type<MeshRenderer>();
-    emitters_ = world.find_objects_of_type<ParticleEmitter>();
+    const RenderRegistry& r = RenderRegistry::of(world);
+    lights_ = &r.lights();
+    mesh_renderers_ = &r.meshes();
+    emitters_ = &r.emitters();
 }
 
 void SceneRenderer::begin_frame(World& world) {
@@ -567,9 +629,11 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         float range;
         Color c;
         float d;
+        Vec3 axis;               // a spot's
+        float cos_half = -2.0f;  // -2: all round
     };
     std::vector<Point> points;
-    for (Light* l : lights_) {
+    for (Light* l : *lights_) {
         if (!l->enabled()) continue;
         const Transform& lt = l->game_object().transform();
         if (l->type == LightType::Directional) {
@@ -581,21 +645,37 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         } else {
             Vec3 p = lt.position();
             float d = distance(p, cam_pos) - l->range;
-            if (d > far_clip) continue;
-            points.push_back({p, l->range,
-                              Color(l->color.r * l->intensity, l->color.g * l->intensity,
-                                    l->color.b * l->intensity),
-                              d});
+            if (d > far_clip || l->intensity <= 0) continue;
+            const Color c(l->color.r * l->intensity, l->color.g * l->intensity,
+                          l->color.b * l->intensity);
+            const bool spot = l->type == LightType::Spot;
+            const Vec3 axis = spot ? lt.forward() : Vec3{0, -1, 0};
+            const float cos_half = spot ? std::cos(0.5f * l->spot_angle * kDeg2Rad) : -2.0f;
+            // A pair of lamps side by side (headlights) lights as one lamp of both: half the
+            // work for every pixel they reach.
+            bool merged = false;
+            for (Point& q : points) {
+                if (q.cos_half != cos_half || std::fabs(q.range - l->range) > 0.1f * l->range ||
+                    distance(q.p, p) > 0.05f * l->range || q.axis.dot(axis) < 0.98f)
+                    continue;
+                q.p = (q.p + p) * 0.5f;
+                q.c = Color(q.c.r + c.r, q.c.g + c.g, q.c.b + c.b);
+                merged = true;
+                break;
+            }
+            if (!merged) points.push_back({p, l->range, c, d, axis, cos_half});
         }
     }
     std::sort(points.begin(), points.end(),
               [](const Point& a, const Point& b) { return a.d < b.d; });
     if (points.size() > kMaxPointLights) points.resize(kMaxPointLights);
 
+    // Shadows pay only under a sun bright enough to cast them (not under the night's moon).
+    const bool want_shadows = settings.shadows && sun_intensity >= kShadowingSun;
     // The shadow map covers an orthographic box around the part of the view near the camera.
     const float shadow_half = 45;
     Mat4 light_vp, light_view;
-    if (settings.shadows) {
+    if (want_shadows) {
         const Vec3 focus = cam_pos + cam_rot * Vec3{0, 0, shadow_half * 0.8f};
         const Vec3 to_light = sun_dir.normalized();
         const Quat light_rot = Quat::look_rotation(
@@ -615,7 +695,7 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     blended_.clear();
     casters_.clear();
     const float inside_margin = camera.near_clip * 2 + 0.01f;
-    for (MeshRenderer* m : mesh_renderers_) {
+    for (MeshRenderer* m : *mesh_renderers_) {
         if (!m->enabled()) continue;
         const GameObject& g = m->game_object();
         if (!camera.draws_layer(g.layer())) continue;
@@ -624,22 +704,42 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
         Quat rot = t.rotation();
         Vec3 size = scale.scaled(m->size);
         Vec3 centre = t.position() + rot * scale.scaled(m->offset);
-        Item item{m,    Mat4::trs(centre, rot, size), {}, centre, 0.5f * size.length(), 0, 0, false,
-                  false};
+        Item item{m,     Mat4::trs(centre, rot, size), {}, centre, 0.5f * size.length(), 0, 0, false,
+                  false, false};
         auto inv = [](float v) { return std::fabs(v) > 1e-8f ? 1.0f / v : 0.0f; };
         item.normal = Mat4::trs({}, rot, {inv(size.x), inv(size.y), inv(size.z)});
         item.mirrored = size.x * size.y * size.z < 0;
-        if (m->cast_shadows && settings.shadows && !m->material.unlit) casters_.push_back(item);
+        // A caster too small to leave a shadow of a pixel or two where it stands is left out.
+        if (m->cast_shadows && want_shadows && !m->material.unlit &&
+            item.radius > kSmallestCaster * distance(centre, cam_pos))
+            casters_.push_back(item);
         if (!frustum.visible(centre, item.radius)) {
             ++stats.culled;
             continue;
         }
         item.distance = distance(centre, cam_pos);
+        // Far away a round shape is a few pixels across: its fewer-sided mesh looks the same.
+        item.coarse = coarse_ || item.radius < kCoarseAt * item.distance;
         // Outside the shadow box nothing is shadowed: such meshes skip the lookup per pixel.
         // Nor is a mesh wholly nearer than where the fog starts fogged.
+        // Only the lights whose range reaches the mesh light it, the most overlapping first.
+        int lit_by = 0;
+        if (!points.empty() && !m->material.unlit) {
+            std::array<std::pair<float, int>, kMaxPointLights> reach;
+            int n = 0;
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const float gap = distance(points[i].p, centre) - points[i].range;
+                if (gap < item.radius) reach[static_cast<std::size_t>(n++)] = {gap, static_cast<int>(i)};
+            }
+            std::sort(reach.begin(), reach.begin() + n);
+            lit_by = std::min({n, kLightsPerMesh, std::max(settings.lights_per_mesh, 0)});
+            for (int k = 0; k < kLightsPerMesh; ++k)
+                item.lights[static_cast<std::size_t>(k)] = static_cast<std::int8_t>(
+                    k < lit_by ? reach[static_cast<std::size_t>(k)].second : kNoLight);
+        }
         item.variant =
-            variant_of(m->material, settings.shadows && light_frustum.visible(centre, item.radius),
-                       !points.empty(), item.distance + item.radius > fog_start);
+            variant_of(m->material, want_shadows && light_frustum.visible(centre, item.radius),
+                       lit_by, item.distance + item.radius > fog_start);
         // From inside a closed mesh its inner faces are what shows: draw both sides then.
         const Vec3 local = rot.inverse() * (cam_pos - centre);
         item.two_sided = !is_closed(m->shape) ||
@@ -650,8 +750,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     }
 
     const bool shadows =
-        settings.shadows && !casters_.empty() && ensure_shadow_map(settings.shadow_map_size);
-    if (settings.shadows && !shadows) {
+        want_shadows && !casters_.empty() && ensure_shadow_map(settings.shadow_map_size);
+    if (want_shadows && !shadows) {
         // No map to look up: every mesh is drawn unshadowed.
         for (std::vector<Item>* list : {&opaque_, &blended_})
             for (Item& it : *list) it.variant &= ~kShadowed;
@@ -761,6 +861,8 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     SharedUniforms& u = shared_;
     u.view_proj = view_proj;
     u.light_vp = light_vp;
+    // A texel and a half of the map, in metres and in map units.
+    u.shadow_offset = shadows ? 1.5f * 2 * shadow_half / static_cast<float>(shadow_size_) : 0;
     u.to_sun = -sun_dir.normalized();
     u.sun_color = {sun_color.r * sun_intensity, sun_color.g * sun_intensity,
                    sun_color.b * sun_intensity};
@@ -769,15 +871,24 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     u.fog_end = fog_end;
     u.fog_start = fog_start;
     u.camera = cam_pos;
-    u.point_count = static_cast<int>(points.size());
     std::fill(std::begin(u.point_pos), std::end(u.point_pos), 0.0f);
     std::fill(std::begin(u.point_color), std::end(u.point_color), 0.0f);
+    std::fill(std::begin(u.point_dir), std::end(u.point_dir), 0.0f);
     for (std::size_t i = 0; i < points.size(); ++i) {
         float* p = &u.point_pos[i * 4];
         float* c = &u.point_color[i * 4];
         p[0] = points[i].p.x, p[1] = points[i].p.y, p[2] = points[i].p.z, p[3] = points[i].range;
         c[0] = points[i].c.r, c[1] = points[i].c.g, c[2] = points[i].c.b;
     }
+    // The padding light: far below everything, black, with a range that cannot divide by 0.
+    u.point_pos[kNoLight * 4 + 1] = -1e6f;
+    u.point_pos[kNoLight * 4 + 3] = 1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        float* a = &u.point_dir[i * 4];
+        a[0] = points[i].axis.x, a[1] = points[i].axis.y, a[2] = points[i].axis.z;
+        a[3] = points[i].cos_half;
+    }
+    u.point_dir[kNoLight * 4 + 3] = -2;
     gl.ActiveTexture(GL_TEXTURE0);
     gl.BindTexture(GL_TEXTURE_2D, shadows ? shadow_tex_ : 0);
 
@@ -785,12 +896,20 @@ void SceneRenderer::draw(World& world, const Camera& camera, PixelRect vp,
     gl.DepthFunc(GL_LEQUAL);
     gl.Disable(GL_BLEND);
     // Near first: what they hide is rejected by the depth test before it is shaded. Open
-    // meshes (planes: road markings, water, floors) come after, in scene order, so a marking
-    // lying on a surface is drawn over it.
+    // meshes (planes: road markings, water, floors) come after, in the order they were
+    // enabled (the order the scene builds them), so a marking lying on a surface is drawn
+    // over it.
     std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
         const bool a_open = !is_closed(a.mesh->shape), b_open = !is_closed(b.mesh->shape);
         if (a_open != b_open) return b_open;
-        return !a_open && a.distance < b.distance;
+        if (a_open) return a.mesh->render_serial() < b.mesh->render_serial();
+        // Roughly near first: within a band of distance (half an octave) meshes of one kind
+        // and shape go together, so the many small parts of a car are a few draws.
+        const int band_a = distance_band(a.distance), band_b = distance_band(b.distance);
+        if (band_a != band_b) return band_a < band_b;
+        if (a.variant != b.variant) return a.variant < b.variant;
+        if (a.mesh->shape != b.mesh->shape) return a.mesh->shape < b.mesh->shape;
+        return a.distance < b.distance;
     });
     draw_items(opaque_, stats);
     if (camera.clear_flags == CameraClearFlags::Skybox) draw_sky(camera, vp, stats);
@@ -820,7 +939,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
     // order, and so what covers what, stays as it was.
     auto same_run = [](const Item& a, const Item& b) {
         return a.variant == b.variant && a.mesh->shape == b.mesh->shape &&
-               a.two_sided == b.two_sided && a.mirrored == b.mirrored;
+               a.two_sided == b.two_sided && a.mirrored == b.mirrored && a.coarse == b.coarse;
     };
     for (std::size_t i = 0; i < items.size();) {
         const Item& it = items[i];
@@ -846,7 +965,9 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
             instance_data_.insert(
                 instance_data_.end(),
                 {mat.color.r, mat.color.g, mat.color.b, mat.color.a, mat.texture_offset.x,
-                 mat.texture_offset.y, mat.texture_scale.x, mat.texture_scale.y});
+                 mat.texture_offset.y, mat.texture_scale.x, mat.texture_scale.y,
+                 static_cast<float>(one.lights[0]), static_cast<float>(one.lights[1]),
+                 static_cast<float>(one.lights[2]), static_cast<float>(one.lights[3])});
         }
         // A plane lying on a surface is a marking: pulled towards the camera a little, it
         // wins the depth tie with the surface at any distance instead of flickering.
@@ -865,7 +986,7 @@ void SceneRenderer::draw_items(const std::vector<Item>& items, RenderStats& stat
             gl.FrontFace(it.mirrored != flip_y_ ? GL_CCW : GL_CW);
         }
         const int count = static_cast<int>(end - i);
-        draw_instances(it.mesh->shape, instance_data_.data(), count, coarse_);
+        draw_instances(it.mesh->shape, instance_data_.data(), count, it.coarse);
         ++stats.draw_calls;
         stats.meshes += count;
         i = end;
@@ -895,6 +1016,12 @@ void SceneRenderer::draw_sky(const Camera& camera, PixelRect vp, RenderStats& st
     gl.Uniform3f(sky_.uniform("u_zenith"), zenith.r, zenith.g, zenith.b);
     gl.Uniform3f(sky_.uniform("u_horizon"), sky.horizon.r, sky.horizon.g, sky.horizon.b);
     gl.Uniform3f(sky_.uniform("u_ground"), sky.ground.r, sky.ground.g, sky.ground.b);
+    // A bright sun glows warm; a dim one is the night's pale moon.
+    const Vec3 to_sun = shared_.to_sun;
+    const float bright = std::clamp(shared_.sun_color.x, 0.0f, 1.0f);
+    gl.Uniform3f(sky_.uniform("u_to_sun"), to_sun.x, to_sun.y, to_sun.z);
+    gl.Uniform3f(sky_.uniform("u_sun_tint"), bright > 0.3f ? 1.0f : 0.75f, bright > 0.3f ? 0.92f : 0.78f,
+                 bright > 0.3f ? 0.7f : 0.85f);
     gl.BindVertexArray(sky_vao_);
     gl.DrawElements(GL_TRIANGLES, sky_count_, GL_UNSIGNED_SHORT, nullptr);
     gl.DepthMask(GL_TRUE);
@@ -907,7 +1034,7 @@ void SceneRenderer::draw_particles(const Camera& camera, const Mat4& view_proj,
     particle_data_.clear();
     const Transform& ct = camera.game_object().transform();
     const Vec3 right = ct.right(), up = ct.up();
-    for (ParticleEmitter* e : emitters_) {
+    for (ParticleEmitter* e : *emitters_) {
         if (!e->enabled() || !camera.draws_layer(e->game_object().layer())) continue;
         for (const Particle& p : e->particles()) {
             Color c = e->color_at(p);

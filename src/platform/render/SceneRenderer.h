@@ -1,14 +1,16 @@
 #pragma once
 // The 3D pass: every enabled MeshRenderer on an active object whose layer the camera draws
-// (lit by the sun, up to eight point lights and fog; shadowed from a shadow map when asked),
-// the sky behind them, then the particles as camera-facing quads. Internal to
-// platform/render.
+// (lit by the sun, by the few point and spot lights whose range reaches it, and fog; shadowed
+// from a shadow map when asked and the sun is bright enough), the sky with its sun behind
+// them, then the particles as camera-facing quads. What it draws comes from the world's
+// RenderRegistry. Internal to platform/render.
 //
 // Cheap on a software rasteriser: meshes outside the view are skipped, opaque ones are drawn
 // front to back with back faces culled (so hidden pixels fail the depth test before shading),
 // the sky fills only what is left, and each material kind has its own compiled shader.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ struct SceneSettings {
     bool coarse = false;         // round shapes drawn with fewer triangles
     float draw_distance = 1000;  // metres; the camera's far clip is cut to it
     int shadow_map_size = 1024;
+    int lights_per_mesh = 3;  // point lights (1 to 3)
     bool precise_timing = false;  // wait for the GPU after the shadow pass to time it
 };
 
@@ -64,8 +67,8 @@ class SceneRenderer {
     // What the camera clears first follows its clear flags (sky, colour, depth, nothing).
     void draw(World& world, const Camera& camera, PixelRect viewport, const SceneSettings& settings,
               RenderStats& stats);
-    // Between these, the draws of one frame share one search of the world for its meshes,
-    // lights and emitters; without them each draw searches for itself.
+    // Between these, the draws of one frame share the world's registry of meshes, lights and
+    // emitters; without them each draw looks it up for itself.
     void begin_frame(World& world);
     void end_frame() { frame_open_ = false; }
 
@@ -84,6 +87,8 @@ class SceneRenderer {
         int variant;
         bool mirrored;   // an odd number of negative scales turns the faces inside out
         bool two_sided;  // open, or the camera is inside it
+        bool coarse;     // drawn with the fewer-sided round shapes (low quality, or small on screen)
+        std::array<std::int8_t, 4> lights{};  // the point lights that reach it, by slot
     };
     // The lit program for one kind of material, with the locations set per mesh.
     struct LitVariant {
@@ -96,18 +101,21 @@ class SceneRenderer {
         Mat4 view_proj, light_vp;
         Vec3 to_sun, sun_color, ambient, fog_color, camera;
         float fog_start = 0, fog_end = 0;
-        int point_count = 0;
-        float point_pos[32] = {}, point_color[32] = {};
+        float shadow_offset = 0;
+        float point_pos[68] = {}, point_color[68] = {}, point_dir[68] = {};
     };
-    static constexpr int kVariants = 128;
+    // Variant bits: pattern (3), unlit, shadowed, point lights (2 bits: 0 to 3), fogged.
+    static constexpr int kVariants = 256;
     static constexpr int kShadowed = 16;  // the variant bit of the shadow lookup
-    static int variant_of(const Material& material, bool shadows, bool points, bool fogged);
+    static constexpr int kFogged = 128;
+    static int variant_of(const Material& material, bool shadows, int points, bool fogged);
     LitVariant* lit_variant(int key, std::string* error = nullptr);
     void bind_shared(LitVariant& v);
     void build_meshes();
     GpuMesh upload(MeshShape shape, bool coarse);
-    // Floats per instance: model matrix, normal matrix, colour, texture offset and scale.
-    static constexpr int kInstanceFloats = 40;
+    // Floats per instance: model matrix, normal matrix, colour, texture offset and scale,
+    // point-light indices.
+    static constexpr int kInstanceFloats = 44;
     // Draws `count` instances of `shape`, their values packed as the lit shader takes them.
     void draw_instances(MeshShape shape, const float* data, int count, bool coarse = false);
     bool ensure_shadow_map(int size);
@@ -130,9 +138,10 @@ class SceneRenderer {
     SharedUniforms shared_;
     unsigned draw_serial_ = 0;
     bool frame_open_ = false;
-    std::vector<Light*> lights_;
-    std::vector<MeshRenderer*> mesh_renderers_;
-    std::vector<ParticleEmitter*> emitters_;
+    // The world's registry's lists, for the frame (or the draw) at hand.
+    const std::vector<Light*>* lights_ = nullptr;
+    const std::vector<MeshRenderer*>* mesh_renderers_ = nullptr;
+    const std::vector<ParticleEmitter*>* emitters_ = nullptr;
     std::vector<Item> opaque_, blended_, casters_;
     std::vector<const Item*> shadow_runs_;
     std::vector<float> instance_data_;
