@@ -1,5 +1,7 @@
 // The gameplay scene: every level root, the vehicles and drivers, the level manager with its
 // cameras, and the HUD.
+#include <cmath>
+
 #include "actors/EnemyRadar.h"
 #include "actors/PlayerScript.h"
 #include "actors/followplane.h"
@@ -12,6 +14,7 @@
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
+#include "level/TimeTrial.h"
 #include "level/LevelHud.h"
 #include "level/UIController.h"
 #include "level/finish.h"
@@ -213,6 +216,15 @@ void build_gameplay_scene(World& w, Scene&) {
 
     GameObject& root = w.create_object("GameManagerRoot");
     auto& gm = root.add_component<GameManagerScript>();
+    auto& trial = root.add_component<TimeTrial>();
+    trial.ui = ui;
+    trial.gm = gm;
+    for (const LevelData& data : levels)
+        trial.medal_table.push_back(data.medals ? std::optional<MedalTimes>(MedalTimes{
+                                                      static_cast<int>(std::lround(data.medals->gold * 1000)),
+                                                      static_cast<int>(std::lround(data.medals->silver * 1000)),
+                                                      static_cast<int>(std::lround(data.medals->bronze * 1000))})
+                                                : std::nullopt);
     bind_reset_button(hud, root);
     gm.UIController = ui.game_object();
     gm.timerText = hud.timerText;
