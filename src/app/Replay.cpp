@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,8 @@ ReplayRecorder* g_recorder = nullptr;
 
 // Each run: its length (LEB128), a byte whose low four bits say which of throttle, brake,
 // steer and tilt change (each then follows as 4 bytes) and whose bit 4 is the handbrake.
+// With bit 5 (steer) or bit 6 (throttle) set, that value comes as the LEB128 of its bits
+// XOR the previous value's: a steer that moves a little each frame takes 2 or 3 bytes.
 void put_varint(std::string& out, std::uint32_t v) {
     while (v >= 0x80) {
         out += static_cast<char>((v & 0x7f) | 0x80);
@@ -37,6 +40,72 @@ void put_float(std::string& out, float f) {
     char b[4];
     std::memcpy(b, &f, 4);
     out.append(b, 4);
+}
+
+std::uint32_t bits_of(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return u;
+}
+
+float float_of(std::uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+std::size_t varint_size(std::uint32_t v) {
+    std::size_t n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
+}
+
+// The generator's text state (whole numbers separated by spaces) as base64 of their bytes.
+constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string pack_state(const std::string& text) {
+    std::string raw;
+    std::istringstream in(text);
+    unsigned long long v;
+    while (in >> v)
+        for (int i = 0; i < 8; ++i) raw += static_cast<char>((v >> (8 * i)) & 0xff);
+    std::string out;
+    for (std::size_t i = 0; i < raw.size(); i += 3) {
+        std::uint32_t n = static_cast<std::uint32_t>(static_cast<unsigned char>(raw[i])) << 16;
+        if (i + 1 < raw.size()) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(raw[i + 1])) << 8;
+        if (i + 2 < raw.size()) n |= static_cast<unsigned char>(raw[i + 2]);
+        out += kB64[(n >> 18) & 63];
+        out += kB64[(n >> 12) & 63];
+        out += i + 1 < raw.size() ? kB64[(n >> 6) & 63] : '=';
+        out += i + 2 < raw.size() ? kB64[n & 63] : '=';
+    }
+    return out;
+}
+
+std::string unpack_state(const std::string& packed) {
+    std::string raw;
+    std::uint32_t acc = 0;
+    int bits = 0;
+    for (char c : packed) {
+        if (c == '=') break;
+        const char* at = std::strchr(kB64, c);
+        if (!at || !c) throw ReplayError("bad header: random_state");
+        acc = (acc << 6) | static_cast<std::uint32_t>(at - kB64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            raw += static_cast<char>((acc >> bits) & 0xff);
+        }
+    }
+    if (raw.size() % 8) throw ReplayError("bad header: random_state");
+    std::string text;
+    for (std::size_t i = 0; i < raw.size(); i += 8) {
+        unsigned long long v = 0;
+        for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(raw[i + static_cast<std::size_t>(k)]);
+        if (!text.empty()) text += ' ';
+        text += std::to_string(v);
+    }
+    return text;
 }
 
 struct Reader {
@@ -82,8 +151,8 @@ std::string ReplayData::encode() const {
     h["driver"] = driver;
     h["frame_dt"] = frame_dt;
     h["phase"] = phase;
-    h["random_state"] = random_state;
-    h["laid_from"] = laid_from;
+    h["random_state"] = pack_state(random_state);
+    h["laid_from"] = pack_state(laid_from);
     h["revive"] = revive;
     h["checkpoint"] = {checkpoint.x, checkpoint.y, checkpoint.z};
     h["checkpoint_name"] = checkpoint_name;
@@ -106,10 +175,20 @@ std::string ReplayData::encode() const {
                               (f.brake != last.brake ? 2u : 0u) |
                               (f.steer != last.steer ? 4u : 0u) | (f.tilt != last.tilt ? 8u : 0u) |
                               (f.handbrake ? 16u : 0u);
-        out += static_cast<char>(mask);
-        if (mask & 1) put_float(out, f.throttle);
+        const std::uint32_t steer_x = bits_of(f.steer) ^ bits_of(last.steer);
+        const std::uint32_t throttle_x = bits_of(f.throttle) ^ bits_of(last.throttle);
+        const bool steer_v = (mask & 4) && varint_size(steer_x) < 4;
+        const bool throttle_v = (mask & 1) && varint_size(throttle_x) < 4;
+        out += static_cast<char>(mask | (steer_v ? 32u : 0u) | (throttle_v ? 64u : 0u));
+        if (throttle_v)
+            put_varint(out, throttle_x);
+        else if (mask & 1)
+            put_float(out, f.throttle);
         if (mask & 2) put_float(out, f.brake);
-        if (mask & 4) put_float(out, f.steer);
+        if (steer_v)
+            put_varint(out, steer_x);
+        else if (mask & 4)
+            put_float(out, f.steer);
         if (mask & 8) put_float(out, f.tilt);
         last = f;
         i = j;
@@ -134,8 +213,8 @@ ReplayData ReplayData::decode(const std::string& bytes) {
         d.driver = h.at("driver").get<int>();
         d.frame_dt = h.at("frame_dt").get<double>();
         d.phase = h.at("phase").get<double>();
-        d.random_state = h.at("random_state").get<std::string>();
-        d.laid_from = h.at("laid_from").get<std::string>();
+        d.random_state = unpack_state(h.at("random_state").get<std::string>());
+        d.laid_from = unpack_state(h.at("laid_from").get<std::string>());
         d.revive = h.at("revive").get<bool>();
         const auto& c = h.at("checkpoint");
         d.checkpoint = {c.at(0).get<float>(), c.at(1).get<float>(), c.at(2).get<float>()};
@@ -160,9 +239,15 @@ ReplayData ReplayData::decode(const std::string& bytes) {
         const std::uint32_t n = r.varint();
         if (r.at >= bytes.size()) throw ReplayError("inputs cut short");
         const auto mask = static_cast<unsigned char>(bytes[r.at++]);
-        if (mask & 1) cur.throttle = r.real();
+        if (mask & 64)
+            cur.throttle = float_of(bits_of(cur.throttle) ^ r.varint());
+        else if (mask & 1)
+            cur.throttle = r.real();
         if (mask & 2) cur.brake = r.real();
-        if (mask & 4) cur.steer = r.real();
+        if (mask & 32)
+            cur.steer = float_of(bits_of(cur.steer) ^ r.varint());
+        else if (mask & 4)
+            cur.steer = r.real();
         if (mask & 8) cur.tilt = r.real();
         cur.handbrake = (mask & 16) != 0;
         if (n == 0 || n > count - d.frames.size()) throw ReplayError("inputs longer than the header says");
@@ -236,7 +321,7 @@ void ReplayRecorder::render() {
     d.revive = level.checkpointactive || level.reviveBool;
     d.checkpoint = level.checkpointpostion;
     d.checkpoint_name = level.checkpointname;
-    d.laid_from = statics().track.laidFrom;
+    if (d.revive) d.laid_from = statics().track.laidFrom;  // only a revive lays from it
     pending_ = std::move(d);
     pending_valid_ = true;
 }
