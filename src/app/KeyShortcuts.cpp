@@ -22,6 +22,14 @@ void KeyShortcuts::apply(World& world) {
                 ui->ResumeGame();
         }
     }
+    // Instant restart: the pause panel's RESTART, from the pause panel or while driving.
+    if (Input::key_down(Key::Backspace))
+        if (auto* ui = world.find_object_of_type<UIController>()) {
+            const Button* pause = ui->PauseButton.get();
+            const GameObject* panel = ui->PausePanel.get();
+            if ((pause && pause->can_click()) || (panel && panel->active_in_hierarchy()))
+                ui->Restart();
+        }
     if (Input::key_down(Key::R)) {
         if (auto* gm = world.find_object_of_type<GameManagerScript>())
             if (GameObject* reset = gm->ResetB.get())

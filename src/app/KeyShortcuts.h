@@ -1,6 +1,7 @@
 #pragma once
 // Keys of the window that stand for HUD buttons: P presses the pause button (or resumes
-// from the pause panel), R presses the reset button. They go through Button::click, the
+// from the pause panel), R presses the reset button, Backspace restarts the level as the pause
+// panel's RESTART does (while the pause button or the pause panel could be used). They go through Button::click, the
 // path a click takes, so a hidden or non-interactable button ignores its key too.
 
 namespace sr {

@@ -63,12 +63,12 @@ void TimeTrial::start() {
     UIController* u = ui.get();
     if (!u) return;
     if (GameObject* hud = u->InGameUI.get()) {
-        Text& t = make_label(world(), *hud, "SplitText", {0.5f, 0.78f}, {520, 60}, 40);
+        Text& t = make_label(world(), *hud, "SplitText", {0.5f, 0.67f}, {520, 60}, 40);
         t.game_object().set_active(false);
         split_text_ = t;
     }
     if (GameObject* panel = u->LevelCompleteP.get())
-        result_text_ = make_label(world(), *panel, "TrialResult", {0.5f, 0.66f}, {900, 110}, 30);
+        result_text_ = make_label(world(), *panel, "TrialResult", {0.5f, 0.655f}, {1000, 96}, 26);
 }
 
 // Released and under the player's control: past the intro and the countdown's digits.
@@ -123,6 +123,11 @@ void TimeTrial::show_split(int ms, int best_ms) {
 
 void TimeTrial::update() {
     Run& r = *run_;
+    // Every 1000 drift points pay 1000 coins and start again from 0.
+    if (const UIController* u = ui.get()) {
+        if (u->score_temp < r.drift_points) r.drift_coins += 1000;
+        r.drift_points = u->score_temp;
+    }
     if (r.split_left > 0) {
         r.split_left -= world().time().unscaled_delta_time;
         if (r.split_left <= 0)
@@ -157,7 +162,7 @@ void TimeTrial::file_completion() {
             s += "   BEST " + format_race_time(r.outcome.previous_best_ms) + " (" +
                  format_race_diff(ms - r.outcome.previous_best_ms) + ")";
         s += "\nMEDAL " + std::string(medal_name(r.medal)) + "   COINS " +
-             std::to_string(u->coinsno) + " + 500";
+             std::to_string(u->coinsno) + "   DRIFT " + std::to_string(r.drift_coins) + "   + 500";
         if (r.outcome.new_level_best) s += "\nNEW BEST!";
         t->set_text(s);
         t->set_color(r.outcome.new_level_best ? Color::from_rgba8(255, 215, 60) : Color::white());

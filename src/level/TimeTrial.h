@@ -36,6 +36,7 @@ class TimeTrial : public Component {
     bool filed() const { return run_->filed; }
     const TrialRecords::Outcome& outcome() const { return run_->outcome; }
     Medal medal() const { return run_->medal; }
+    int drift_coins() const { return run_->drift_coins; }
 
     void start() override;
     void fixed_update() override;
@@ -52,6 +53,8 @@ class TimeTrial : public Component {
         TrialRecords::Outcome outcome;
         Medal medal = Medal::None;
         float split_left = 0;
+        int drift_points = 0;
+        int drift_coins = 0;
     };
     bool driving() const;
     void show_split(int ms, int best_ms);

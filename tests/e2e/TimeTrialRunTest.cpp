@@ -1,0 +1,112 @@
+// The time trial through the real gameplay scene, driven by the autopilot: the completion
+// time, the splits on the HUD, the records and the completion panel.
+#include <gtest/gtest.h>
+
+#include "RunKit.h"
+#include "app/KeyShortcuts.h"
+#include "level/TimeTrial.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
+
+namespace sr {
+namespace {
+
+TEST(TimeTrialRunTest, ACompletionsTimeIsTheFinishMinusTheRelease) {
+    test::Game game(7);
+    game.play_level(1);
+    TimeTrial* trial = game.world->find_object_of_type<TimeTrial>();
+    ASSERT_TRUE(trial);
+    bool split_seen = false;
+    std::string split;
+    ASSERT_TRUE(game.run_until(
+        [&] {
+            if (GameObject* t = game.world->find("SplitText"); t && !split_seen) {
+                split_seen = true;
+                split = t->get_component<Text>()->text();
+            }
+            return trial->filed();
+        },
+        120));
+    // The countdown lets go 16.5 s into the level (9 s of intro, three digits of 2.5 s), in
+    // the steps after the routine's frame.
+    EXPECT_NEAR(trial->release_step() * 0.02, 16.5, 0.1);
+    EXPECT_GT(trial->finish_step(), trial->release_step());
+    EXPECT_EQ(trial->time_ms(), (trial->finish_step() - trial->release_step()) * 20);
+    EXPECT_TRUE(split_seen) << "the checkpoint's split is shown";
+    ASSERT_EQ(trial->splits().size(), 1u);
+    EXPECT_EQ(split, format_race_time(trial->splits()[0])) << "no best yet: the time alone";
+    EXPECT_LT(trial->splits()[0], trial->time_ms());
+
+    EXPECT_EQ(PrefsStore::GetInt("BestTime1_0"), trial->time_ms());
+    EXPECT_EQ(PrefsStore::GetInt("TopTime1_0"), trial->time_ms());
+    EXPECT_EQ(PrefsStore::GetInt("BestSplit1_0"), trial->splits()[0]);
+    EXPECT_EQ(trial->medal(), Medal::Bronze) << "the autopilot earns bronze";
+    EXPECT_EQ(PrefsStore::GetInt("BestMedal1"), 1);
+    const std::string panel = game.world->find("TrialResult")->get_component<Text>()->text();
+    EXPECT_NE(panel.find("TIME " + format_race_time(trial->time_ms())), std::string::npos) << panel;
+    EXPECT_NE(panel.find("MEDAL bronze"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("NEW BEST"), std::string::npos) << panel;
+}
+
+TEST(TimeTrialRunTest, TheSecondRunIsSplitAgainstTheBest) {
+    test::Game game(7);
+    PrefsStore::SetInt("BestSplit1_0", 1000);  // a best far ahead: this run is behind it
+    PrefsStore::SetInt("TopTime1_0", 9000);
+    game.play_level(1);
+    TimeTrial* trial = game.world->find_object_of_type<TimeTrial>();
+    std::string split;
+    Color color;
+    ASSERT_TRUE(game.run_until(
+        [&] {
+            if (GameObject* t = game.world->find("SplitText"); t && split.empty()) {
+                split = t->get_component<Text>()->text();
+                color = t->get_component<Text>()->color();
+            }
+            return trial->filed();
+        },
+        120));
+    ASSERT_EQ(trial->splits().size(), 1u);
+    EXPECT_EQ(split, format_race_time(trial->splits()[0]) + "  " +
+                         format_race_diff(trial->splits()[0] - 1000));
+    EXPECT_GT(color.r, color.g) << "behind the best shows red";
+    EXPECT_FALSE(trial->outcome().new_level_best);
+    EXPECT_EQ(PrefsStore::GetInt("BestSplit1_0"), 1000) << "only a new best replaces the splits";
+    EXPECT_EQ(PrefsStore::GetInt("TopTime1_1"), trial->time_ms());
+}
+
+// Backspace restarts as the pause panel's RESTART does, once the level is in play.
+TEST(TimeTrialRunTest, BackspaceRestartsTheLevelWhileItIsPlayed) {
+    test::Game game(7);
+    Input& input = game.world->service_or_add<Input>();
+    game.play_level(1);
+    auto restarts = [&] {
+        int n = 0;
+        for (const AnalyticsEvent& e : game.world->service<AnalyticsSdk>()->events())
+            n += e.parameter == "Restart";
+        return n;
+    };
+    auto tap = [&] {
+        input.feed_key(Key::Backspace, true);
+        game.world->step(1);
+        KeyShortcuts::apply(*game.world);
+        input.feed_key(Key::Backspace, false);
+        game.world->step(1);
+    };
+    tap();
+    EXPECT_EQ(restarts(), 0) << "not during the intro, where the pause button is idle";
+    TimeTrial* trial = game.world->find_object_of_type<TimeTrial>();
+    ASSERT_TRUE(game.run_until([&] { return trial->release_step() >= 0; }, 60));
+    tap();
+    EXPECT_EQ(restarts(), 1);
+    ASSERT_TRUE(game.run_until(
+        [&] {
+            const TimeTrial* again = game.world->find_object_of_type<TimeTrial>();
+            return again && again->release_step() < 0;  // a fresh level, not yet released
+        },
+        5))
+        << "the level is loaded again";
+}
+
+}  // namespace
+}  // namespace sr
