@@ -256,6 +256,38 @@ ReplayData ReplayData::decode(const std::string& bytes) {
     return d;
 }
 
+namespace {
+constexpr const char* kGhostMagic = "SKYRAMP-GHOST 1\n";
+}
+
+std::string encode_ghost(const std::vector<GhostPose>& poses) {
+    std::string out = kGhostMagic;
+    put_varint(out, static_cast<std::uint32_t>(poses.size()));
+    for (const GhostPose& p : poses)
+        for (float f : {p.position.x, p.position.y, p.position.z, p.rotation.x, p.rotation.y,
+                        p.rotation.z, p.rotation.w})
+            put_float(out, f);
+    return out;
+}
+
+std::vector<GhostPose> decode_ghost(const std::string& bytes) {
+    const std::size_t magic = std::strlen(kGhostMagic);
+    if (bytes.compare(0, magic, kGhostMagic) != 0) return {};
+    try {
+        Reader r{bytes, magic};
+        const std::uint32_t n = r.varint();
+        if (bytes.size() - r.at != std::size_t{n} * 28) return {};
+        std::vector<GhostPose> poses(n);
+        for (GhostPose& p : poses) {
+            p.position = {r.real(), r.real(), r.real()};
+            p.rotation = {r.real(), r.real(), r.real(), r.real()};
+        }
+        return poses;
+    } catch (const ReplayError&) {
+        return {};
+    }
+}
+
 std::string content_hash_of_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ReplayError(path + ": cannot be read");
@@ -341,6 +373,20 @@ void ReplayRecorder::end_frame() {
     run_.actions.clear();
     passed_.clear();
     recording_ = run_.level >= 1 && run_.level <= 30;
+    if (recording_) bring_ghost();
+}
+
+// The ghost of the level's best run, when there is one and the settings want it.
+void ReplayRecorder::bring_ghost() {
+    if (!PrefsStore::GetBool(keys::GhostOn)) return;
+    Ghost* ghost = world().find_object_of_type<Ghost>();
+    if (!ghost) return;
+    const auto path = std::filesystem::path(folder_) / ("level" + std::to_string(run_.level) + "-best.ghost");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    ghost->poses = decode_ghost(bytes.str());
 }
 
 void ReplayRecorder::update() {
@@ -353,16 +399,19 @@ void ReplayRecorder::update() {
     if (const UIController* ui = world().find_object_of_type<UIController>()) run_.coins = ui->coinsno;
     run_.checkpoints = static_cast<int>(passed_.size());
     const std::string base = "level" + std::to_string(run_.level);
-    write(base + "-last.replay");
-    if (trial->outcome().new_level_best) write(base + "-best.replay");
+    const std::string bytes = run_.encode();
+    write(base + "-last.replay", bytes);
+    if (trial->outcome().new_level_best) {
+        write(base + "-best.replay", bytes);
+        write(base + "-best.ghost", encode_ghost(trial->poses()));
+    }
 }
 
-void ReplayRecorder::write(const std::string& name) const {
+void ReplayRecorder::write(const std::string& name, const std::string& bytes) const {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     const std::string path = (std::filesystem::path(folder_) / name).string();
     const std::string tmp = path + ".tmp";
-    const std::string bytes = run_.encode();
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

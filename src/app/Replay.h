@@ -14,6 +14,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
+#include "level/Ghost.h"
 #include "platform/input/DrivingAxes.h"
 
 namespace sr {
@@ -58,6 +59,11 @@ struct ReplayData {
     static ReplayData decode(const std::string& bytes);
 };
 
+// The best run's poses for its ghost (level<N>-best.ghost beside the replays).
+std::string encode_ghost(const std::vector<GhostPose>& poses);
+// Empty when the bytes are not a ghost file.
+std::vector<GhostPose> decode_ghost(const std::string& bytes);
+
 // FNV-1a 64 of a file's bytes as 16 hex digits; throws ReplayError when it cannot be read.
 std::string content_hash_of_file(const std::string& path);
 // replays/ beside the store file.
@@ -81,7 +87,8 @@ class ReplayRecorder : public System {
 
   private:
     static void on_click(const class Button& b);
-    void write(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    void bring_ghost();
 
     std::string folder_;
     std::string content_;

@@ -14,6 +14,7 @@
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
+#include "level/Ghost.h"
 #include "level/TimeTrial.h"
 #include "level/LevelHud.h"
 #include "level/UIController.h"
@@ -219,6 +220,9 @@ void build_gameplay_scene(World& w, Scene&) {
     auto& trial = root.add_component<TimeTrial>();
     trial.ui = ui;
     trial.gm = gm;
+    auto& ghost = w.create_object("Ghost").add_component<Ghost>();
+    ghost.trial = trial;
+    ghost.camera = ui.CameraMain;
     for (const LevelData& data : levels)
         trial.medal_table.push_back(data.medals ? std::optional<MedalTimes>(MedalTimes{
                                                       static_cast<int>(std::lround(data.medals->gold * 1000)),

@@ -100,6 +100,10 @@ void TimeTrial::fixed_update() {
         r.finish = r.steps;
         return;
     }
+    if ((r.steps - r.release) % Ghost::kEvery == 0)
+        if (const GameManagerScript* m = gm.get())
+            if (const GameObject* car = m->Vehicle.get())
+                r.poses.push_back({car->transform().position(), car->transform().rotation()});
     const GameObject* cp = GameManagerScript::currentCheckpoint.get();
     if (cp && cp != r.checkpoint) {
         r.checkpoint = cp;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "level/Ghost.h"
 #include "level/TrialRecords.h"
 #include "platform/core/Component.h"
 
@@ -27,6 +28,7 @@ class TimeTrial : public Component {
     std::vector<std::optional<MedalTimes>> medal_table;
 
     // Steps counted since the scene started; release and finish as step numbers (-1: not yet).
+    int steps() const { return run_->steps; }
     int release_step() const { return run_->release; }
     int finish_step() const { return run_->finish; }
     // The completion time in ms (finish minus release), -1 until the finish line.
@@ -37,6 +39,8 @@ class TimeTrial : public Component {
     const TrialRecords::Outcome& outcome() const { return run_->outcome; }
     Medal medal() const { return run_->medal; }
     int drift_coins() const { return run_->drift_coins; }
+    // The vehicle every Ghost::kEvery steps from the release to the finish: the ghost of a best.
+    const std::vector<GhostPose>& poses() const { return run_->poses; }
 
     void start() override;
     void fixed_update() override;
@@ -54,6 +58,7 @@ class TimeTrial : public Component {
         Medal medal = Medal::None;
         float split_left = 0;
         int drift_points = 0;
+        std::vector<GhostPose> poses;
         int drift_coins = 0;
     };
     bool driving() const;
