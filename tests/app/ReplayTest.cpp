@@ -213,6 +213,46 @@ TEST_F(RecordedRunTest, AnotherVersionOrLevelFileIsRefused) {
         << slurp(dir_->file("c.err"));
 }
 
+TEST_F(RecordedRunTest, TheBestRunLeavesAGhostThatChangesNothingInTheLevel) {
+    const std::vector<GhostPose> poses =
+        decode_ghost(slurp(dir_->file("replays/level1-best.ghost")));
+    const ReplayData best = ReplayData::decode(slurp(replay("level1-best.replay")));
+    // A pose every 0.1 s from the release to the finish.
+    EXPECT_EQ(static_cast<int>(poses.size()), best.time_ms / 100);
+    ASSERT_FALSE(poses.empty());
+    EXPECT_GT(poses.back().position.z - poses.front().position.z, 100) << "it drives down the track";
+
+    // The same level driven again from copies of the store, one with the ghost, one without.
+    auto again = [&](const std::string& name, bool ghost) {
+        test::TempDir* d = new test::TempDir;
+        std::filesystem::copy_file(dir_->file("p.db"), d->file("p.db"));
+        std::filesystem::create_directories(d->file("replays"));
+        if (ghost)
+            std::filesystem::copy_file(dir_->file("replays/level1-best.ghost"),
+                                       d->file("replays/level1-best.ghost"));
+        EXPECT_EQ(run({"--headless", "--store", d->file("p.db"), "--seed", "9", "--autoplay", "1",
+                       "--summary", d->file(name)}),
+                  0);
+        std::string summary = slurp(d->file(name));
+        delete d;
+        return summary;
+    };
+    const std::string with = again("with.json", true);
+    EXPECT_EQ(with, again("without.json", false)) << "the ghost touches nothing";
+}
+
+TEST(GhostFileTest, PosesReadBackAndDamageReadsAsNoGhost) {
+    std::vector<GhostPose> poses = {{{1, 2, 3}, {0, 0.5f, 0, 0.8660254f}}, {{4, 5, 6}, {}}};
+    const std::string bytes = encode_ghost(poses);
+    const std::vector<GhostPose> back = decode_ghost(bytes);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].position.y, 2);
+    EXPECT_EQ(back[0].rotation.w, 0.8660254f);
+    EXPECT_EQ(back[1].position.z, 6);
+    EXPECT_TRUE(decode_ghost(bytes.substr(0, bytes.size() - 1)).empty());
+    EXPECT_TRUE(decode_ghost("SKYRAMP-REPLAY 1\n").empty());
+}
+
 TEST_F(RecordedRunTest, ReplaysFollowTheStore) {
     EXPECT_EQ(replay_folder_for(dir_->file("p.db")), dir_->file("replays"));
     EXPECT_TRUE(std::filesystem::exists(replay("level1-last.replay")));

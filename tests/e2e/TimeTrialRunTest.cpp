@@ -4,7 +4,9 @@
 
 #include "RunKit.h"
 #include "app/KeyShortcuts.h"
+#include "level/Ghost.h"
 #include "level/TimeTrial.h"
+#include "platform/physics/Collider.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -106,6 +108,40 @@ TEST(TimeTrialRunTest, BackspaceRestartsTheLevelWhileItIsPlayed) {
         },
         5))
         << "the level is loaded again";
+}
+
+}  // namespace
+}  // namespace sr
+
+namespace sr {
+namespace {
+
+// The ghost follows its poses from the release, and hides near the camera.
+TEST(TimeTrialRunTest, TheGhostFollowsTheBestRunAndHidesCloseToTheCamera) {
+    test::Game game(7);
+    game.play_level(1);
+    Ghost* ghost = game.world->find_object_of_type<Ghost>();
+    TimeTrial* trial = game.world->find_object_of_type<TimeTrial>();
+    ASSERT_TRUE(ghost && trial);
+    // A best run 20 m ahead of the start, moving on at 10 m/s.
+    const Vec3 start = game.gm()->Vehicle->transform().position();
+    for (int i = 0; i < 200; ++i)
+        ghost->poses.push_back({start + Vec3{0, 0, 20.0f + static_cast<float>(i)}, Quat::identity()});
+    EXPECT_FALSE(ghost->shown());
+    ASSERT_TRUE(game.run_until([&] { return trial->release_step() >= 0; }, 60));
+    game.world->step(1);
+    EXPECT_TRUE(ghost->shown()) << "out from the release";
+    ASSERT_TRUE(game.run_until([&] { return trial->steps() - trial->release_step() >= 50; }, 5));
+    const Vec3 at = ghost->transform().position();
+    EXPECT_NEAR(at.z - start.z, 30, 0.5f) << "1 s on: ten poses along";
+    EXPECT_EQ(ghost->game_object().get_component<Collider>(), nullptr);
+
+    // The camera flown onto the ghost: it hides.
+    GameObject* cam = game.ui()->CameraMain.get();
+    ASSERT_TRUE(cam);
+    ghost->poses.assign(400, {cam->transform().position() + Vec3{0, 0, 1}, Quat::identity()});
+    game.world->step(1);
+    EXPECT_FALSE(ghost->shown());
 }
 
 }  // namespace
