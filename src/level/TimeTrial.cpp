@@ -10,9 +10,12 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/LocalTime.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/PrefsStore.h"
+#include "state/Statics.h"
 
 namespace sr {
 
@@ -67,8 +70,31 @@ void TimeTrial::start() {
         t.game_object().set_active(false);
         split_text_ = t;
     }
-    if (GameObject* panel = u->LevelCompleteP.get())
+    if (GameObject* panel = u->LevelCompleteP.get()) {
         result_text_ = make_label(world(), *panel, "TrialResult", {0.5f, 0.655f}, {1000, 96}, 26);
+        // Beside NEXT, in the panel's button style.
+        GameObject& g = world().create_object("RaceGhostButton", &panel->transform());
+        g.add_component<RectTransform>().place({0.5f, 0.35f}, {260, 80}, {320, 0});
+        g.add_component<Image>().set_color(Color::from_rgba8(40, 40, 48, 220));
+        g.add_component<Button>().on_click.add(Ref<Object>(game_object()), "TimeTrial.RaceGhost");
+        Text& label = make_label(world(), g, "Label", {0.5f, 0.5f}, {260, 80}, 28);
+        label.set_text("RACE GHOST");
+    }
+}
+
+// The completion has already moved "LevelNo" on: the level is picked again, as its button
+// on the level panel would.
+void TimeTrial::RaceGhost() {
+    UIController* u = ui.get();
+    if (!u) return;
+    PrefsStore::SetBool(keys::GhostOn, true);
+    PrefsStore::SetInt(keys::LevelNo, u->level_no);
+    statics().menu.currentLevel = u->level_no;
+    u->Restart();
+}
+
+void TimeTrial::bind(OperationTable<TimeTrial>& ops) {
+    ops.add("RaceGhost", &TimeTrial::RaceGhost);
 }
 
 // Released and under the player's control: past the intro and the countdown's digits.

@@ -42,6 +42,10 @@ class TimeTrial : public Component {
     // The vehicle every Ghost::kEvery steps from the release to the finish: the ghost of a best.
     const std::vector<GhostPose>& poses() const { return run_->poses; }
 
+    // The completion panel's RACE GHOST: the level again, with the ghost of its best run.
+    void RaceGhost();
+    static void bind(OperationTable<TimeTrial>& ops);
+
     void start() override;
     void fixed_update() override;
     void update() override;

@@ -29,6 +29,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "state/PrefsStore.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Shine.h"
@@ -483,6 +484,13 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
         GameObject& tick = element(w, lv.transform(), "Tick", {0.85f, 0.85f}, {30, 30});
         tick.add_component<Image>().set_color({0.2f, 0.9f, 0.3f});
         tick.set_active(false);
+        // The level's best medal: bronze, silver, gold.
+        if (int medal = PrefsStore::GetInt(keys::BestMedal, i + 1); medal >= 1 && medal <= 3) {
+            const Color tint[] = {{0.8f, 0.5f, 0.2f}, {0.78f, 0.8f, 0.85f}, {1.0f, 0.82f, 0.2f}};
+            element(w, lv.transform(), "Medal", {0.15f, 0.85f}, {30, 30})
+                .add_component<Image>()
+                .set_color(tint[medal - 1]);
+        }
         text(w, lv.transform(), "Number", std::to_string(i + 1), {0.5f, 0.5f}, {120, 120}, 40)
             .raycast_target = false;
         mm.allLevels.push_back(ref(lv));

@@ -49,6 +49,30 @@ TEST(TimeTrialRunTest, ACompletionsTimeIsTheFinishMinusTheRelease) {
     EXPECT_NE(panel.find("TIME " + format_race_time(trial->time_ms())), std::string::npos) << panel;
     EXPECT_NE(panel.find("MEDAL bronze"), std::string::npos) << panel;
     EXPECT_NE(panel.find("NEW BEST"), std::string::npos) << panel;
+
+    // RACE GHOST: the level again, with the ghost on.
+    PrefsStore::SetBool(keys::GhostOn, false);
+    game.world->step(90);  // the panel settles
+    ASSERT_TRUE(UiSystem::press_button("RaceGhostButton"));
+    EXPECT_TRUE(PrefsStore::GetBool(keys::GhostOn));
+    game.world->step(2);
+    const TimeTrial* again = game.world->find_object_of_type<TimeTrial>();
+    ASSERT_TRUE(again);
+    EXPECT_LT(again->release_step(), 0) << "a fresh start of the level";
+    EXPECT_EQ(game.ui()->level_no, 1) << "the same level, though the completion moved LevelNo on";
+    EXPECT_EQ(MMController::currentLevel, 1);
+
+    // The level panel shows the medal.
+    game.world->load_scene(1);
+    game.world->step(2);
+    bool medal = false;
+    game.world->visit_objects(true, [&](GameObject& g) {
+        if (g.name() == "Medal" && g.transform().parent() &&
+            g.transform().parent()->game_object().name() == "Level1")
+            medal = true;
+        return true;
+    });
+    EXPECT_TRUE(medal);
 }
 
 TEST(TimeTrialRunTest, TheSecondRunIsSplitAgainstTheBest) {
