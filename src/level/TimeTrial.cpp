@@ -65,8 +65,11 @@ int TimeTrial::time_ms() const {
 void TimeTrial::start() {
     UIController* u = ui.get();
     if (!u) return;
+    // Beside the HUD rather than on it: the finish line takes the HUD away.
     if (GameObject* hud = u->InGameUI.get()) {
-        Text& t = make_label(world(), *hud, "SplitText", {0.5f, 0.67f}, {520, 60}, 40);
+        Transform* canvas = hud->transform().parent();
+        GameObject& parent = canvas ? canvas->game_object() : *hud;
+        Text& t = make_label(world(), parent, "SplitText", {0.5f, 0.67f}, {520, 60}, 40);
         t.game_object().set_active(false);
         split_text_ = t;
     }
@@ -124,6 +127,7 @@ void TimeTrial::fixed_update() {
     // The finish line takes the HUD away in the step that crossed it.
     if (!active(u->InGameUI)) {
         r.finish = r.steps;
+        show_split(time_ms(), TrialRecords::level_best(u->level_no));
         return;
     }
     if ((r.steps - r.release) % Ghost::kEvery == 0)

@@ -20,13 +20,16 @@ TEST(TimeTrialRunTest, ACompletionsTimeIsTheFinishMinusTheRelease) {
     TimeTrial* trial = game.world->find_object_of_type<TimeTrial>();
     ASSERT_TRUE(trial);
     bool split_seen = false;
-    std::string split;
+    std::string split, finish_split;
     ASSERT_TRUE(game.run_until(
         [&] {
             if (GameObject* t = game.world->find("SplitText"); t && !split_seen) {
                 split_seen = true;
                 split = t->get_component<Text>()->text();
             }
+            if (GameObject* t = game.world->find("SplitText"); t && trial->finish_step() >= 0 &&
+                                                                finish_split.empty())
+                finish_split = t->get_component<Text>()->text();
             return trial->filed();
         },
         120));
@@ -39,6 +42,7 @@ TEST(TimeTrialRunTest, ACompletionsTimeIsTheFinishMinusTheRelease) {
     ASSERT_EQ(trial->splits().size(), 1u);
     EXPECT_EQ(split, format_race_time(trial->splits()[0])) << "no best yet: the time alone";
     EXPECT_LT(trial->splits()[0], trial->time_ms());
+    EXPECT_EQ(finish_split, format_race_time(trial->time_ms())) << "the finish shows its split";
 
     EXPECT_EQ(PrefsStore::GetInt("BestTime1_0"), trial->time_ms());
     EXPECT_EQ(PrefsStore::GetInt("TopTime1_0"), trial->time_ms());
