@@ -72,7 +72,8 @@ std::string pack_state(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < raw.size(); i += 3) {
         std::uint32_t n = static_cast<std::uint32_t>(static_cast<unsigned char>(raw[i])) << 16;
-        if (i + 1 < raw.size()) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(raw[i + 1])) << 8;
+        if (i + 1 < raw.size())
+            n |= static_cast<std::uint32_t>(static_cast<unsigned char>(raw[i + 1])) << 8;
         if (i + 2 < raw.size()) n |= static_cast<unsigned char>(raw[i + 2]);
         out += kB64[(n >> 18) & 63];
         out += kB64[(n >> 12) & 63];
@@ -101,7 +102,8 @@ std::string unpack_state(const std::string& packed) {
     std::string text;
     for (std::size_t i = 0; i < raw.size(); i += 8) {
         unsigned long long v = 0;
-        for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(raw[i + static_cast<std::size_t>(k)]);
+        for (int k = 7; k >= 0; --k)
+            v = (v << 8) | static_cast<unsigned char>(raw[i + static_cast<std::size_t>(k)]);
         if (!text.empty()) text += ' ';
         text += std::to_string(v);
     }
@@ -229,7 +231,8 @@ ReplayData ReplayData::decode(const std::string& bytes) {
     } catch (const nlohmann::json::exception& e) {
         throw ReplayError(std::string("bad header: ") + e.what());
     }
-    if (d.level < 1 || d.level > 30) throw ReplayError("bad header: no level " + std::to_string(d.level));
+    if (d.level < 1 || d.level > 30)
+        throw ReplayError("bad header: no level " + std::to_string(d.level));
     if (!(d.frame_dt >= 0.001 && d.frame_dt <= 0.25)) throw ReplayError("bad header: frame_dt");
     if (count > 10'000'000) throw ReplayError("bad header: too many frames");
     Reader r{bytes, eol + 1};
@@ -250,7 +253,8 @@ ReplayData ReplayData::decode(const std::string& bytes) {
             cur.steer = r.real();
         if (mask & 8) cur.tilt = r.real();
         cur.handbrake = (mask & 16) != 0;
-        if (n == 0 || n > count - d.frames.size()) throw ReplayError("inputs longer than the header says");
+        if (n == 0 || n > count - d.frames.size())
+            throw ReplayError("inputs longer than the header says");
         d.frames.insert(d.frames.end(), n, cur);
     }
     return d;
@@ -381,7 +385,8 @@ void ReplayRecorder::bring_ghost() {
     if (!PrefsStore::GetBool(keys::GhostOn)) return;
     Ghost* ghost = world().find_object_of_type<Ghost>();
     if (!ghost) return;
-    const auto path = std::filesystem::path(folder_) / ("level" + std::to_string(run_.level) + "-best.ghost");
+    const auto path =
+        std::filesystem::path(folder_) / ("level" + std::to_string(run_.level) + "-best.ghost");
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::stringstream bytes;
@@ -396,7 +401,8 @@ void ReplayRecorder::update() {
     if (!trial || !trial->filed()) return;
     recording_ = false;
     run_.time_ms = trial->time_ms();
-    if (const UIController* ui = world().find_object_of_type<UIController>()) run_.coins = ui->coinsno;
+    if (const UIController* ui = world().find_object_of_type<UIController>())
+        run_.coins = ui->coinsno;
     run_.checkpoints = static_cast<int>(passed_.size());
     const std::string base = "level" + std::to_string(run_.level);
     const std::string bytes = run_.encode();

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "level/Ghost.h"
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
-#include "level/Ghost.h"
 #include "platform/input/DrivingAxes.h"
 
 namespace sr {
@@ -40,7 +40,7 @@ struct ReplayData {
     int vehicle = 0;
     int driver = 0;
     double frame_dt = 1.0 / 60.0;
-    double phase = 0;  // the fixed-step accumulator as the scene was built
+    double phase = 0;          // the fixed-step accumulator as the scene was built
     std::string random_state;  // the shared generator as the scene was built
     std::string laid_from;     // a revive lays its track from this
     bool revive = false;

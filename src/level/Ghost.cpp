@@ -20,7 +20,7 @@ void Ghost::awake() {
         m.material.color = tint;
         m.cast_shadows = false;
     };
-    part({1.9f, 0.7f, 4.2f}, {0, 0.55f, 0});      // the body
+    part({1.9f, 0.7f, 4.2f}, {0, 0.55f, 0});       // the body
     part({1.6f, 0.55f, 2.0f}, {0, 1.15f, -0.2f});  // the cabin
     body.set_active(false);
     body_ = body;
@@ -35,9 +35,8 @@ void Ghost::late_update() {
     GameObject* b = body_.get();
     const TimeTrial* t = trial.get();
     if (!b) return;
-    const int since = t && t->release_step() >= 0 && t->finish_step() < 0
-                          ? t->steps() - t->release_step()
-                          : -1;
+    const int since =
+        t && t->release_step() >= 0 && t->finish_step() < 0 ? t->steps() - t->release_step() : -1;
     bool show = !poses.empty() && since >= 0;
     if (show) {
         const float at = static_cast<float>(since) / kEvery;

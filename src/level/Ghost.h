@@ -19,7 +19,7 @@ struct GhostPose {
 
 class Ghost : public Component {
   public:
-    static constexpr int kEvery = 5;          // a pose every 5 fixed steps (0.1 s)
+    static constexpr int kEvery = 5;         // a pose every 5 fixed steps (0.1 s)
     static constexpr float kHideWithin = 4;  // metres from the camera
 
     Ref<TimeTrial> trial;

@@ -25,8 +25,7 @@ bool active(const Ref<GameObject>& g) {
     return o && o->active_in_hierarchy();
 }
 
-Text& make_label(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 size,
-                 int font) {
+Text& make_label(World& w, GameObject& parent, const char* name, Vec2 anchor, Vec2 size, int font) {
     GameObject& g = w.create_object(name, &parent.transform());
     g.add_component<RectTransform>().place(anchor, size);
     Text& t = g.add_component<Text>();

@@ -19,7 +19,7 @@ class Text;
 
 class TimeTrial : public Component {
   public:
-    static constexpr int kStepMs = 20;     // the fixed step
+    static constexpr int kStepMs = 20;       // the fixed step
     static constexpr float kSplitShown = 3;  // seconds a split stays on the HUD
 
     Ref<UIController> ui;

@@ -13,10 +13,14 @@ std::string pair_key(std::string_view prefix, int a, int b) {
 
 const char* medal_name(Medal m) {
     switch (m) {
-        case Medal::Gold: return "gold";
-        case Medal::Silver: return "silver";
-        case Medal::Bronze: return "bronze";
-        case Medal::None: break;
+        case Medal::Gold:
+            return "gold";
+        case Medal::Silver:
+            return "silver";
+        case Medal::Bronze:
+            return "bronze";
+        case Medal::None:
+            break;
     }
     return "none";
 }
@@ -77,7 +81,8 @@ TrialRecords::Outcome TrialRecords::record(int level, const TopRun& run, Medal m
         ++place;
     if (place >= kTopRuns) return out;
     out.rank = place;
-    for (int i = kTopRuns - 1; i > place; --i) rows[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i - 1)];
+    for (int i = kTopRuns - 1; i > place; --i)
+        rows[static_cast<std::size_t>(i)] = rows[static_cast<std::size_t>(i - 1)];
     rows[static_cast<std::size_t>(place)] = run;
     for (int i = place; i < kTopRuns; ++i) {
         const auto& r = rows[static_cast<std::size_t>(i)];

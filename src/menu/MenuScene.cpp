@@ -4,6 +4,7 @@
 #include "garage/Carselection.h"
 #include "garage/Charsel.h"
 #include "garage/swipejhaz.h"
+#include "level/GhostToggle.h"
 #include "menu/DailyPrizeHandler.h"
 #include "menu/MMController.h"
 #include "menu/MainMenuController.h"
@@ -565,6 +566,13 @@ void build_popups(World& w, MMController& mm, GameObject& root) {
         button(w, settings.transform(), "highQ", "HIGH", {0.7f, 0.55f}, {180, 56}, &mm, "HighQ");
     button(w, settings.transform(), "Privacy", "PRIVACY POLICY", {0.5f, 0.36f}, {300, 50}, &mm,
            "PrivacyPolicy");
+    {
+        GameObject& g = w.create_object("GhostSwitch", &settings.transform());
+        auto& toggle = g.add_component<GhostToggle>();
+        Button& b = button(w, settings.transform(), "GhostToggle", "GHOST: ON", {0.5f, 0.25f},
+                           {240, 36}, &toggle, "Toggle");
+        toggle.label = b.game_object().get_component_in_children<Text>();
+    }
     button(w, settings.transform(), "QuitGame", "QUIT GAME", {0.3f, 0.14f}, {200, 50}, &mm,
            "ExitPopup");
     button(w, settings.transform(), "CloseSettings", "CLOSE", {0.7f, 0.14f}, {200, 50}, &mm,

@@ -155,7 +155,9 @@ class RecordedRunTest : public ::testing::Test {
         delete dir_;
         dir_ = nullptr;
     }
-    static std::string replay(const char* name) { return dir_->file("replays/" + std::string(name)); }
+    static std::string replay(const char* name) {
+        return dir_->file("replays/" + std::string(name));
+    }
     static test::TempDir* dir_;
 };
 test::TempDir* RecordedRunTest::dir_ = nullptr;
@@ -183,10 +185,11 @@ TEST_F(RecordedRunTest, ItsReplayReproducesTheResultInAnotherProcess) {
         << slurp(dir_->file("r.err"));
     const nlohmann::json s = read_json(out);
     EXPECT_TRUE(s["replay"]["reproduced"].get<bool>());
-    EXPECT_EQ(s["replay"]["replayed"], (nlohmann::json{{"complete", true},
-                                                       {"time_ms", s["replay"]["recorded"]["time_ms"]},
-                                                       {"coins", s["replay"]["recorded"]["coins"]},
-                                                       {"checkpoints", s["replay"]["recorded"]["checkpoints"]}}));
+    EXPECT_EQ(s["replay"]["replayed"],
+              (nlohmann::json{{"complete", true},
+                              {"time_ms", s["replay"]["recorded"]["time_ms"]},
+                              {"coins", s["replay"]["recorded"]["coins"]},
+                              {"checkpoints", s["replay"]["recorded"]["checkpoints"]}}));
     EXPECT_EQ(s["levels"][0]["result"], "complete");
     EXPECT_EQ(coins_in(dir_->file("p.db")), coins) << "a replay plays in a store of its own";
     EXPECT_FALSE(std::filesystem::exists(dir_->file("replays/level1-last.replay.tmp")));
@@ -205,10 +208,10 @@ TEST_F(RecordedRunTest, AnotherVersionOrLevelFileIsRefused) {
     // Another level file: one byte more is other content.
     const std::string levels = dir_->file("levels.json");
     std::ofstream(levels, std::ios::binary) << slurp(LevelLoader::default_path()) << " ";
-    EXPECT_EQ(run_in_child({"--replay", replay("level1-last.replay"), "--levels", levels,
-                            "--headless"},
-                           dir_->file("c.err")),
-              2);
+    EXPECT_EQ(
+        run_in_child({"--replay", replay("level1-last.replay"), "--levels", levels, "--headless"},
+                     dir_->file("c.err")),
+        2);
     EXPECT_NE(slurp(dir_->file("c.err")).find("recorded on another level file"), std::string::npos)
         << slurp(dir_->file("c.err"));
 }
@@ -220,7 +223,8 @@ TEST_F(RecordedRunTest, TheBestRunLeavesAGhostThatChangesNothingInTheLevel) {
     // A pose every 0.1 s from the release to the finish.
     EXPECT_EQ(static_cast<int>(poses.size()), best.time_ms / 100);
     ASSERT_FALSE(poses.empty());
-    EXPECT_GT(poses.back().position.z - poses.front().position.z, 100) << "it drives down the track";
+    EXPECT_GT(poses.back().position.z - poses.front().position.z, 100)
+        << "it drives down the track";
 
     // The same level driven again from copies of the store, one with the ghost, one without.
     auto again = [&](const std::string& name, bool ghost) {

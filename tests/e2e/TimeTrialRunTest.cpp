@@ -6,9 +6,10 @@
 #include "app/KeyShortcuts.h"
 #include "level/Ghost.h"
 #include "level/TimeTrial.h"
-#include "platform/physics/Collider.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace sr {
@@ -27,8 +28,8 @@ TEST(TimeTrialRunTest, ACompletionsTimeIsTheFinishMinusTheRelease) {
                 split_seen = true;
                 split = t->get_component<Text>()->text();
             }
-            if (GameObject* t = game.world->find("SplitText"); t && trial->finish_step() >= 0 &&
-                                                                finish_split.empty())
+            if (GameObject* t = game.world->find("SplitText");
+                t && trial->finish_step() >= 0 && finish_split.empty())
                 finish_split = t->get_component<Text>()->text();
             return trial->filed();
         },
@@ -77,6 +78,19 @@ TEST(TimeTrialRunTest, ACompletionsTimeIsTheFinishMinusTheRelease) {
         return true;
     });
     EXPECT_TRUE(medal);
+
+    // The settings' switch turns the ghost off and says so.
+    GameObject* toggle = nullptr;
+    game.world->visit_objects(true, [&](GameObject& g) {
+        if (g.name() == "GhostToggle") toggle = &g;
+        return toggle == nullptr;
+    });
+    ASSERT_TRUE(toggle);
+    Text* label = toggle->get_component_in_children<Text>(true);
+    EXPECT_EQ(label->text(), "GHOST: ON");
+    toggle->get_component<Button>()->on_click.invoke();
+    EXPECT_FALSE(PrefsStore::GetBool(keys::GhostOn));
+    EXPECT_EQ(label->text(), "GHOST: OFF");
 }
 
 TEST(TimeTrialRunTest, TheSecondRunIsSplitAgainstTheBest) {
@@ -154,7 +168,8 @@ TEST(TimeTrialRunTest, TheGhostFollowsTheBestRunAndHidesCloseToTheCamera) {
     // A best run 20 m ahead of the start, moving on at 10 m/s.
     const Vec3 start = game.gm()->Vehicle->transform().position();
     for (int i = 0; i < 200; ++i)
-        ghost->poses.push_back({start + Vec3{0, 0, 20.0f + static_cast<float>(i)}, Quat::identity()});
+        ghost->poses.push_back(
+            {start + Vec3{0, 0, 20.0f + static_cast<float>(i)}, Quat::identity()});
     EXPECT_FALSE(ghost->shown());
     ASSERT_TRUE(game.run_until([&] { return trial->release_step() >= 0; }, 60));
     game.world->step(1);

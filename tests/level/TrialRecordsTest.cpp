@@ -22,9 +22,9 @@ TEST(TrialRecordsTest, MedalThresholdsHoldOnBothSidesOfEachBoundary) {
         Medal medal;
     };
     const Case cases[] = {
-        {1, Medal::Gold},           {13999, Medal::Gold},      {14000, Medal::Gold},
-        {14001, Medal::Silver},     {15000, Medal::Silver},    {15001, Medal::Bronze},
-        {19500, Medal::Bronze},     {19501, Medal::None},      {0, Medal::None},
+        {1, Medal::Gold},       {13999, Medal::Gold},   {14000, Medal::Gold},
+        {14001, Medal::Silver}, {15000, Medal::Silver}, {15001, Medal::Bronze},
+        {19500, Medal::Bronze}, {19501, Medal::None},   {0, Medal::None},
         {-20, Medal::None},
     };
     for (const Case& c : cases) EXPECT_EQ(medal_for(c.ms, t), c.medal) << c.ms << " ms";
