@@ -123,14 +123,16 @@ void TimeTrial::fixed_update() {
         if (driving()) r.release = r.steps;
         return;
     }
-    // The finish line takes the HUD away in the step that crossed it.
-    if (!active(u->InGameUI)) {
+    // The finish line takes the HUD away in the step that crossed it; a level that ends
+    // another way (a completion trigger, the runway) starts the manager's end at once.
+    const GameManagerScript* m = gm.get();
+    if (!active(u->InGameUI) || (m && m->ended)) {
         r.finish = r.steps;
         show_split(time_ms(), TrialRecords::level_best(u->level_no));
         return;
     }
     if ((r.steps - r.release) % Ghost::kEvery == 0)
-        if (const GameManagerScript* m = gm.get())
+        if (m)
             if (const GameObject* car = m->Vehicle.get())
                 r.poses.push_back({car->transform().position(), car->transform().rotation()});
     const GameObject* cp = GameManagerScript::currentCheckpoint.get();
