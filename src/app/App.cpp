@@ -295,7 +295,9 @@ Outcome run_game(const Options& opt) {
     const double limit = opt.seconds.value_or(-1);
     while (!world.quit_requested() && !g_interrupted) {
         if (limit >= 0 && world.time().unscaled_time + 1e-9 >= limit) break;
-        world.frame(front.next_frame_dt());
+        const double dt = front.next_frame_dt();  // paces a window
+        // A replay runs its recorded frame step, or its steps would fall on other frames.
+        world.frame(replay ? replay->frame_dt : dt);
         front.after_frame();
     }
 
