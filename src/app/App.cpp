@@ -151,9 +151,11 @@ int finish_replay(const ReplayPlayer& p, const std::string& path, nlohmann::json
           {"coins", p.coins()},
           {"checkpoints", p.checkpoints()}}},
         {"reproduced", same}};
-    std::printf("summary: replay of level %d %s: %.3f s, %d coins, %d checkpoints (recorded %.3f s, %d, %d)\n",
-                d.level, same ? "reproduced" : "DIFFERS", p.time_ms() / 1000.0, p.coins(),
-                p.checkpoints(), d.time_ms / 1000.0, d.coins, d.checkpoints);
+    std::printf(
+        "summary: replay of level %d %s: %.3f s, %d coins, %d checkpoints (recorded %.3f s, %d, "
+        "%d)\n",
+        d.level, same ? "reproduced" : "DIFFERS", p.time_ms() / 1000.0, p.coins(), p.checkpoints(),
+        d.time_ms / 1000.0, d.coins, d.checkpoints);
     if (same) return 0;
     summary["error"] = "the replay did not reproduce its recorded result";
     std::fprintf(stderr, "skyramp: %s: the replay did not reproduce its recorded result\n",

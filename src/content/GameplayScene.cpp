@@ -15,8 +15,8 @@
 #include "content/VehicleCatalog.h"
 #include "level/GameManagerScript.h"
 #include "level/Ghost.h"
-#include "level/TimeTrial.h"
 #include "level/LevelHud.h"
+#include "level/TimeTrial.h"
 #include "level/UIController.h"
 #include "level/finish.h"
 #include "platform/anim/Animator.h"
@@ -224,11 +224,12 @@ void build_gameplay_scene(World& w, Scene&) {
     ghost.trial = trial;
     ghost.camera = ui.CameraMain;
     for (const LevelData& data : levels)
-        trial.medal_table.push_back(data.medals ? std::optional<MedalTimes>(MedalTimes{
-                                                      static_cast<int>(std::lround(data.medals->gold * 1000)),
-                                                      static_cast<int>(std::lround(data.medals->silver * 1000)),
-                                                      static_cast<int>(std::lround(data.medals->bronze * 1000))})
-                                                : std::nullopt);
+        trial.medal_table.push_back(
+            data.medals ? std::optional<MedalTimes>(
+                              MedalTimes{static_cast<int>(std::lround(data.medals->gold * 1000)),
+                                         static_cast<int>(std::lround(data.medals->silver * 1000)),
+                                         static_cast<int>(std::lround(data.medals->bronze * 1000))})
+                        : std::nullopt);
     bind_reset_button(hud, root);
     gm.UIController = ui.game_object();
     gm.timerText = hud.timerText;

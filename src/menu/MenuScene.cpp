@@ -30,12 +30,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
-#include "state/PrefsStore.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Shine.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenPosition.h"
+#include "state/PrefsStore.h"
 
 namespace sr {
 
