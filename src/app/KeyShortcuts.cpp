@@ -18,8 +18,15 @@ void KeyShortcuts::apply(World& world) {
             GameObject* panel = ui->PausePanel.get();
             if (pause && pause->can_click())
                 pause->click();
-            else if (panel && panel->active_in_hierarchy())
-                ui->ResumeGame();
+            else if (panel && panel->active_in_hierarchy()) {
+                // Its RESUME button when it has one: a click, which a replay keeps.
+                Transform* resume = panel->transform().find("ResumeButton");
+                Button* b = resume ? resume->game_object().get_component<Button>() : nullptr;
+                if (b)
+                    b->click();
+                else
+                    ui->ResumeGame();
+            }
         }
     }
     // Instant restart: the pause panel's RESTART, from the pause panel or while driving.

@@ -245,6 +245,32 @@ TEST_F(RecordedRunTest, TheBestRunLeavesAGhostThatChangesNothingInTheLevel) {
     EXPECT_EQ(with, again("without.json", false)) << "the ghost touches nothing";
 }
 
+// Pauses, a reset and the tutorial's frozen pages come back in the replay as they were.
+TEST(ReplayRunTest, ARunWithPausesAndAResetReplaysToTheSameResult) {
+    test::TempDir dir;
+    const std::string script = dir.file("s.txt");
+    std::ofstream(script) << "0.5 press BriefOk\n0 autopilot on\n"
+                             "30 press PauseButton\n3 press ResumeButton\n"
+                             "4 press ResetButton\n"
+                             "2 press PauseButton\n1 press ResumeButton\n";
+    ASSERT_EQ(run({"--headless", "--store", dir.file("p.db"), "--seed", "5", "--scene", "2",
+                   "--script", script, "--seconds", "90", "--summary", dir.file("s.json")}),
+              0);
+    const nlohmann::json s = read_json(dir.file("s.json"));
+    ASSERT_EQ(s["levels"][0]["result"], "complete") << s.dump();
+    const ReplayData d = ReplayData::decode(slurp(dir.file("replays/level1-last.replay")));
+    std::vector<std::string> pressed;
+    for (const ReplayAction& a : d.actions) pressed.push_back(a.button);
+    EXPECT_EQ(pressed, (std::vector<std::string>{"BriefOk", "PauseButton", "ResumeButton",
+                                                 "ResetButton", "PauseButton", "ResumeButton"}));
+    ASSERT_EQ(run_in_child({"--replay", dir.file("replays/level1-last.replay"), "--headless",
+                            "--summary", dir.file("r.json")},
+                           dir.file("r.err")),
+              0)
+        << slurp(dir.file("r.err"));
+    EXPECT_TRUE(read_json(dir.file("r.json"))["replay"]["reproduced"].get<bool>());
+}
+
 TEST(GhostFileTest, PosesReadBackAndDamageReadsAsNoGhost) {
     std::vector<GhostPose> poses = {{{1, 2, 3}, {0, 0.5f, 0, 0.8660254f}}, {{4, 5, 6}, {}}};
     const std::string bytes = encode_ghost(poses);
