@@ -16,6 +16,7 @@
 #include "app/CommandLine.h"
 #include "app/Describe.h"
 #include "app/EngineServices.h"
+#include "app/Replay.h"
 #include "app/RunReport.h"
 #include "app/ScriptRunner.h"
 #include "app/MenuExplorer.h"
@@ -98,6 +99,72 @@ std::optional<int> scene_index(const std::string& text) {
 
 constexpr int kGameplayScene = 2;
 
+// Refused unless this build and this level file are the ones it was recorded with.
+ReplayData load_replay(const std::string& path, const std::string& content) {
+    constexpr std::size_t kMaxReplayBytes = 16 << 20;
+    std::string bytes;
+    try {
+        bytes = read_small_file(path, kMaxReplayBytes);
+    } catch (const std::exception& e) {
+        throw ReplayError(e.what());
+    }
+    ReplayData d;
+    try {
+        d = ReplayData::decode(bytes);
+    } catch (const ReplayError& e) {
+        throw ReplayError(path + ": " + e.what());
+    }
+    if (d.version != kGameVersion)
+        throw ReplayError(path + ": recorded by " + d.version + ", this is " + kGameVersion +
+                          "; refused (its inputs may not drive this version the same way)");
+    if (d.content != content)
+        throw ReplayError(path + ": recorded on another level file (content " + d.content +
+                          ", this one " + content + "); refused");
+    return d;
+}
+
+// The level as it was when the recording began: its number, vehicle, driver, revive and the
+// random state its track was laid from.
+void start_replay(const ReplayData& d) {
+    PrefsStore::SetInt(keys::LevelNo, d.level);
+    PrefsStore::SetInt(keys::LevelsUnlocked, d.level);
+    PrefsStore::SetInt(keys::SelectedCar, d.vehicle);
+    PrefsStore::SetInt(keys::SelectedCharacter, d.driver);
+    statics().menu.currentLevel = d.level;
+    LevelStatics& level = statics().level;
+    level.checkpointactive = level.reviveBool = d.revive;
+    level.checkpointpostion = d.checkpoint;
+    level.checkpointname = d.checkpoint_name;
+    statics().track.laidFrom = d.laid_from;
+    // The player loads the level itself, at the recorded phase of the fixed steps.
+}
+
+// The replayed result against the recorded one; 3 when they differ.
+int finish_replay(const ReplayPlayer& p, const std::string& path, nlohmann::json& summary) {
+    const ReplayData& d = p.data();
+    const bool same = p.finished() && p.time_ms() == d.time_ms && p.coins() == d.coins &&
+                      p.checkpoints() == d.checkpoints;
+    summary["replay"] = {
+        {"file", path},
+        {"recorded", {{"time_ms", d.time_ms}, {"coins", d.coins}, {"checkpoints", d.checkpoints}}},
+        {"replayed",
+         {{"complete", p.finished()},
+          {"time_ms", p.time_ms()},
+          {"coins", p.coins()},
+          {"checkpoints", p.checkpoints()}}},
+        {"reproduced", same}};
+    std::printf(
+        "summary: replay of level %d %s: %.3f s, %d coins, %d checkpoints (recorded %.3f s, %d, "
+        "%d)\n",
+        d.level, same ? "reproduced" : "DIFFERS", p.time_ms() / 1000.0, p.coins(), p.checkpoints(),
+        d.time_ms / 1000.0, d.coins, d.checkpoints);
+    if (same) return 0;
+    summary["error"] = "the replay did not reproduce its recorded result";
+    std::fprintf(stderr, "skyramp: %s: the replay did not reproduce its recorded result\n",
+                 path.c_str());
+    return 3;
+}
+
 struct Outcome {
     int code = 0;
     nlohmann::json summary = empty_summary();
@@ -158,10 +225,23 @@ Outcome run_game(const Options& opt) {
         return stop(2, std::string("--autoplay: ") + e.what());
     }
 
-    World world(WorldConfig{.frame_dt = opt.frame_dt});
+    const std::string store_path =
+        opt.store_path.empty() ? KeyValueStore::default_path() : opt.store_path;
+    std::string content;
+    std::optional<ReplayData> replay;
     try {
-        world.add_service<KeyValueStore>(opt.store_path.empty() ? KeyValueStore::default_path()
-                                                                : opt.store_path);
+        content = content_hash_of_file(opt.levels_path.empty() ? LevelLoader::default_path()
+                                                               : opt.levels_path);
+        if (!opt.replay_path.empty()) replay = load_replay(opt.replay_path, content);
+    } catch (const ReplayError& e) {
+        return stop(2, e.what());
+    }
+
+    World world(WorldConfig{.frame_dt = replay ? replay->frame_dt : opt.frame_dt});
+    try {
+        // A replay plays in a store of its own: watching it changes no progress.
+        world.add_service<KeyValueStore>(replay ? std::string(KeyValueStore::kInMemory)
+                                                : store_path);
     } catch (const StoreError& e) {
         return stop(3, std::string("cannot use the saved-game store: ") + e.what());
     }
@@ -192,10 +272,20 @@ Outcome run_game(const Options& opt) {
         autoplay = &world.add_service<Autoplay>(std::move(autoplay_levels), opt.autoplay_vehicle,
                                                 opt.autoplay_driver);
 
+    ReplayPlayer* player = nullptr;
+    if (replay) {
+        player = &world.add_service<ReplayPlayer>(*replay);
+        if (replay->seed) world.service<AdMediation>()->seed(*replay->seed);
+    } else {
+        world.add_service<ReplayRecorder>(replay_folder_for(store_path), content, opt.seed);
+    }
+
     register_game_scenes(world);
     try {
         std::optional<int> index = scene_index(opt.scene);
-        if (opt.scene.empty()) {
+        if (replay) {
+            start_replay(*replay);
+        } else if (opt.scene.empty()) {
             world.load_scene(0);
         } else if (index) {
             world.load_scene(*index);
@@ -219,7 +309,9 @@ Outcome run_game(const Options& opt) {
     const double limit = opt.seconds.value_or(-1);
     while (!world.quit_requested() && !g_interrupted) {
         if (limit >= 0 && world.time().unscaled_time + 1e-9 >= limit) break;
-        world.frame(front.next_frame_dt());
+        const double dt = front.next_frame_dt();  // paces a window
+        // A replay runs its recorded frame step, or its steps would fall on other frames.
+        world.frame(replay ? replay->frame_dt : dt);
         front.after_frame();
     }
 
@@ -245,6 +337,7 @@ Outcome run_game(const Options& opt) {
                         Autoplay::kMaxAttempts);
         if (!autoplay->gave_up().empty() && out.code == 0) out.code = 4;
     }
+    if (player && out.code == 0) out.code = finish_replay(*player, opt.replay_path, out.summary);
     const auto* analytics = world.service<AnalyticsSdk>();
     const auto* ads = world.service<AdMediation>();
     std::printf(

@@ -204,6 +204,8 @@ ParseResult parse_command_line(int argc, char** argv) {
         ->check(CLI::Range(0.001, 0.25));
     app.add_option("--summary", o.summary_path,
                    "Write the end-of-run summary to this file as JSON");
+    app.add_option("--replay", o.replay_path,
+                   "Play a recorded run (a .replay file) and check it gives the same result");
     app.add_option("--scene", o.scene, "Start in this scene (name or build index)");
     app.add_option("--describe-level", o.describe_level,
                    "Lay level N and print its pieces as JSON, then exit")

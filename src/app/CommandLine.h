@@ -42,6 +42,7 @@ struct Options {
     bool explore_menu = false;          // walk the menu's buttons, print the report, then exit
     std::string levels_path;            // another level file (default: the shipped one)
     std::string script_path;            // timed actions to play
+    std::string replay_path;            // a recorded run to play again
     bool autoplay = false;
     std::string autoplay_levels;  // "3", "1-5", "2,4,6"; empty: the next unlocked level
     int autoplay_vehicle = 0;     // 1..8: bought if need be and chosen first; 0: as stored

@@ -17,7 +17,9 @@
 #include "fx/ImpactFx.h"
 #include "fx/ParticleEffects.h"
 #include "level/GameManagerScript.h"
+#include "level/Ghost.h"
 #include "level/LevelHud.h"
+#include "level/TimeTrial.h"
 #include "level/UIController.h"
 #include "level/finish.h"
 #include "platform/anim/Animator.h"
@@ -286,6 +288,19 @@ void build_gameplay_scene(World& w, Scene&) {
 
     GameObject& root = w.create_object("GameManagerRoot");
     auto& gm = root.add_component<GameManagerScript>();
+    auto& trial = root.add_component<TimeTrial>();
+    trial.ui = ui;
+    trial.gm = gm;
+    auto& ghost = w.create_object("Ghost").add_component<Ghost>();
+    ghost.trial = trial;
+    ghost.camera = ui.CameraMain;
+    for (const LevelData& data : levels)
+        trial.medal_table.push_back(
+            data.medals ? std::optional<MedalTimes>(
+                              MedalTimes{static_cast<int>(std::lround(data.medals->gold * 1000)),
+                                         static_cast<int>(std::lround(data.medals->silver * 1000)),
+                                         static_cast<int>(std::lround(data.medals->bronze * 1000))})
+                        : std::nullopt);
     bind_reset_button(hud, root);
     gm.UIController = ui.game_object();
     gm.timerText = hud.timerText;

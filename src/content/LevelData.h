@@ -36,6 +36,13 @@ struct LevelItem {
 
 enum class Sky { Day, Dusk, Night };
 
+// Medal times in seconds from the release to the finish: gold <= silver <= bronze.
+struct LevelMedals {
+    double gold = 0;
+    double silver = 0;
+    double bronze = 0;
+};
+
 struct LevelData {
     int level = 0;      // 1..30
     std::string mode;   // "easymode", "Challengingmode" or "nightmode"
@@ -45,6 +52,7 @@ struct LevelData {
     int enemies = 0;
     Sky sky = Sky::Day;
     std::vector<LevelItem> items;
+    std::optional<LevelMedals> medals;  // none: the level awards no medals
 };
 
 const char* item_kind_name(ItemKind kind);

@@ -136,7 +136,7 @@ LevelData read_level(const Json& j, int expected, const PieceCounts& counts, Whe
     at.level = d.level;
     only_keys(j,
               {"level", "mode", "order", "segmentsbeforeEachCheckpoint", "clock", "enemies", "sky",
-               "items"},
+               "items", "medals"},
               "", at);
     d.mode = text(member(j, "mode", at), "mode", at);
     if (d.mode != mode_of_level(d.level))
@@ -158,6 +158,17 @@ LevelData read_level(const Json& j, int expected, const PieceCounts& counts, Whe
         d.sky = Sky::Night;
     else
         at.fail("sky", "is \"" + sky.substr(0, 40) + "\", must be day, dusk or night");
+    if (auto it = j.find("medals"); it != j.end()) {
+        if (!it->is_object()) at.fail("medals", "must be an object");
+        only_keys(*it, {"gold", "silver", "bronze"}, "medals", at);
+        LevelMedals m;
+        m.gold = number(member(*it, "gold", at), "medals.gold", 1, 1800, at);
+        m.silver = number(member(*it, "silver", at), "medals.silver", 1, 1800, at);
+        m.bronze = number(member(*it, "bronze", at), "medals.bronze", 1, 1800, at);
+        if (!(m.gold <= m.silver && m.silver <= m.bronze))
+            at.fail("medals", "must be gold <= silver <= bronze");
+        d.medals = m;
+    }
     const int pieces = static_cast<int>(TrackGenerator::split_order(d.order).size());
     if (auto it = j.find("items"); it != j.end()) {
         if (!it->is_array()) at.fail("items", "must be a list");

@@ -6,6 +6,7 @@
 #include "fx/PlayUIAnim.h"
 #include "garage/Carselection.h"
 #include "garage/Charsel.h"
+#include "level/GhostToggle.h"
 #include "menu/DailyPrizeHandler.h"
 #include "menu/DailyWaitLabel.h"
 #include "menu/LevelUnlockVideo.h"
@@ -40,6 +41,7 @@
 #include "platform/ui/Shine.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenPosition.h"
+#include "state/PrefsStore.h"
 
 namespace sr {
 
@@ -459,6 +461,13 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
         GameObject& tick = element(w, lv.transform(), "Tick", {0.85f, 0.85f}, {30, 30});
         tick.add_component<Image>().set_color({0.2f, 0.9f, 0.3f});
         tick.set_active(false);
+        // The level's best medal: bronze, silver, gold.
+        if (int medal = PrefsStore::GetInt(keys::BestMedal, i + 1); medal >= 1 && medal <= 3) {
+            const Color tint[] = {{0.8f, 0.5f, 0.2f}, {0.78f, 0.8f, 0.85f}, {1.0f, 0.82f, 0.2f}};
+            element(w, lv.transform(), "Medal", {0.15f, 0.85f}, {30, 30})
+                .add_component<Image>()
+                .set_color(tint[medal - 1]);
+        }
         text(w, lv.transform(), "Number", std::to_string(i + 1), {0.5f, 0.5f}, {120, 120}, 40)
             .raycast_target = false;
         mm.allLevels.push_back(ref(lv));
@@ -531,6 +540,13 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
         button(w, settings.transform(), "highQ", "HIGH", {0.7f, 0.55f}, {180, 56}, &mm, "HighQ");
     button(w, settings.transform(), "Privacy", "PRIVACY POLICY", {0.5f, 0.36f}, {300, 50}, &mm,
            "PrivacyPolicy");
+    {
+        GameObject& g = w.create_object("GhostSwitch", &settings.transform());
+        auto& toggle = g.add_component<GhostToggle>();
+        Button& b = button(w, settings.transform(), "GhostToggle", "GHOST: ON", {0.5f, 0.25f},
+                           {240, 36}, &toggle, "Toggle");
+        toggle.label = b.game_object().get_component_in_children<Text>();
+    }
     button(w, settings.transform(), "QuitGame", "QUIT GAME", {0.3f, 0.14f}, {200, 50}, &mm,
            "ExitPopup");
     button(w, settings.transform(), "CloseSettings", "CLOSE", {0.7f, 0.14f}, {200, 50}, &mm,

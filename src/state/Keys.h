@@ -68,5 +68,20 @@ inline constexpr IntKey ModeChange{"ModeChange", 0, 0, 1};
 // The "LevelsUnlocked" (11 or 21) for which the menu last opened straight at the modes.
 inline constexpr IntKey ModeEntryLevel{"ModeEntryLevel", 0, 0, kLevelCount + 1};
 
+// Time trial, times in whole milliseconds (0: none). "BestTime" + level + "_" + vehicle
+// (0-based); the five-best table of a level is "TopTime"/"TopCar"/"TopDriver"/"TopDate"
+// + level + "_" + row (0 the fastest; the date as yyyymmdd).
+inline constexpr KeyFamily BestTime{"BestTime", 0};
+inline constexpr KeyFamily TopTime{"TopTime", 0};
+inline constexpr KeyFamily TopCar{"TopCar", 0};
+inline constexpr KeyFamily TopDriver{"TopDriver", 0};
+inline constexpr KeyFamily TopDate{"TopDate", 0};
+// The level-best run's time at each checkpoint passed: "BestSplit" + level + "_" + i (0-based).
+inline constexpr KeyFamily BestSplit{"BestSplit", 0};
+// The best medal a level was completed with: 0 none, 1 bronze, 2 silver, 3 gold.
+inline constexpr KeyFamily BestMedal{"BestMedal", 0};
+// The ghost of the level's best run is raced (settings toggle).
+inline constexpr BoolKey GhostOn{"GhostOn", true};
+
 }  // namespace keys
 }  // namespace sr

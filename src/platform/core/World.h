@@ -144,6 +144,10 @@ class World {
     // The live scene with this id, or null.
     Scene* scene_by_id(std::uint32_t id) const;
     bool load_pending() const { return pending_load_ >= 0; }
+    // Scaled time not yet taken by a fixed step; a replay sets it back to what it was when
+    // its level was built, so the same frames run the same steps.
+    double fixed_accumulator() const { return fixed_accumulator_; }
+    void set_fixed_accumulator(double seconds) { fixed_accumulator_ = seconds; }
 
     // --- time and frames ---------------------------------------------------------------
     TimeState& time() { return time_; }

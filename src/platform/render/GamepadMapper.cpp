@@ -29,6 +29,8 @@ Key GamepadMapper::key_for(GamepadButton b) {
             return Key::P;
         case GamepadButton::Y:
             return Key::R;
+        case GamepadButton::Back:
+            return Key::Backspace;
         default:
             return Key::None;
     }

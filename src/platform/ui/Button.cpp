@@ -12,6 +12,7 @@ bool Button::can_click() const {
 
 bool Button::click() {
     if (!can_click()) return false;
+    if (click_observer) click_observer(*this);
     on_click.invoke();
     return true;
 }

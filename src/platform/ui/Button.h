@@ -21,6 +21,8 @@ class Button : public Component {
     void set_interactable(bool on) { interactable_ = on; }
 
     bool can_click() const;
+    // Told of every click that went through (the replay recorder); null: nobody listens.
+    static inline void (*click_observer)(const Button&) = nullptr;
     // True when the click went through.
     bool click();
 
