@@ -120,8 +120,8 @@ void TimeTrial::fixed_update() {
     const UIController* u = ui.get();
     if (!u || r.finish >= 0) return;
     if (r.release < 0) {
-        if (driving()) r.release = r.steps;
-        return;
+        if (!driving()) return;
+        r.release = r.steps;  // and the ghost's first pose, at 0 s
     }
     // The finish line takes the HUD away in the step that crossed it; a level that ends
     // another way (a completion trigger, the runway) starts the manager's end at once.

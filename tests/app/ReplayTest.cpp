@@ -220,8 +220,9 @@ TEST_F(RecordedRunTest, TheBestRunLeavesAGhostThatChangesNothingInTheLevel) {
     const std::vector<GhostPose> poses =
         decode_ghost(slurp(dir_->file("replays/level1-best.ghost")));
     const ReplayData best = ReplayData::decode(slurp(replay("level1-best.replay")));
-    // A pose every 0.1 s from the release to the finish.
-    EXPECT_EQ(static_cast<int>(poses.size()), best.time_ms / 100);
+    // A pose every 0.1 s (5 steps) from the release, at 0 s, up to the step before the finish.
+    const int steps = best.time_ms / 20;
+    EXPECT_EQ(static_cast<int>(poses.size()), (steps + 4) / 5);
     ASSERT_FALSE(poses.empty());
     EXPECT_GT(poses.back().position.z - poses.front().position.z, 100)
         << "it drives down the track";
