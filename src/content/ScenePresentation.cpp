@@ -118,11 +118,12 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     prompt.ui = ui;
     go.set_active(false);
 
-    // The level banner opens by itself once the opening is under way; its coin icon pulses.
-    GameObject& banner = ui_box(w, hud, "LevelBanner", {0.5f, 0.9f}, {400, 60});
+    // The level banner opens by itself once the opening is under way; its coin icon pulses
+    // beside the coin count, and goes with the driving HUD.
+    GameObject& banner = ui_box(w, driving, "LevelBanner", {0.906f, 0.944f}, {400, 60});
     banner.add_component<PanelAnimation>();
     banner.add_component<PlayAutomaicAnim>().delay = 1;
-    GameObject& icon = ui_box(w, banner.transform(), "CoinIcon", {0, 0.5f}, {50, 50});
+    GameObject& icon = ui_box(w, banner.transform(), "CoinIcon", {0, 0.5f}, {40, 40});
     icon.add_component<Image>().set_color(Color::from_rgba8(250, 200, 30));
     auto& pulse = icon.add_component<TweenScale>();
     pulse.from = {1, 1, 1};
