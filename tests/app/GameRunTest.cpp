@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RunApp.h"
 #include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/ScriptRunner.h"
@@ -20,17 +21,7 @@
 namespace sr {
 namespace {
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "skyramp");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    reset_statics();
-    int code = run_app(static_cast<int>(args.size()), argv.data());
-    reset_statics();
-    LevelLoader::use(LevelLoader::load_file(LevelLoader::default_path(), track_piece_counts()));
-    return code;
-}
+using test::run;
 
 std::string write(const test::TempDir& dir, const std::string& name, const std::string& text) {
     std::ofstream(dir.file(name)) << text;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RunApp.h"
 #include "app/App.h"
 #include "app/Replay.h"
 #include "content/LevelLoader.h"
@@ -21,17 +22,7 @@
 namespace sr {
 namespace {
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "skyramp");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    reset_statics();
-    int code = run_app(static_cast<int>(args.size()), argv.data());
-    reset_statics();
-    LevelLoader::use(LevelLoader::load_file(LevelLoader::default_path(), track_piece_counts()));
-    return code;
-}
+using test::run;
 
 // The run in a process of its own, its stderr kept in `err`; its exit code.
 int run_in_child(const std::vector<std::string>& args, const std::string& err) {

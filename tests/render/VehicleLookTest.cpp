@@ -44,15 +44,15 @@ void side_camera(World& world, Transform* parent, Vec3 at) {
 // bonnet and boot and an arch cut over each wheel: a box would show a flat top and bottom.
 TEST(VehicleLookTest, EveryCarsSideOutlineHasACabinAndArches) {
     for (int index = 0; index < kVehicleCount; ++index) {
-        const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(index)];
-        SCOPED_TRACE(spec.name);
+        const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(index)];
+        SCOPED_TRACE(tuning.name);
         World world;
         SR_OPEN_OFFSCREEN_OR_SKIP(window, world, WindowSettings{.width = 320, .height = 160});
-        const WheelPlacement wheels{spec.body.x / 2 - 0.1f, spec.body.z / 2 - 0.6f,
-                                    -(spec.body.z / 2 - 0.6f), -0.55f, 0.35f};
+        const WheelPlacement wheels{tuning.body.x / 2 - 0.1f, tuning.body.z / 2 - 0.6f,
+                                    -(tuning.body.z / 2 - 0.6f), -0.55f, 0.35f};
         GameObject& car = world.create_object("Car");
         build_parts(world, car.transform(),
-                    vehicle_parts(body_shape(index), spec.body, wheels, false), spec.color,
+                    vehicle_parts(body_shape(index), tuning.body, wheels, false), tuning.color,
                     body_shape(index), false);
         side_camera(world, nullptr, {14, 0.2f, 0});
         world.step(2);
@@ -93,8 +93,8 @@ TEST(VehicleLookTest, EveryCarsSideOutlineHasACabinAndArches) {
         for (float s = 0.3f; s <= 0.7f; s += 0.02f) cabin = std::max(cabin, at(top, s));
         EXPECT_GT(cabin - at(top, 0.96f), height / 10) << "a cabin above the bonnet";
         // The wheels' places along the picture, and the sill between them.
-        const float front_wheel = (spec.body.z / 2 + wheels.front_z) / spec.body.z;
-        const float rear_wheel = (spec.body.z / 2 + wheels.rear_z) / spec.body.z;
+        const float front_wheel = (tuning.body.z / 2 + wheels.front_z) / tuning.body.z;
+        const float rear_wheel = (tuning.body.z / 2 + wheels.rear_z) / tuning.body.z;
         const int sill = at(bottom, 0.5f);
         EXPECT_GT(at(bottom, front_wheel) - sill, height / 14) << "an arch over the front wheel";
         EXPECT_GT(at(bottom, rear_wheel) - sill, height / 14) << "an arch over the rear wheel";
@@ -105,8 +105,8 @@ TEST(VehicleLookTest, EveryCarsSideOutlineHasACabinAndArches) {
 TEST(VehicleLookTest, NoTwoCarsShareAnOutline) {
     std::vector<std::vector<ModelPart>> all;
     for (int i = 0; i < kVehicleCount; ++i) {
-        const VehicleSpec& spec = vehicle_specs()[static_cast<std::size_t>(i)];
-        all.push_back(vehicle_parts(body_shape(i), spec.body, WheelPlacement{}, false));
+        const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(i)];
+        all.push_back(vehicle_parts(body_shape(i), tuning.body, WheelPlacement{}, false));
     }
     auto same = [](const std::vector<ModelPart>& a, const std::vector<ModelPart>& b) {
         if (a.size() != b.size()) return false;
@@ -125,9 +125,9 @@ TEST(VehicleLookTest, NoTwoCarsShareAnOutline) {
 
 // The wreck is the car's own parts, burnt and bent, with no driver left in it.
 TEST(VehicleLookTest, TheWreckIsTheCarsOwnPartsBurntAndBent) {
-    const VehicleSpec& spec = vehicle_specs()[3];
-    const auto car = vehicle_parts(body_shape(3), spec.body, WheelPlacement{}, false);
-    const auto wreck = vehicle_parts(body_shape(3), spec.body, WheelPlacement{}, true);
+    const VehicleSpec& tuning = vehicle_specs()[3];
+    const auto car = vehicle_parts(body_shape(3), tuning.body, WheelPlacement{}, false);
+    const auto wreck = vehicle_parts(body_shape(3), tuning.body, WheelPlacement{}, true);
     auto count = [](const std::vector<ModelPart>& v, const std::string& name) {
         return std::count_if(v.begin(), v.end(), [&](const ModelPart& p) { return p.name == name; });
     };
@@ -135,7 +135,7 @@ TEST(VehicleLookTest, TheWreckIsTheCarsOwnPartsBurntAndBent) {
     EXPECT_EQ(count(wreck, "Driver"), 0);
     EXPECT_EQ(count(wreck, "Roof"), count(car, "Roof"));
     EXPECT_EQ(count(wreck, "Wing"), 1);
-    const Color body = paint_colour(Paint::Body, spec.color, body_shape(3), true);
+    const Color body = paint_colour(Paint::Body, tuning.color, body_shape(3), true);
     EXPECT_LT(body.r + body.g + body.b, 0.7f) << "burnt dark";
 }
 
@@ -148,9 +148,9 @@ TEST(VehicleLookTest, AWheelTurnsBetweenFramesWhenTheCarMoves) {
     GameObject& road = world.create_object("Road");
     road.transform().set_position({0, -0.5f, 200});
     road.add_component<BoxCollider>().set_size({20, 1, 600});
-    const VehicleSpec& spec = vehicle_specs()[0];
+    const VehicleSpec& tuning = vehicle_specs()[0];
     GameObject& car =
-        make_vehicle(world, nullptr, spec, 0, {0, vehicle_rest_height(spec), 0}, Quat::identity());
+        make_vehicle(world, nullptr, tuning, 0, {0, vehicle_rest_height(tuning), 0}, Quat::identity());
     car.set_active(true);
     side_camera(world, &car.transform(), {14, 0.2f, 0});
     world.run_for(0.5);
