@@ -57,6 +57,9 @@ TEST(GamepadMapperTest, ButtonsStandForTheirKeys) {
     EXPECT_EQ(GamepadMapper::key_for(GamepadButton::Start), Key::P);
     EXPECT_EQ(GamepadMapper::key_for(GamepadButton::Y), Key::R);
     EXPECT_EQ(GamepadMapper::key_for(GamepadButton::X), Key::None) << "the handbrake";
+    EXPECT_EQ(GamepadMapper::key_for(GamepadButton::DpadUp), Key::UpArrow) << "menu focus up";
+    EXPECT_EQ(GamepadMapper::key_for(GamepadButton::DpadDown), Key::DownArrow);
+    EXPECT_EQ(GamepadMapper::key_for(GamepadButton::DpadLeft), Key::None) << "steers instead";
 
     World world;
     Input& input = world.service_or_add<Input>();

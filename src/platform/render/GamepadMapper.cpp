@@ -31,6 +31,11 @@ Key GamepadMapper::key_for(GamepadButton b) {
             return Key::R;
         case GamepadButton::Back:
             return Key::Backspace;
+        // Up and down move a menu's focus as the arrow keys do (in a level: throttle, brake).
+        case GamepadButton::DpadUp:
+            return Key::UpArrow;
+        case GamepadButton::DpadDown:
+            return Key::DownArrow;
         default:
             return Key::None;
     }
