@@ -32,14 +32,14 @@ struct ExpectedFailure {
 };
 constexpr int kRookie = 0, kMuscle = 4, kSport = 6, kHyper = 7;
 const std::vector<ExpectedFailure> kExpectedFailures = {
-    // Plane levels: the fast cars come to a jump faster than the wings carry them over it and
-    // fall short, on some seeds.
-    {kMuscle, 12, 0, "plane level: one seed in three falls short of a jump"},
-    {kSport, 12, 0, "plane level: one seed in three falls short of a jump"},
-    {kSport, 20, 0, "plane level: two seeds in three fall short of a jump"},
-    {kSport, 28, 0, "plane level: one seed in three falls short of a jump"},
-    {kHyper, 20, 0, "plane level: one seed in three falls short of a jump"},
-    {kRookie, 28, 120, "plane level at 1/120 s: one seed in three falls short of a jump"},
+    // Plane levels: a low car landing nose down from a jump touches the road with its body,
+    // and in a plane level a hit above 10 m/s fails the level; on some seeds.
+    {kMuscle, 12, 0, "plane level: one seed in three lands on its nose"},
+    {kSport, 12, 0, "plane level: one seed in three lands on its nose"},
+    {kSport, 20, 0, "plane level: two seeds in three land on their nose"},
+    {kSport, 28, 0, "plane level: one seed in three lands on its nose"},
+    {kHyper, 20, 0, "plane level: one seed in three lands on its nose"},
+    {kRookie, 28, 120, "plane level at 1/120 s: one seed in three lands on its nose"},
 };
 
 const ExpectedFailure* expected_failure(int vehicle, int level, int hz) {
