@@ -257,8 +257,9 @@ void Autopilot::frame_begin() {
         const float pitch = std::asin(std::clamp(fwd.y, -1.0f, 1.0f)) / kRad;  // nose up +
         const float want = std::clamp(
             std::atan2(-car->rigidbody()->velocity().y, 40.0f) / kRad * -0.3f, -8.0f, 0.0f);
-        // Full tilt pitches about 50 degrees a second: holding the nose takes a nudge.
-        axes->tilt = std::clamp((want - pitch) / 10, -1.0f, 1.0f) / 18;
+        // Tilt +1 is nose down, at about 50 degrees a second. Only a nose that has dropped is
+        // lifted (full tilt 20 degrees low): a low car that lands nose first touches the road.
+        axes->tilt = std::clamp((pitch - want) / 20, -1.0f, 0.0f);
     } else {
         axes->tilt = 0;
     }

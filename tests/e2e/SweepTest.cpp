@@ -30,16 +30,11 @@ struct ExpectedFailure {
     int hz;  // frames a second it fails at; 0: at any
     const char* reason;
 };
-constexpr int kRookie = 0, kMuscle = 4, kSport = 6, kHyper = 7;
+constexpr int kHyper = 7;
 const std::vector<ExpectedFailure> kExpectedFailures = {
-    // Plane levels: a low car landing nose down from a jump touches the road with its body,
-    // and in a plane level a hit above 10 m/s fails the level; on some seeds.
-    {kMuscle, 12, 0, "plane level: one seed in three lands on its nose"},
-    {kSport, 12, 0, "plane level: one seed in three lands on its nose"},
-    {kSport, 20, 0, "plane level: two seeds in three land on their nose"},
-    {kSport, 28, 0, "plane level: one seed in three lands on its nose"},
-    {kHyper, 20, 0, "plane level: one seed in three lands on its nose"},
-    {kRookie, 28, 120, "plane level at 1/120 s: one seed in three lands on its nose"},
+    // A plane level: the hypercar leaves one ramp so fast that it lands nose first on the
+    // next piece even with its nose lifted, and in a plane level a hit above 10 m/s fails it.
+    {kHyper, 12, 0, "plane level: one seed in three lands on its nose"},
 };
 
 const ExpectedFailure* expected_failure(int vehicle, int level, int hz) {
