@@ -155,6 +155,10 @@ TEST_F(GameplayFlowTest, AReviveStartsDrivingAtOnceUnderTheMainCamera) {
     GameObject& main = *ui().CameraMain;
     EXPECT_TRUE(main.active_in_hierarchy());
     EXPECT_TRUE(main.get_component<CameraBrain>()->enabled());
+    // Right after the reload the camera already films the car from behind.
+    const Vec3 to_camera = main.transform().position() - car().transform().position();
+    EXPECT_LT(to_camera.dot(car().transform().forward()), -2.0f) << "behind the car";
+    EXPECT_LT(to_camera.length(), 15.0f) << "near it";
     EXPECT_FALSE(shown(ui().SkipButton));
     EXPECT_FALSE(shown(ui().levelStartPanel)) << "no GET READY";
     EXPECT_FALSE(shown(ui().countdownobj));

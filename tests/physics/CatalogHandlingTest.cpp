@@ -240,6 +240,36 @@ TEST(CatalogueFigures, FullTiltPitchesEveryCarAtAPaceAPlayerFeels) {
     }
 }
 
+// Off a ledge nose first: within a second in the air full nose-up tilt lifts every car's nose
+// past level, so a player can land it on its wheels; left alone it would land on its nose.
+TEST(CatalogueFigures, ANoseFirstFallOffALedgeIsCorrectedWithTilt) {
+    float full = 0;
+    {
+        World w;
+        GameObject& g = w.create_object("UI");
+        g.set_active(false);
+        full = g.add_component<UIController>().tiltInput;
+    }
+    for (int i = 0; i < kVehicleCount; ++i) {
+        const char* name = vehicle_specs()[static_cast<std::size_t>(i)].name;
+        // Nose-down pitch, degrees, a second after leaving the ledge at 35 degrees down.
+        auto nose_down_after = [&](float tilt) {
+            HandlingRig rig(i, 1, 2);
+            const Vec3 p = rig.car().transform().position();
+            rig.car().transform().set_position_and_rotation(p + Vec3{0, 15, 0},
+                                                            Quat::euler(35, 0, 0));
+            rig.step();
+            rig.car().get_component<CarRotate>()->rotateangle = tilt;
+            rig.step(50);
+            return std::asin(-rig.car().transform().forward().y) / kDeg2Rad;
+        };
+        const float alone = nose_down_after(0), tilted = nose_down_after(-full);
+        EXPECT_GT(alone, 25) << name << ": left alone it stays nose down";
+        EXPECT_LT(tilted, 0) << name << ": tilted, the nose has come up past level";
+        EXPECT_GT(alone - tilted, 35) << name;
+    }
+}
+
 // Keys are on or off: the car's input eases in over 0.15 s and back out as fast. A pad's
 // stick passes at once.
 TEST(VehicleInputRamp, KeysEaseInAndOutAndAPadPassesAtOnce) {
