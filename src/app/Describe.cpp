@@ -1,5 +1,6 @@
 #include "app/Describe.h"
 
+#include <functional>
 #include <map>
 
 #include "content/GameScenes.h"
@@ -26,8 +27,7 @@ nlohmann::json describe_components(const World& w) {
     return out;
 }
 
-nlohmann::json describe_scenes() {
-    nlohmann::json scenes = nlohmann::json::array();
+void for_each_shipped_scene(const std::function<void(World&, int)>& fn) {
     int count = 0;
     {
         World probe;
@@ -40,12 +40,19 @@ nlohmann::json describe_scenes() {
         w.add_service<KeyValueStore>();
         register_game_scenes(w);
         w.load_scene(i);
-        w.step(1);
+        w.step(1);  // built and woken: what a component wires itself in awake counts
+        fn(w, i);
+    }
+    reset_statics();
+}
+
+nlohmann::json describe_scenes() {
+    nlohmann::json scenes = nlohmann::json::array();
+    for_each_shipped_scene([&](World& w, int i) {
         scenes.push_back({{"index", i},
                           {"name", w.active_scene().name()},
                           {"components", describe_components(w)}});
-    }
-    reset_statics();
+    });
     return {{"scenes", scenes}};
 }
 

@@ -1,11 +1,9 @@
 #include "app/WiringCheck.h"
 
-#include "content/GameScenes.h"
+#include "app/Describe.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/References.h"
 #include "platform/core/World.h"
-#include "platform/store/KeyValueStore.h"
-#include "state/Statics.h"
 
 namespace sr {
 
@@ -33,22 +31,9 @@ std::vector<std::string> unset_references_in(World& w) {
 
 std::vector<std::string> check_scene_wiring() {
     std::vector<std::string> out;
-    int count = 0;
-    {
-        World probe;
-        register_game_scenes(probe);
-        count = probe.scene_count();
-    }
-    for (int i = 0; i < count; ++i) {
-        reset_statics();
-        World w;
-        w.add_service<KeyValueStore>();
-        register_game_scenes(w);
-        w.load_scene(i);
-        w.step(1);  // built and woken: what a component wires itself in awake counts
+    for_each_shipped_scene([&](World& w, int) {
         for (std::string& line : unset_references_in(w)) out.push_back(std::move(line));
-    }
-    reset_statics();
+    });
     return out;
 }
 

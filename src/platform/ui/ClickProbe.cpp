@@ -16,19 +16,6 @@ namespace {
 
 constexpr float kClear = 0.01f;  // alpha at or below which nothing shows
 
-Rect screen_bounds(const Rect& r, const UiSystem::Placement& pl) {
-    Vec2 c[4] = {pl.to_screen({r.x, r.y}), pl.to_screen({r.x_max(), r.y}),
-                 pl.to_screen({r.x, r.y_max()}), pl.to_screen({r.x_max(), r.y_max()})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 std::string quoted(const GameObject& g) {
     return "\"" + ClickProbe::path(g) + "\"";
 }
@@ -109,9 +96,9 @@ std::string ClickProbe::visibility_fault(const UiSystem::Element& e, Vec2& point
         if (!drawn) return "is hidden: nothing of it is drawn";
     }
     const Rect screen{0, 0, screen_.x, screen_.y};
-    Rect bounds = screen_bounds(r, e.placement);
+    Rect bounds = e.placement.screen_bounds(r);
     Rect seen = bounds;
-    if (e.clipped) seen = seen.intersect(screen_bounds(e.clip, e.clip_placement));
+    if (e.clipped) seen = seen.intersect(e.clip_placement.screen_bounds(e.clip));
     seen = seen.intersect(screen);
     if (seen.empty()) {
         if (!bounds.intersect(screen).empty()) return "is outside the mask it scrolls in";

@@ -75,20 +75,6 @@ Vec2 rotate(Vec2 v, float degrees) {
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
-// The screen's axis-aligned bounds of a layout rect.
-Rect screen_bounds(const Rect& r, const UiSystem::Placement& pl) {
-    if (pl.rotation == 0) return {r.x + pl.offset.x, r.y + pl.offset.y, r.width, r.height};
-    Vec2 c[4] = {pl.to_screen({r.x, r.y}), pl.to_screen({r.x_max(), r.y}),
-                 pl.to_screen({r.x, r.y_max()}), pl.to_screen({r.x_max(), r.y_max()})};
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vec2& v : c) {
-        x0 = std::min(x0, v.x);
-        x1 = std::max(x1, v.x);
-        y0 = std::min(y0, v.y);
-        y1 = std::max(y1, v.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
 
 }  // namespace
 
@@ -165,7 +151,7 @@ std::vector<UiDrawItem> UiSystem::draw_list() const {
                          r.height};
             item.rotation = e.placement.rotation;
             item.clipped = e.clipped;
-            if (e.clipped) item.clip = screen_bounds(e.clip, e.clip_placement);
+            if (e.clipped) item.clip = e.clip_placement.screen_bounds(e.clip);
             item.scale = e.frame.scale;
             Color col = gr->color();
             if (auto* img = dynamic_cast<const Image*>(gr)) {
@@ -335,6 +321,21 @@ void UiSystem::frame_begin() {
         ++i;
     }
     for (const Sample& s : presses) press(s.id, s.position);
+}
+
+Rect UiSystem::Placement::screen_bounds(const Rect& r) const {
+    const Placement& pl = *this;
+    if (pl.rotation == 0) return {r.x + pl.offset.x, r.y + pl.offset.y, r.width, r.height};
+    Vec2 c[4] = {pl.to_screen({r.x, r.y}), pl.to_screen({r.x_max(), r.y}),
+                 pl.to_screen({r.x, r.y_max()}), pl.to_screen({r.x_max(), r.y_max()})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& v : c) {
+        x0 = std::min(x0, v.x);
+        x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y);
+        y1 = std::max(y1, v.y);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace sr

@@ -44,6 +44,8 @@ class UiSystem : public System {
         Vec2 offset;
         Vec2 to_screen(Vec2 layout_point) const;
         Vec2 to_layout(Vec2 screen_point) const;
+        // The screen's axis-aligned bounds of a layout rect.
+        Rect screen_bounds(const Rect& r) const;
         // This placement followed by a turn of `degrees` about `pivot` (a layout point).
         Placement turned(float degrees, Vec2 pivot) const;
     };
