@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RunApp.h"
+#include "support/RunApp.h"
 #include "app/App.h"
 #include "content/LevelLoader.h"
 #include "content/TrackPieces.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "RunApp.h"
+#include "support/RunApp.h"
 #include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/ScriptRunner.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "RunApp.h"
+#include "support/RunApp.h"
 #include "app/App.h"
 #include "app/Replay.h"
 #include "content/LevelLoader.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "RunApp.h"
+#include "support/RunApp.h"
 #include "app/App.h"
 #include "app/Describe.h"
 #include "app/Telemetry.h"

@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "state/SaveNotice.h"
 #include "support/FullDisk.h"
+#include "support/RunApp.h"
 #include "support/TempDir.h"
 
 namespace sr {
@@ -37,17 +38,7 @@ std::string notice_shown(World& w) {
     return n->label->text();
 }
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "skyramp");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    reset_statics();
-    int code = run_app(static_cast<int>(args.size()), argv.data());
-    reset_statics();
-    LevelLoader::use(LevelLoader::load_file(LevelLoader::default_path(), track_piece_counts()));
-    return code;
-}
+using test::run;
 
 TEST(SaveFaultRunTest, AFullDiskKeepsTheUnlockInPlayShowsTheNoticeAndSavesOnceThereIsSpace) {
     test::FullDisk disk;

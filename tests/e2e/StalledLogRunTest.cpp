@@ -15,22 +15,13 @@
 #include "content/TrackPieces.h"
 #include "state/Statics.h"
 #include "support/LogCapture.h"
+#include "support/RunApp.h"
 #include "support/TempDir.h"
 
 namespace sr {
 namespace {
 
-int run(std::vector<std::string> args) {
-    args.insert(args.begin(), "skyramp");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    reset_statics();
-    int code = run_app(static_cast<int>(args.size()), argv.data());
-    reset_statics();
-    LevelLoader::use(LevelLoader::load_file(LevelLoader::default_path(), track_piece_counts()));
-    return code;
-}
+using test::run;
 
 double seconds_of(const std::vector<std::string>& args, int& code) {
     auto t0 = std::chrono::steady_clock::now();
