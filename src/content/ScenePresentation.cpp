@@ -120,7 +120,8 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
 
     // The level banner opens by itself once the opening is under way; its coin icon pulses
     // beside the coin count, and goes with the driving HUD.
-    GameObject& banner = ui_box(w, driving, "LevelBanner", {0.906f, 0.944f}, {400, 60});
+    Transform& coins = ui.coinstext ? ui.coinstext->game_object().transform() : driving;
+    GameObject& banner = ui_box(w, coins, "LevelBanner", {0, 0.5f}, {400, 60}, {200, 0});
     banner.add_component<PanelAnimation>();
     banner.add_component<PlayAutomaicAnim>().delay = 1;
     GameObject& icon = ui_box(w, banner.transform(), "CoinIcon", {0, 0.5f}, {40, 40});

@@ -93,7 +93,8 @@ LevelHud build_level_hud(World& w) {
     ui.levelNoGP = k.text(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
     ui.coinstext = k.text(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
     ui.DriftText = k.text(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
-    Text& speed = k.text(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 90});
+    // High enough to clear the advert banner, which keeps its size on an upright phone.
+    Text& speed = k.text(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 150});
     speed.game_object().add_component<Speedometer>().readout = speed;
     ui.PauseButton = k.button(h, "PauseButton", "II", {1, 1}, {80, 80}, "PauseGame", {-60, -60});
     ui.PauseButton->set_interactable(false);  // the countdown makes it pressable
