@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioService.h"
+#include "platform/core/World.h"
 
 namespace sr {
 
@@ -238,6 +240,27 @@ std::shared_ptr<AudioClip> GameSounds::by_name(std::string_view name) {
     if (name == "go") return go();
     if (name == "checkpoint") return checkpoint();
     return nullptr;
+}
+
+int GameSounds::play(World& world, const std::shared_ptr<AudioClip>& clip, float volume) {
+    return world.service_or_add<AudioService>().start(clip, std::clamp(volume, 0.0f, 1.0f), 1,
+                                                      false, world.time().unscaled_time);
+}
+
+void GameSounds::press_click(World& world) {
+    const double now = world.time().unscaled_time;
+    if (world.service_or_add<AudioService>().last_start("click") >= now) return;
+    play(world, click(), 0.8f);
+}
+
+float GameSounds::impact_volume(float relative_speed) {
+    // 5 m/s is the least the vehicle calls an impact; 25 m/s (90 km/h) is a full crash.
+    return 0.2f + 0.8f * std::clamp((relative_speed - 5.0f) / 20.0f, 0.0f, 1.0f);
+}
+
+float GameSounds::landing_volume(float vertical_speed) {
+    // A hard landing starts at about 4 m/s; from 10 m/s down it is as loud as it gets.
+    return 0.45f + 0.55f * std::clamp((vertical_speed - 4.0f) / 6.0f, 0.0f, 1.0f);
 }
 
 float GameSounds::engine_pitch(float speed_kmh, float top_speed_kmh) {
