@@ -36,7 +36,9 @@ class LevelSounds : public ::testing::Test {
     // Level 1 from its opening, the mission brief read.
     void play_level_one() {
         game.play_level(1);
-        if (ClickProbe(*game.world).aim("BriefOk").ok()) ASSERT_TRUE(game.click("BriefOk"));
+        if (ClickProbe(*game.world).aim("BriefOk").ok()) {
+            ASSERT_TRUE(game.click("BriefOk"));
+        }
     }
     // Steps `seconds`, noting every clip that starts.
     void listen(double seconds) {
@@ -126,7 +128,9 @@ TEST_F(LevelSounds, CoinsChimeAndACheckpointChimesOnce) {
     listen(3);
     EXPECT_EQ(count("coin"), game.ui()->coinsno) << "one chime per coin picked";
     for (const auto& p : backend().plays())
-        if (p.clip == "coin") EXPECT_EQ(p.sound, GameSounds::coin()) << "the two-note chime";
+        if (p.clip == "coin") {
+            EXPECT_EQ(p.sound, GameSounds::coin()) << "the two-note chime";
+        }
     EXPECT_EQ(count("checkpoint"), 1) << "a passed checkpoint stays quiet";
 }
 
@@ -197,17 +201,20 @@ TEST_F(LevelSounds, TheTyresSquealInASlideAndStopWhenTheyGrip) {
 }
 
 // The engine heard while the car pulls away at full throttle: within a gear the pitch rises
-// with the engine's revs, and each change up drops it (the change is heard).
+// with the engine's revs, and each change up drops it and lifts the rasp (the change is heard).
 TEST_F(LevelSounds, TheEngineSoundsPitchRisesWithRpm) {
     play_level_one();
     to_the_start();
     EngineSound& sound = *car().get_component_in_children<EngineSound>();
-    AudioSource* hum = nullptr;
-    for (AudioSource* s : car().get_components_in_children<AudioSource>())
+    AudioSource *hum = nullptr, *rasp = nullptr;
+    for (AudioSource* s : car().get_components_in_children<AudioSource>()) {
         if (s->clip == GameSounds::engine()) hum = s;
+        if (s->clip == GameSounds::engine_load()) rasp = s;
+    }
     ASSERT_NE(hum, nullptr);
+    ASSERT_NE(rasp, nullptr);
     struct Sample {
-        float rpm, pitch;
+        float rpm, pitch, load;
         int gear;
     };
     std::vector<Sample> samples;
@@ -218,7 +225,7 @@ TEST_F(LevelSounds, TheEngineSoundsPitchRisesWithRpm) {
     axes.throttle = 1;
     for (int i = 0; i < 6 * 60; ++i) {
         game.world->step(1);
-        samples.push_back({controller().engine_rpm(), hum->pitch(), sound.gear()});
+        samples.push_back({controller().engine_rpm(), hum->pitch(), rasp->volume(), sound.gear()});
     }
     int changes = 0, rising = 0;
     for (std::size_t i = 1; i < samples.size(); ++i) {
@@ -226,6 +233,7 @@ TEST_F(LevelSounds, TheEngineSoundsPitchRisesWithRpm) {
         if (b.gear > a.gear) {
             ++changes;
             EXPECT_LT(b.pitch, a.pitch) << "the revs drop at the change to " << b.gear;
+            EXPECT_LT(b.load, a.load * 0.5f) << "the throttle lifts at the change";
         } else if (b.gear == a.gear && b.rpm > a.rpm + 1) {
             ++rising;
             EXPECT_GT(b.pitch, a.pitch) << "in gear " << b.gear << " at " << b.rpm << " rpm";

@@ -48,14 +48,20 @@ void EngineSound::update() {
     const float ease = std::clamp(dt * 8.0f, 0.0f, 1.0f);
     run_->throttle += (std::clamp(v->input.throttle, 0.0f, 1.0f) - run_->throttle) * ease;
     if (running) {
+        // The revs come from the speed along the car, as the controller's own rpm do.
         const GameSounds::EngineNote note =
-            // The revs come from the speed along the car, as the controller's own rpm do.
             GameSounds::engine_note(v->forward_speed(), v->top_speed, run_->throttle);
+        // A change up lifts off the load for a moment as the clutch goes in, so the change
+        // is heard in the rasp as well as in the revs dropping.
+        if (note.gear > run_->gear) run_->shifting = kShiftSeconds;
+        run_->shifting = std::max(0.0f, run_->shifting - dt);
+        const float lift = 1 - 0.75f * run_->shifting / kShiftSeconds;
         run_->gear = note.gear;
         hum->set_pitch(note.pitch);
         load->set_pitch(note.pitch);
-        hum->set_volume(volume * (1 - 0.6f * run_->throttle));
-        load->set_volume(volume * (0.15f + 0.85f * run_->throttle) * (0.5f + 0.5f * note.revs));
+        hum->set_volume(volume * (1 - 0.6f * run_->throttle * lift));
+        load->set_volume(volume * (0.15f + 0.85f * run_->throttle) * (0.5f + 0.5f * note.revs) *
+                         lift);
     }
 
     // Squeal: the worst-sliding tyre on the ground, by how fast its contact patch slides

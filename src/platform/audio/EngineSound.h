@@ -1,8 +1,8 @@
 #pragma once
 // A vehicle's running sounds, on an object of its own under the vehicle: the engine as two
 // loops (a smooth hum and a rasp under load) whose pitch follows the revs through a
-// five-speed box (GameSounds::engine_note: they fall at each change up) and whose blend
-// follows the throttle, and the tyres' squeal while a wheel on the ground slides (sideways, or
+// five-speed box (GameSounds::engine_note: they fall at each change up, and the rasp lifts
+// for a moment as the clutch goes in) and whose blend follows the throttle, and the tyres' squeal while a wheel on the ground slides (sideways, or
 // locked or spinning past its grip: the wheels' own slip). It falls silent when the vehicle's
 // controller is switched off (a wreck).
 // It finds the vehicle controller in its parents and adds the sources it needs.
@@ -34,6 +34,7 @@ class EngineSound : public Component {
 
   private:
     static constexpr float kSquealAudible = 0.08f;
+    static constexpr float kShiftSeconds = 0.2f;
     struct Run {
         Ref<AudioSource> hum, load, tyres;
         Ref<VehicleController> vehicle;
@@ -41,6 +42,7 @@ class EngineSound : public Component {
         float throttle = 0;  // eased, so a stab of throttle does not click
         int gear = 1;
         float squeal = 0;
+        float shifting = 0;  // seconds left of a change up's lift
     };
     Fresh<Run> run_;
 };

@@ -44,6 +44,9 @@ class GameSounds {
     static std::shared_ptr<AudioClip> music(int track);
     // One of the names above ("click", "coin", ...); null for any other.
     static std::shared_ptr<AudioClip> by_name(std::string_view name);
+    // Renders every clip and tune now (some milliseconds): a backend that mixes samples asks
+    // for this at start, so no frame pays for it. Headless runs never render them.
+    static void prepare();
 
     // Pitch of the engine loop at `speed_kmh` (either direction) for a top speed.
     static float engine_pitch(float speed_kmh, float top_speed_kmh = 180);
