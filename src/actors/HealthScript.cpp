@@ -10,6 +10,7 @@
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -108,6 +109,7 @@ void HealthScript::Damage(float damage) {
 }
 
 void HealthScript::wreck() {
+    GameSounds::play(world(), GameSounds::explosion());
     set_enabled(false);
     set_active(Wheel, false);
     start_routine(hide_wreck());

@@ -6,6 +6,7 @@
 #include "actors/PlayerWheel.h"
 #include "level/GameManagerScript.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/camera/CameraNoise.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Log.h"
@@ -77,7 +78,10 @@ Routine PlayerScript::hard_landing(WheelHit hitInfo) {
     const float bump =
         CalculateValueByPercentageWithCurve(v, 4, 9, carBumpinessMinMax.x, carBumpinessMinMax.y);
     rb->add_force_at_position(Vec3(0, bump, 0), hitInfo.point, ForceMode::Impulse);
-    if (AudioSource* sound = jumP_sound.get()) sound->play();
+    if (AudioSource* sound = jumP_sound.get()) {
+        sound->set_volume(GameSounds::landing_volume(v));  // the harder, the louder
+        sound->play();
+    }
     const float shake = CalculateValueByPercentageWithCurve(v, 6, 12, 0.1f, 0.3f);
     co_await wait_seconds(shake);
     set_camera_noise(1, 1);

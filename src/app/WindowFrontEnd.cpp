@@ -9,6 +9,7 @@
 
 #include "app/KeyShortcuts.h"
 #include "platform/audio/AudioService.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/audio/SdlAudioBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -67,6 +68,7 @@ WindowFrontEnd::WindowFrontEnd(World& world, const Options& options)
     paced_ = !offscreen;
     if (paced_) {
         world.service_or_add<AudioService>().set_backend(std::make_unique<SdlAudioBackend>());
+        GameSounds::prepare();  // rendered now, not in the frame that first plays them
         // A player at a window gets the browser; headless runs only log the address.
         world.service_or_add<UrlOpener>().use_desktop_opener();
     }

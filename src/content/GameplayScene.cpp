@@ -23,9 +23,9 @@
 #include "level/UIController.h"
 #include "level/finish.h"
 #include "platform/anim/Animator.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/CameraNoise.h"
@@ -134,7 +134,7 @@ void dress_for_damage(World& w, GameObject& car) {
     sparks.transform().set_local_position({0, 0, 1.5f});
     sparks.set_active(false);
     auto& bang = car.add_component<AudioSource>();
-    bang.clip = AudioClip::noise_burst("impact", 0.25f);
+    bang.clip = GameSounds::impact();
     auto& impact = car.add_component<ImpactFx>();
     impact.sparks = sparks;
     impact.sound = bang;
@@ -232,7 +232,7 @@ void build_gameplay_scene(World& w, Scene&) {
 
     GameObject& tick = w.create_object("TimerTick");
     auto& tick_sound = tick.add_component<AudioSource>();
-    tick_sound.clip = AudioClip::tone("tick", 880, 0.08f);
+    tick_sound.clip = GameSounds::tick();
     tick_sound.loop = true;
     tick_sound.play_on_awake = true;
     tick.set_active(false);

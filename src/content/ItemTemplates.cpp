@@ -23,6 +23,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
@@ -250,7 +251,7 @@ GameObject& plane(World& w, Transform& holder, const ItemContext& c) {
     settings.set_active(false);  // a holder: the dressing copies it onto the vehicle
     auto& pc = settings.add_component<PlaneCollisions>();
     pc.explosionParticle = boom;
-    pc.explosionSound = AudioClip::noise_burst("plane explosion", 1.2f);
+    pc.explosionSound = GameSounds::explosion();
     pc.parkingSplash = c.parking_fill;
     pc.MidBriefPanel = c.mid_brief;
     pc.LFailWrong = c.wrong_runway;

@@ -6,8 +6,8 @@
 #include "level/DriftDetector.h"
 #include "level/checkpoint.h"
 #include "level/coinsUpdate.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
@@ -94,7 +94,7 @@ GameObject& make_track_piece(World& w, Transform& holder, const std::string& nam
             fly.translation = {0, 6, 0};
             fly.rotation = {0, 720, 0};
             fly.set_enabled(false);
-            coin.add_component<AudioSource>().clip = AudioClip::tone("coin", 1600, 0.08f);
+            coin.add_component<AudioSource>().clip = GameSounds::coin();
             auto& mesh = coin.add_component<MeshRenderer>();
             mesh.shape = MeshShape::Cylinder;
             mesh.size = {1, 0.15f, 1};

@@ -9,8 +9,8 @@
 #include "level/checkpoint.h"
 #include "level/coinsUpdate.h"
 #include "platform/anim/Animator.h"
-#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/SphereCollider.h"
@@ -324,7 +324,7 @@ GameObject& make_coin(World& w, Transform& parent, const std::string& name, Vec3
     s.set_trigger(true);
     add_mesh(coin, MeshShape::Cylinder, {1, 0.15f, 1}, kCoin).material.unlit = true;
     coin.add_component<coinsUpdate>();
-    coin.add_component<AudioSource>().clip = AudioClip::tone("coin", 1600, 0.08f);
+    coin.add_component<AudioSource>().clip = GameSounds::coin();
     coin.transform().set_local_rotation(Quat::euler(90, 0, 0));
     return coin;
 }

@@ -4,10 +4,14 @@
 #include <cmath>
 
 #include "actors/HealthScript.h"
+#include "fx/ImpactFx.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "state/Statics.h"
@@ -147,6 +151,10 @@ void CarController::put_back_on_track() {
 }
 
 void CarController::on_impact(const Collision& collision) {
+    // The impact effects play after this: the bang is as loud as the hit is hard.
+    if (ImpactFx* fx = get_component<ImpactFx>())
+        if (AudioSource* bang = fx->sound.get())
+            bang->set_volume(GameSounds::impact_volume(collision.relative_velocity.length()));
     HealthScript::ramming_damage(*this, collision);
 }
 

@@ -3,6 +3,7 @@
 #include "level/GameManagerScript.h"
 #include "level/PlayerTag.h"
 #include "level/UIController.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/core/Scene.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
@@ -27,6 +28,7 @@ void checkpoint::on_trigger_enter(Collider& other) {
     GameManagerScript::checkpointname = game_object().name();
     for (MeshRenderer* pole : {pole_A.get(), pole_B.get()})
         if (pole) pole->material.color = kPassed;
+    GameSounds::play(world(), GameSounds::checkpoint(), 0.8f);
     // The notice belongs to the gameplay scene (build index 2), where the checkpoints are.
     if (SceneManager::active_scene().build_index() == 2)
         if (UIController* ui = uicon.get())

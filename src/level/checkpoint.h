@@ -1,7 +1,7 @@
 #pragma once
 // A checkpoint on the track: the first time the player passes it, it becomes the respawn
-// point (its object, position and name in the level statics), its two poles turn green, the
-// checkpoint notice shows, its event runs, and it switches itself off for good. The one a
+// point (its object, position and name in the level statics), its two poles turn green, a
+// chime plays, the checkpoint notice shows, its event runs, and it switches itself off for good. The one a
 // revive starts the car at is switched off as the track lays it, and is the respawn point.
 
 #include "platform/core/Component.h"

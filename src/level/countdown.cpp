@@ -4,6 +4,7 @@
 
 #include "level/GameManagerScript.h"
 #include "level/UIController.h"
+#include "platform/audio/GameSounds.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
@@ -68,6 +69,7 @@ Routine countdown::run_countdown(bool resume) {
             }
             animate(*layers[s][0]);
             animate(*layers[s][1]);
+            GameSounds::play(world(), GameSounds::countdown());
             run_->stage_left = kDigitSeconds;
         }
         resume = false;
@@ -76,6 +78,7 @@ Routine countdown::run_countdown(bool resume) {
         ++run_->stage;
     }
     run_->done = true;
+    GameSounds::play(world(), GameSounds::go());
     show(one, false);
     show(one_1, false);
     show(skipButton, false);
@@ -94,6 +97,7 @@ void countdown::cutscnSkip() {
 
 Routine countdown::skip() {
     release_vehicle();
+    GameSounds::play(world(), GameSounds::go());
     for (const Ref<GameObject>* g : {&three, &three_1, &two, &two_1, &one, &one_1}) show(*g, false);
     make_pause_pressable();
     show(skipButton, false);

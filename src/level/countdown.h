@@ -1,7 +1,7 @@
 #pragma once
-// The 3-2-1 start countdown: each digit (two layers) opens for 2.5 s, then the accelerator
-// comes up, the pause button becomes pressable and the vehicle is released. The skip control
-// (cutscnSkip) releases it at once.
+// The 3-2-1 start countdown: each digit (two layers) opens for 2.5 s with a beep, then the go
+// tone sounds, the accelerator comes up, the pause button becomes pressable and the vehicle
+// is released. The skip control (cutscnSkip) releases it at once, with the go tone.
 //
 // Pausing switches the countdown's object off. When it comes back on, the countdown carries
 // on with the digit it was showing, for the time that digit had left; without that, a pause

@@ -82,6 +82,10 @@ inline constexpr KeyFamily BestSplit{"BestSplit", 0};
 inline constexpr KeyFamily BestMedal{"BestMedal", 0};
 // The ghost of the level's best run is raced (settings toggle).
 inline constexpr BoolKey GhostOn{"GhostOn", true};
+// The settings' sound mix, in whole percents: over everything, the music, the effects.
+inline constexpr IntKey MasterVolume{"MasterVolume", 100, 0, 100};
+inline constexpr IntKey MusicVolume{"MusicVolume", 70, 0, 100};
+inline constexpr IntKey EffectsVolume{"EffectsVolume", 100, 0, 100};
 
 }  // namespace keys
 }  // namespace sr

@@ -130,6 +130,30 @@ TEST(AudioClipTest, GeneratedClipsHaveTheirLengthAndSoundTheSameEveryTime) {
     EXPECT_FLOAT_EQ(AudioClip::from_samples("raw", std::vector<float>(11025))->length(), 0.5f);
 }
 
+// A generated clip knows its length at once and renders its samples only when first asked
+// (a headless run that never mixes never pays for them), once.
+TEST(AudioClipTest, AGeneratedClipRendersOnFirstUseOnly) {
+    int made = 0;
+    auto clip = AudioClip::generated("tune", 44100, [&] {
+        ++made;
+        return std::vector<float>(100, 0.25f);  // short: padded with silence
+    });
+    EXPECT_FLOAT_EQ(clip->length(), 2.0f);
+    World world;
+    world.create_object("Ears").add_component<AudioListener>();
+    auto& s = world.create_object("Radio").add_component<AudioSource>();
+    s.clip = clip;
+    s.play();
+    world.run_for(0.5);
+    EXPECT_TRUE(s.is_playing());
+    EXPECT_EQ(made, 0) << "the null backend needs no samples";
+    ASSERT_EQ(clip->samples()->size(), 44100u);
+    EXPECT_EQ((*clip->samples())[99], 0.25f);
+    EXPECT_EQ((*clip->samples())[100], 0.0f);
+    clip->samples();
+    EXPECT_EQ(made, 1);
+}
+
 TEST(SdlAudioBackendTest, MixesVoicesIntoAnSdlDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SdlAudioBackend sdl;

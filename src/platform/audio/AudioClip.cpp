@@ -46,8 +46,27 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(std::string name, std::vector
     return c;
 }
 
+std::shared_ptr<AudioClip> AudioClip::generated(std::string name, std::size_t frames,
+                                                Generator make, int sample_rate) {
+    sample_rate = std::max(1, sample_rate);
+    auto c = std::make_shared<AudioClip>(
+        std::move(name), static_cast<float>(frames) / static_cast<float>(sample_rate));
+    c->sample_rate_ = sample_rate;
+    c->make_ = [frames, make = std::move(make)] {
+        std::vector<float> s = make ? make() : std::vector<float>();
+        s.resize(frames, 0.0f);
+        return s;
+    };
+    return c;
+}
+
 const std::shared_ptr<const std::vector<float>>& AudioClip::samples() const {
     if (samples_) return samples_;
+    if (make_) {
+        samples_ = std::make_shared<const std::vector<float>>(make_());
+        make_ = nullptr;
+        return samples_;
+    }
     auto n = static_cast<std::size_t>(std::lround(length_ * static_cast<float>(sample_rate_)));
     std::vector<float> out(n, 0.0f);
     if (wave_ != Wave::Silence && n > 0) {

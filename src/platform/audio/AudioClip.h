@@ -1,9 +1,12 @@
 #pragma once
 // A sound: a name, a length, and mono samples. The game's sounds are generated here (tones,
-// sweeps, noise bursts); a clip may also be silent (only a name and a length), which is all
-// headless runs need. Samples are rendered on first use, on the thread that asks (the main
-// thread: backends ask when a voice starts).
+// sweeps, noise bursts, or any generator of samples of a known count); a clip may also be
+// silent (only a name and a length), which is all headless runs need. Samples are rendered
+// on first use, on the thread that asks (the main thread: backends ask when a voice starts,
+// unless the clip was prepared before), so a run that never hears a clip never renders it.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,11 @@ class AudioClip {
                                                   float volume = 0.5f);
     static std::shared_ptr<AudioClip> from_samples(std::string name, std::vector<float> samples,
                                                    int sample_rate = kSampleRate);
+    // `frames` samples made by `make` when first asked for (a result of another size is cut
+    // or padded with silence to it).
+    using Generator = std::function<std::vector<float>()>;
+    static std::shared_ptr<AudioClip> generated(std::string name, std::size_t frames,
+                                                Generator make, int sample_rate = kSampleRate);
 
     const std::string& name() const { return name_; }
     float length() const { return length_; }
@@ -43,6 +51,7 @@ class AudioClip {
     Wave wave_ = Wave::Silence;
     float from_hz_ = 0, to_hz_ = 0, volume_ = 0;
     bool decay_ = false;
+    mutable Generator make_;
     mutable std::shared_ptr<const std::vector<float>> samples_;
 };
 

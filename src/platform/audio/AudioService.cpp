@@ -28,7 +28,7 @@ NullAudioBackend* AudioService::null_backend() {
 }
 
 int AudioService::start(const std::shared_ptr<AudioClip>& clip, float volume, float pitch,
-                        bool loop, double now) {
+                        bool loop, double now, AudioBus bus) {
     if (!clip) return 0;
     std::erase_if(voices_, [&](const auto& kv) { return kv.second.end <= now; });
     pitch = std::max(pitch, 0.01f);
@@ -36,8 +36,11 @@ int AudioService::start(const std::shared_ptr<AudioClip>& clip, float volume, fl
     Voice v;
     v.start = now;
     if (!loop) v.end = now + static_cast<double>(clip->length()) / pitch;
+    v.bus = bus;
+    v.volume = volume;
     voices_[id] = v;
-    backend_->play(id, clip, volume, pitch, loop);
+    last_start_[clip->name()] = now;
+    backend_->play(id, clip, volume * bus_volume(bus), pitch, loop);
     return id;
 }
 
@@ -46,6 +49,11 @@ void AudioService::stop(int voice) {
     if (it == voices_.end()) return;
     voices_.erase(it);
     backend_->stop(voice);
+}
+
+double AudioService::last_start(const std::string& clip) const {
+    auto it = last_start_.find(clip);
+    return it == last_start_.end() ? -std::numeric_limits<double>::infinity() : it->second;
 }
 
 bool AudioService::playing(int voice, double now) const {
@@ -59,7 +67,10 @@ double AudioService::elapsed(int voice, double now) const {
 }
 
 void AudioService::set_volume(int voice, float volume) {
-    if (voices_.count(voice)) backend_->set_volume(voice, volume);
+    auto it = voices_.find(voice);
+    if (it == voices_.end()) return;
+    it->second.volume = volume;
+    backend_->set_volume(voice, volume * bus_volume(it->second.bus));
 }
 
 void AudioService::set_pitch(int voice, float pitch) {
@@ -74,6 +85,20 @@ void AudioService::set_listener_volume(float volume) {
 void AudioService::listener_enabled(bool enabled) {
     listeners_ = std::max(0, listeners_ + (enabled ? 1 : -1));
     push_master();
+}
+
+void AudioService::set_mix_master(float volume) {
+    mix_master_ = std::clamp(volume, 0.0f, 1.0f);
+    push_master();
+}
+
+void AudioService::set_bus_volume(AudioBus bus, float volume) {
+    float& v = bus_volume_[index(bus)];
+    const float clamped = std::clamp(volume, 0.0f, 1.0f);
+    if (clamped == v) return;
+    v = clamped;
+    for (const auto& [id, voice] : voices_)
+        if (voice.bus == bus) backend_->set_volume(id, voice.volume * v);
 }
 
 void AudioService::push_master() {

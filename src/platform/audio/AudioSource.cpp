@@ -29,7 +29,7 @@ void AudioSource::play() {
     if (!is_active_and_enabled()) return;  // a disabled source plays nothing
     AudioService& audio = world().service_or_add<AudioService>();
     if (voices_->main) audio.stop(voices_->main);
-    voices_->main = audio.start(clip, volume_, pitch_, loop, now());
+    voices_->main = audio.start(clip, volume_, pitch_, loop, now(), bus);
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale) {
@@ -37,7 +37,8 @@ void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& one_shot, floa
     AudioService& audio = world().service_or_add<AudioService>();
     double t = now();
     std::erase_if(voices_->one_shots, [&](int v) { return !audio.playing(v, t); });
-    int v = audio.start(one_shot, std::clamp(volume_ * volume_scale, 0.0f, 1.0f), pitch_, false, t);
+    int v = audio.start(one_shot, std::clamp(volume_ * volume_scale, 0.0f, 1.0f), pitch_, false, t,
+                        bus);
     if (v) voices_->one_shots.push_back(v);
 }
 

@@ -14,12 +14,15 @@
 namespace sr {
 
 class AudioClip;
+enum class AudioBus;
 
 class AudioSource : public Component {
   public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
     bool play_on_awake = false;
+    // The player's mix scales it by this bus's volume (the music or the effects).
+    AudioBus bus{};
 
     float volume() const { return volume_; }
     void set_volume(float volume);

@@ -10,9 +10,23 @@
 namespace sr {
 
 class AudioClip;
+class World;
+enum class AudioBus;
 
 class GameSounds {
   public:
+    // Starts a clip on its own, not tied to an object (a chime, a beep, a blast): it plays
+    // out even if what caused it goes away. Returns the voice (0 when nothing can play).
+    static int play(World& world, const std::shared_ptr<AudioClip>& clip, float volume = 1);
+    // A button press went through: the click, unless a click already started at this
+    // instant (a handler that plays its own).
+    static void press_click(World& world);
+    // How loud a hit at this relative speed (m/s) sounds: soft at the smallest impact the
+    // vehicle counts, full from a crash at speed.
+    static float impact_volume(float relative_speed);
+    // How loud a landing thump is for the vertical speed (m/s) it came down at.
+    static float landing_volume(float vertical_speed);
+
     static std::shared_ptr<AudioClip> click();
     static std::shared_ptr<AudioClip> coin();
     static std::shared_ptr<AudioClip> countdown();
@@ -30,6 +44,9 @@ class GameSounds {
     static std::shared_ptr<AudioClip> music(int track);
     // One of the names above ("click", "coin", ...); null for any other.
     static std::shared_ptr<AudioClip> by_name(std::string_view name);
+    // Renders every clip and tune now (some milliseconds): a backend that mixes samples asks
+    // for this at start, so no frame pays for it. Headless runs never render them.
+    static void prepare();
 
     // Pitch of the engine loop at `speed_kmh` (either direction) for a top speed.
     static float engine_pitch(float speed_kmh, float top_speed_kmh = 180);

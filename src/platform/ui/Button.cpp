@@ -12,8 +12,10 @@ bool Button::can_click() const {
 
 bool Button::click() {
     if (!can_click()) return false;
+    World& w = world();  // the handlers may destroy the button
     if (click_observer) click_observer(*this);
     on_click.invoke();
+    if (after_click) after_click(w);
     return true;
 }
 

@@ -23,6 +23,8 @@ class Button : public Component {
     bool can_click() const;
     // Told of every click that went through (the replay recorder); null: nobody listens.
     static inline void (*click_observer)(const Button&) = nullptr;
+    // Run after the handlers of every click that went through (the game's click sound).
+    static inline void (*after_click)(World&) = nullptr;
     // True when the click went through.
     bool click();
 
