@@ -16,6 +16,7 @@
 #include "content/VehicleCatalog.h"
 #include "fx/ImpactFx.h"
 #include "fx/ParticleEffects.h"
+#include "fx/WheelEffects.h"
 #include "level/GameManagerScript.h"
 #include "level/Ghost.h"
 #include "level/LevelHud.h"
@@ -121,22 +122,20 @@ void dress_for_damage(World& w, GameObject& car) {
     GameObject& revival =
         make_particle_effect(w, "Revival", ParticleEffect::Revival, &car.transform());
     revival.set_active(false);
-    // Hard landings throw brown clods up from the wheel that landed.
-    if (auto* landing = car.get_component<PlayerScript>()) {
-        GameObject& mud =
-            make_particle_effect(w, "MudClods", ParticleEffect::Mud, &car.transform());
-        mud.set_active(false);
-        landing->hardLandingMudParticle = mud;
-    }
-    // A hit sparks and bangs.
+    // A hit sparks, flashes and bangs.
     GameObject& sparks =
         make_particle_effect(w, "ImpactSparks", ParticleEffect::Sparks, &car.transform());
     sparks.transform().set_local_position({0, 0, 1.5f});
     sparks.set_active(false);
+    GameObject& flash =
+        make_particle_effect(w, "ImpactFlash", ParticleEffect::Flash, &sparks.transform());
+    flash.set_active(false);
+    add_wheel_effects(w, car);
     auto& bang = car.add_component<AudioSource>();
     bang.clip = AudioClip::noise_burst("impact", 0.25f);
     auto& impact = car.add_component<ImpactFx>();
     impact.sparks = sparks;
+    impact.flash = flash;
     impact.sound = bang;
     if (auto* controller = car.get_component<VehicleController>())
         controller->impact_effects.add(Ref<Object>(car), "ImpactFx.Play");

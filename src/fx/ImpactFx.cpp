@@ -5,13 +5,19 @@
 
 namespace sr {
 
+namespace {
+void burst(GameObject* effect) {
+    if (!effect) return;
+    if (!effect->active_self())
+        effect->set_active(true);  // bursts as it wakes
+    else if (auto* emitter = effect->get_component<ParticleEmitter>())
+        emitter->emit(emitter->burst);
+}
+}  // namespace
+
 void ImpactFx::Play() {
-    if (GameObject* s = sparks.get()) {
-        if (!s->active_self())
-            s->set_active(true);  // bursts as it wakes
-        else if (auto* emitter = s->get_component<ParticleEmitter>())
-            emitter->emit(emitter->burst);
-    }
+    burst(sparks.get());
+    burst(flash.get());
     if (AudioSource* a = sound.get()) {
         a->stop();
         a->play();

@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/DecalBatch.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/RenderRegistry.h"
@@ -593,6 +594,7 @@ void SceneRenderer::gather(World& world) {
     lights_ = &r.lights();
     mesh_renderers_ = &r.meshes();
     emitters_ = &r.emitters();
+    decals_ = &r.decals();
 }
 
 void SceneRenderer::begin_frame(World& world) {
@@ -1034,6 +1036,18 @@ void SceneRenderer::draw_particles(const Camera& camera, const Mat4& view_proj,
     particle_data_.clear();
     const Transform& ct = camera.game_object().transform();
     const Vec3 right = ct.right(), up = ct.up();
+    // Decals go first: they lie on the road, under any smoke drawn over them.
+    for (const DecalBatch* d : *decals_) {
+        if (!d->enabled() || !camera.draws_layer(d->game_object().layer())) continue;
+        for (const Decal& q : d->decals()) {
+            if (q.color.a <= 0) continue;
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const Vec3 v = q.corners[k];
+                particle_data_.insert(particle_data_.end(),
+                                      {v.x, v.y, v.z, q.color.r, q.color.g, q.color.b, q.color.a});
+            }
+        }
+    }
     for (ParticleEmitter* e : *emitters_) {
         if (!e->enabled() || !camera.draws_layer(e->game_object().layer())) continue;
         for (const Particle& p : e->particles()) {
