@@ -99,12 +99,12 @@ GameObject& make_particle_effect(World& w, const std::string& name, ParticleEffe
             break;
         case ParticleEffect::Dust:  // a low tan cloud kicked up by a landing
             e.burst = 0;
-            e.lifetime = 1.1f;
-            e.speed = 3.5f;
+            e.lifetime = 1.3f;
+            e.speed = 4;
             e.spread = 80;
-            e.size = 0.7f;
-            e.gravity = 1.5f;
-            e.color = Color::from_rgba8(176, 150, 112, 150);
+            e.size = 1.3f;
+            e.gravity = 1.0f;
+            e.color = Color::from_rgba8(176, 150, 112, 170);
             e.end_color = Color::from_rgba8(190, 170, 140, 0);
             e.max_particles = 120;
             break;

@@ -100,6 +100,11 @@ void WheelEffects::land(VehicleController& v, float fall_speed) {
     int down = 0;
     for (int i = 0; i < 4; ++i)
         if (const WheelCollider* w = v.wheel(i); w && w->is_grounded()) ++down;
+    if (const Rigidbody* body = v.rigidbody()) {
+        Vec3 along = body->velocity();
+        along.y = std::max(0.0f, along.y);  // thrown along the road, not into it
+        cloud->carried_velocity = along * dust_carried;
+    }
     int left = total;
     for (int i = 0; i < 4 && left > 0; ++i) {
         const WheelCollider* w = v.wheel(i);

@@ -34,6 +34,7 @@ class WheelEffects : public Component {
     float dust_min_speed = 3;       // m/s falling; at or below it a landing raises no dust
     float dust_per_speed = 5;       // particles per m/s of fall
     int max_dust = 60;
+    float dust_carried = 0.45f;     // share of the car's velocity the dust cloud keeps
 
     // How fast the wheel's tyre slides over the ground now (0 while airborne).
     static float slip_speed(const WheelCollider& wheel);

@@ -245,8 +245,10 @@ TEST(WheelEffectsTest, DustRisesFromALandingAboveTheSpeedAndNotBelow) {
         << "a harder landing raises more";
 }
 
-TEST(WheelEffectsTest, DustStartsAtTheWheelsThatLanded) {
+// A car landing at speed leaves its dust at the wheels, thrown along the way it goes.
+TEST(WheelEffectsTest, DustStartsAtTheWheelsThatLandedAndGoesAlongWithTheCar) {
     Rig r(kRestHeight + 2);
+    r.car.body->set_velocity(r.forward() * 20.0f);
     float lowest = 1e9f;
     for (int i = 0; i < 60 && r.dust->live_count() == 0; ++i) {
         r.steps(1);
@@ -254,6 +256,10 @@ TEST(WheelEffectsTest, DustStartsAtTheWheelsThatLanded) {
     }
     ASSERT_GT(r.dust->live_count(), 0);
     EXPECT_LT(lowest, 0.3f);
+    float along = 0;
+    for (const Particle& p : r.dust->particles()) along += p.velocity.dot(r.forward());
+    along /= static_cast<float>(r.dust->live_count());
+    EXPECT_NEAR(along, 20 * r.fx->dust_carried, 2.5f);
 }
 
 }  // namespace

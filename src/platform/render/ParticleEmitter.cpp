@@ -46,7 +46,8 @@ void ParticleEmitter::emit(int count) {
         Vec3 dir =
             up * std::cos(theta) + (right * std::cos(phi) + fwd * std::sin(phi)) * std::sin(theta);
         ps.push_back(
-            Particle{origin, dir * (speed * (0.5f + 0.5f * unit(effect_seed))), 0, lifetime, size});
+            Particle{origin, dir * (speed * (0.5f + 0.5f * unit(effect_seed))) + carried_velocity, 0,
+                     lifetime, size});
     }
 }
 

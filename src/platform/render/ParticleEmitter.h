@@ -32,6 +32,8 @@ class ParticleEmitter : public Component {
     Color color = Color::white();
     Color end_color = Color(1, 1, 1, 0);
     int max_particles = 256;
+    // Added to each particle's velocity as it is emitted (what a moving source throws along).
+    Vec3 carried_velocity;
     bool loop = false;  // keep emitting at `rate` until disabled
 
     void emit(int count);
