@@ -94,8 +94,9 @@ void radar_camera(World& w, GameObject* target) {
 }
 
 // What the health rules show of a vehicle: a dark wreck (the body's look, burnt) that bursts
-// into an explosion as it appears, the smoke of a badly hit car, the revival glow, and the
-// wheels gathered under one object so a wreck does not leave them standing.
+// into an explosion as it appears and burns under a column of smoke, the smoke of a badly hit
+// car, the revival glow, and the wheels gathered under one object so a wreck does not leave
+// them standing.
 void dress_for_damage(World& w, GameObject& car) {
     auto* health = car.get_component<HealthScript>();
     GameObject* look = health ? health->NotDestroyedObjects.get() : nullptr;
@@ -116,6 +117,7 @@ void dress_for_damage(World& w, GameObject& car) {
     GameObject& wreck = *made;
     make_particle_effect(w, "Explosion", ParticleEffect::Explosion, &wreck.transform());
     make_particle_effect(w, "Fire", ParticleEffect::Fire, &wreck.transform());
+    make_particle_effect(w, "WreckSmoke", ParticleEffect::WreckSmoke, &wreck.transform());
     wreck.set_active(false);
     GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &car.transform());
     smoke.set_active(false);

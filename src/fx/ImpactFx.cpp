@@ -1,6 +1,7 @@
 #include "fx/ImpactFx.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/Collision.h"
 #include "platform/render/ParticleEmitter.h"
 
 namespace sr {
@@ -16,12 +17,29 @@ void burst(GameObject* effect) {
 }  // namespace
 
 void ImpactFx::Play() {
-    burst(sparks.get());
-    burst(flash.get());
+    run_->pending = true;
     if (AudioSource* a = sound.get()) {
         a->stop();
         a->play();
     }
+}
+
+void ImpactFx::on_collision_enter(const Collision& collision) {
+    if (collision.contacts.empty()) return;
+    run_->touched = true;
+    run_->point = collision.contacts.front().point;
+}
+
+void ImpactFx::update() {
+    Run& r = *run_;
+    if (r.pending) {
+        r.pending = false;
+        GameObject* s = sparks.get();
+        if (s && r.touched) s->transform().set_position(r.point);
+        burst(s);
+        burst(flash.get());
+    }
+    r.touched = false;
 }
 
 void ImpactFx::bind(OperationTable<ImpactFx>& ops) {

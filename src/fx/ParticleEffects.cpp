@@ -78,13 +78,26 @@ GameObject& make_particle_effect(World& w, const std::string& name, ParticleEffe
             break;
         case ParticleEffect::Flash:  // the white-hot blink of a hit, gone in a tenth of a second
             e.burst = 6;
-            e.lifetime = 0.12f;
+            e.lifetime = 0.15f;
             e.speed = 0.5f;
             e.spread = 180;
-            e.size = 1.6f;
+            e.size = 2.6f;
             e.color = Color(1, 0.97f, 0.85f, 0.9f);
             e.end_color = Color(1, 0.8f, 0.4f, 0);
             e.max_particles = 24;
+            break;
+        case ParticleEffect::WreckSmoke:  // the thick dark column over a wreck
+            e.burst = 12;
+            e.rate = 14;
+            e.loop = true;
+            e.lifetime = 3.5f;
+            e.speed = 1.5f;
+            e.spread = 25;
+            e.size = 1.8f;
+            e.gravity = -1.2f;
+            e.color = Color(0.1f, 0.1f, 0.1f, 0.75f);
+            e.end_color = Color(0.35f, 0.35f, 0.35f, 0);
+            e.max_particles = 80;
             break;
         case ParticleEffect::TyreSmoke:  // pale puffs left hanging behind a sliding tyre
             e.burst = 0;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "fx/ImpactFx.h"
+#include "fx/ParticleEffects.h"
 #include "fx/SkidMarks.h"
 #include "fx/WheelEffects.h"
 #include "physics/PhysicsTestKit.h"
@@ -260,6 +262,38 @@ TEST(WheelEffectsTest, DustStartsAtTheWheelsThatLandedAndGoesAlongWithTheCar) {
     for (const Particle& p : r.dust->particles()) along += p.velocity.dot(r.forward());
     along /= static_cast<float>(r.dust->live_count());
     EXPECT_NEAR(along, 20 * r.fx->dust_carried, 2.5f);
+}
+
+// A hit's sparks and flash burst where the car touched what it hit, not where they wait.
+TEST(ImpactFxTest, SparksAndFlashBurstAtTheContactOfTheHit) {
+    Rig r;
+    GameObject* sparks = nullptr;
+    GameObject* flash = nullptr;
+    {
+        World::BuildScope scope(r.world);
+        test::box(r.world, "wall", {0, 1, 12}, {10, 2, 1});
+        sparks = &make_particle_effect(r.world, "Sparks", ParticleEffect::Sparks,
+                                       &r.car.root->transform());
+        sparks->transform().set_local_position({0, 0, -1.5f});  // at the back, far from the hit
+        sparks->set_active(false);
+        flash = &make_particle_effect(r.world, "Flash", ParticleEffect::Flash, &sparks->transform());
+        flash->set_active(false);
+        auto& fx = r.car.root->add_component<ImpactFx>();
+        fx.sparks = *sparks;
+        fx.flash = *flash;
+        r.car.controller->impact_effects.add(Ref<Object>(*r.car.root), "ImpactFx.Play");
+    }
+    r.steps(25);
+    EXPECT_FALSE(sparks->active_self());
+    r.car.body->set_velocity({0, 0, 12});
+    for (int i = 0; i < 100 && !sparks->active_self(); ++i) r.steps(1);
+    ASSERT_TRUE(sparks->active_self()) << "the hit sparked";
+    EXPECT_TRUE(flash->active_in_hierarchy()) << "and flashed";
+    const Vec3 at = sparks->transform().position();
+    EXPECT_NEAR(at.z, 11.5f, 0.4f) << "on the wall's face";
+    const ParticleEmitter& e = *sparks->get_component<ParticleEmitter>();
+    ASSERT_GT(e.live_count(), 0);
+    EXPECT_NEAR(e.particles().front().position.z, 11.5f, 0.6f);
 }
 
 }  // namespace
