@@ -92,8 +92,8 @@ void run(benchmark::State& state, bool effects) {
         ++frames;
     }
     state.counters["setup_allocs"] = static_cast<double>(before - start);  // the counter counts
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames));
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocs.load() - before) /
+                                                  static_cast<double>(frames));
     if (effects) {
         const auto* fx = s.car->get_component<WheelEffects>();
         state.counters["smoke"] = fx->smoke->live_count();

@@ -12,10 +12,10 @@ namespace sr {
 
 class SkidMarks : public DecalBatch {
   public:
-    int capacity = 384;         // quads
-    float fade_seconds = 5;     // from laid down to gone
-    float width = 0.22f;        // m
-    float lift = 0.03f;         // m above the ground
+    int capacity = 384;      // quads
+    float fade_seconds = 5;  // from laid down to gone
+    float width = 0.22f;     // m
+    float lift = 0.03f;      // m above the ground
     Color color = Color(0.06f, 0.06f, 0.06f, 0.7f);
 
     // Lays a mark from `from` to `to` on ground of normal `normal`; `strength` (0..1) scales

@@ -119,10 +119,10 @@ void WheelEffects::land(VehicleController& v, float fall_speed) {
 
 WheelEffects& add_wheel_effects(World& w, GameObject& car) {
     auto& fx = car.add_component<WheelEffects>();
-    GameObject& smoke = make_particle_effect(w, "TyreSmoke", ParticleEffect::TyreSmoke,
-                                             &car.transform());
-    GameObject& dust = make_particle_effect(w, "LandingDust", ParticleEffect::Dust,
-                                            &car.transform());
+    GameObject& smoke =
+        make_particle_effect(w, "TyreSmoke", ParticleEffect::TyreSmoke, &car.transform());
+    GameObject& dust =
+        make_particle_effect(w, "LandingDust", ParticleEffect::Dust, &car.transform());
     GameObject& marks = w.create_object("SkidMarks", &car.transform());
     fx.smoke = *smoke.get_component<ParticleEmitter>();
     fx.dust = *dust.get_component<ParticleEmitter>();

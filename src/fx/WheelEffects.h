@@ -27,14 +27,14 @@ class WheelEffects : public Component {
     Ref<ParticleEmitter> dust;
     Ref<SkidMarks> skid_marks;
 
-    float slide_speed = 2.5f;       // m/s of slip at the contact patch where smoke starts
-    float smoke_rate = 45;          // particles a second from a wheel at twice slide_speed
-    float mark_step = 0.35f;        // m of travel per skid-mark quad
-    float min_air_time = 0.3f;      // s with every wheel off the ground before a landing
-    float dust_min_speed = 3;       // m/s falling; at or below it a landing raises no dust
-    float dust_per_speed = 5;       // particles per m/s of fall
+    float slide_speed = 2.5f;   // m/s of slip at the contact patch where smoke starts
+    float smoke_rate = 45;      // particles a second from a wheel at twice slide_speed
+    float mark_step = 0.35f;    // m of travel per skid-mark quad
+    float min_air_time = 0.3f;  // s with every wheel off the ground before a landing
+    float dust_min_speed = 3;   // m/s falling; at or below it a landing raises no dust
+    float dust_per_speed = 5;   // particles per m/s of fall
     int max_dust = 60;
-    float dust_carried = 0.45f;     // share of the car's velocity the dust cloud keeps
+    float dust_carried = 0.45f;  // share of the car's velocity the dust cloud keeps
 
     // How fast the wheel's tyre slides over the ground now (0 while airborne).
     static float slip_speed(const WheelCollider& wheel);

@@ -67,10 +67,7 @@ TEST(WheelEffectsTest, SmokeAndMarksComeFromASlideNotFromRollingStraight) {
         {"accelerating hard from rest", [](Rig& r) { r.car.controller->input.throttle = 1; },
          false},
         {"thrown sideways at 10 m/s",
-         [](Rig& r) {
-             r.car.body->set_velocity(r.forward() * 8.0f + r.right() * 10.0f);
-         },
-         true},
+         [](Rig& r) { r.car.body->set_velocity(r.forward() * 8.0f + r.right() * 10.0f); }, true},
         {"every wheel locked from 90 km/h",  // the test car has no anti-lock brake
          [](Rig& r) {
              r.car.body->set_velocity(r.forward() * (90 / 3.6f));
@@ -138,8 +135,7 @@ struct Marks {
         }
     }
     void run(double seconds) {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02)); ++i)
-            world.frame(0.02);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.02)); ++i) world.frame(0.02);
     }
 };
 
@@ -276,7 +272,8 @@ TEST(ImpactFxTest, SparksAndFlashBurstAtTheContactOfTheHit) {
                                        &r.car.root->transform());
         sparks->transform().set_local_position({0, 0, -1.5f});  // at the back, far from the hit
         sparks->set_active(false);
-        flash = &make_particle_effect(r.world, "Flash", ParticleEffect::Flash, &sparks->transform());
+        flash =
+            &make_particle_effect(r.world, "Flash", ParticleEffect::Flash, &sparks->transform());
         flash->set_active(false);
         auto& fx = r.car.root->add_component<ImpactFx>();
         fx.sparks = *sparks;
