@@ -93,7 +93,8 @@ GameObject& make_particle_effect(World& w, const std::string& name, ParticleEffe
             e.lifetime = 3.5f;
             e.speed = 1.5f;
             e.spread = 25;
-            e.size = 1.8f;
+            e.size = 1.2f;
+            e.end_size = 4;
             e.gravity = -1.2f;
             e.color = Color(0.1f, 0.1f, 0.1f, 0.75f);
             e.end_color = Color(0.35f, 0.35f, 0.35f, 0);
@@ -104,7 +105,8 @@ GameObject& make_particle_effect(World& w, const std::string& name, ParticleEffe
             e.lifetime = 1.6f;
             e.speed = 1.2f;
             e.spread = 50;
-            e.size = 0.9f;
+            e.size = 0.6f;
+            e.end_size = 2.4f;  // spreading as it hangs
             e.gravity = -0.5f;
             e.color = Color(0.86f, 0.86f, 0.84f, 0.45f);
             e.end_color = Color(0.92f, 0.92f, 0.9f, 0);
@@ -115,7 +117,8 @@ GameObject& make_particle_effect(World& w, const std::string& name, ParticleEffe
             e.lifetime = 1.3f;
             e.speed = 4;
             e.spread = 80;
-            e.size = 1.3f;
+            e.size = 0.9f;
+            e.end_size = 2.2f;
             e.gravity = 1.0f;
             e.color = Color::from_rgba8(176, 150, 112, 170);
             e.end_color = Color::from_rgba8(190, 170, 140, 0);

@@ -293,5 +293,26 @@ TEST(ImpactFxTest, SparksAndFlashBurstAtTheContactOfTheHit) {
     EXPECT_NEAR(e.particles().front().position.z, 11.5f, 0.6f);
 }
 
+// Tyre smoke spreads as it hangs; an effect without an end size keeps its size.
+TEST(WheelEffectsTest, SmokePuffsSpreadAsTheyAge) {
+    World w;
+    GameObject& g = make_particle_effect(w, "TyreSmoke", ParticleEffect::TyreSmoke);
+    const ParticleEmitter& smoke = *g.get_component<ParticleEmitter>();
+    Particle p;
+    p.size = smoke.size;
+    p.lifetime = smoke.lifetime;
+    p.age = 0;
+    EXPECT_FLOAT_EQ(smoke.size_at(p), smoke.size);
+    p.age = smoke.lifetime / 2;
+    EXPECT_FLOAT_EQ(smoke.size_at(p), (smoke.size + smoke.end_size) / 2);
+    p.age = smoke.lifetime * 2;
+    EXPECT_FLOAT_EQ(smoke.size_at(p), smoke.end_size) << "held at the end";
+    EXPECT_GT(smoke.end_size, 2 * smoke.size);
+    const ParticleEmitter& sparks =
+        *make_particle_effect(w, "Sparks", ParticleEffect::Sparks).get_component<ParticleEmitter>();
+    p.size = sparks.size;
+    EXPECT_FLOAT_EQ(sparks.size_at(p), sparks.size);
+}
+
 }  // namespace
 }  // namespace sr

@@ -57,6 +57,12 @@ Color ParticleEmitter::color_at(const Particle& p) const {
             color.b + (end_color.b - color.b) * t, color.a + (end_color.a - color.a) * t};
 }
 
+float ParticleEmitter::size_at(const Particle& p) const {
+    if (end_size < 0) return p.size;
+    float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    return p.size + (end_size - p.size) * t;
+}
+
 void ParticleEmitter::update() {
     const float dt = Time::delta_time();
     auto& ps = *particles_;

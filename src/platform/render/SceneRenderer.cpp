@@ -1064,7 +1064,7 @@ void SceneRenderer::draw_particles(const Camera& camera, const Mat4& view_proj,
         if (!e->enabled() || !camera.draws_layer(e->game_object().layer())) continue;
         for (const Particle& p : e->particles()) {
             Color c = e->color_at(p);
-            float h = p.size * 0.5f;
+            float h = e->size_at(p) * 0.5f;
             constexpr float kCorner[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
             for (const auto& k : kCorner) {
                 const Vec3 v = p.position + right * (k[0] * h) + up * (k[1] * h);
