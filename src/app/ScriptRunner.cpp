@@ -20,7 +20,8 @@ namespace sr {
 namespace {
 const char* const kActions[] = {"press", "click",       "drag",  "key",    "hold", "autopilot",
                                 "wait-scene",  "wait-active", "pause", "resume", "quit"};
-const char* const kInputs[] = {"throttle", "brake", "left", "right", "tiltup", "tiltdown"};
+const char* const kInputs[] = {"throttle", "brake",  "left",     "right",
+                               "tiltup",   "tiltdown", "handbrake"};
 
 bool read_seconds(const std::string& text, double& out) {
     if (!is_decimal_number(text)) return false;  // stod would take hex and "inf"
@@ -148,6 +149,7 @@ void ScriptRunner::apply_holds() {
     auto* pilot = world().service<Autopilot>();
     if (pilot && pilot->enabled) return;
     float throttle = 0, brake = 0, steer = 0, tilt = 0;
+    bool handbrake = false;
     for (const Hold& h : holds_) {
         if (h.input == "throttle") throttle = 1;
         if (h.input == "brake") brake = 1;
@@ -155,12 +157,14 @@ void ScriptRunner::apply_holds() {
         if (h.input == "right") steer += 1;
         if (h.input == "tiltup") tilt += 1;
         if (h.input == "tiltdown") tilt -= 1;
+        if (h.input == "handbrake") handbrake = true;
     }
     axes->code_driven = !holds_.empty() || axes->code_driven;
     axes->throttle = throttle;
     axes->brake = brake;
     axes->steer = steer;
     axes->tilt = tilt;
+    axes->handbrake = handbrake;
 }
 
 bool ScriptRunner::run(const ScriptLine& line) {

@@ -16,6 +16,7 @@
 #include "content/VehicleCatalog.h"
 #include "fx/ImpactFx.h"
 #include "fx/ParticleEffects.h"
+#include "fx/WheelEffects.h"
 #include "level/GameManagerScript.h"
 #include "level/Ghost.h"
 #include "level/LevelHud.h"
@@ -93,8 +94,9 @@ void radar_camera(World& w, GameObject* target) {
 }
 
 // What the health rules show of a vehicle: a dark wreck (the body's look, burnt) that bursts
-// into an explosion as it appears, the smoke of a badly hit car, the revival glow, and the
-// wheels gathered under one object so a wreck does not leave them standing.
+// into an explosion as it appears and burns under a column of smoke, the smoke of a badly hit
+// car, the revival glow, and the wheels gathered under one object so a wreck does not leave
+// them standing.
 void dress_for_damage(World& w, GameObject& car) {
     auto* health = car.get_component<HealthScript>();
     GameObject* look = health ? health->NotDestroyedObjects.get() : nullptr;
@@ -115,28 +117,27 @@ void dress_for_damage(World& w, GameObject& car) {
     GameObject& wreck = *made;
     make_particle_effect(w, "Explosion", ParticleEffect::Explosion, &wreck.transform());
     make_particle_effect(w, "Fire", ParticleEffect::Fire, &wreck.transform());
+    make_particle_effect(w, "WreckSmoke", ParticleEffect::WreckSmoke, &wreck.transform());
     wreck.set_active(false);
     GameObject& smoke = make_particle_effect(w, "Smoke", ParticleEffect::Smoke, &car.transform());
     smoke.set_active(false);
     GameObject& revival =
         make_particle_effect(w, "Revival", ParticleEffect::Revival, &car.transform());
     revival.set_active(false);
-    // Hard landings throw brown clods up from the wheel that landed.
-    if (auto* landing = car.get_component<PlayerScript>()) {
-        GameObject& mud =
-            make_particle_effect(w, "MudClods", ParticleEffect::Mud, &car.transform());
-        mud.set_active(false);
-        landing->hardLandingMudParticle = mud;
-    }
-    // A hit sparks and bangs.
+    // A hit sparks, flashes and bangs.
     GameObject& sparks =
         make_particle_effect(w, "ImpactSparks", ParticleEffect::Sparks, &car.transform());
     sparks.transform().set_local_position({0, 0, 1.5f});
     sparks.set_active(false);
+    GameObject& flash =
+        make_particle_effect(w, "ImpactFlash", ParticleEffect::Flash, &sparks.transform());
+    flash.set_active(false);
+    add_wheel_effects(w, car);
     auto& bang = car.add_component<AudioSource>();
     bang.clip = GameSounds::impact();
     auto& impact = car.add_component<ImpactFx>();
     impact.sparks = sparks;
+    impact.flash = flash;
     impact.sound = bang;
     if (auto* controller = car.get_component<VehicleController>())
         controller->impact_effects.add(Ref<Object>(car), "ImpactFx.Play");

@@ -9,6 +9,7 @@
 #include "content/ScenePresentation.h"
 #include "content/TrackPieces.h"
 #include "content/VehicleCatalog.h"
+#include "fx/WheelEffects.h"
 #include "level/GameManagerScript.h"
 #include "menu/ArenaMenu.h"
 #include "platform/camera/Camera.h"
@@ -103,6 +104,7 @@ void build_stunt_scene(World& w, Scene&) {
     // No level manager here to shake cameras for: the wheels keep their landings to themselves.
     for (PlayerWheel* wheel : car.get_components_in_children<PlayerWheel>(true))
         wheel->playerScript = {};
+    add_wheel_effects(w, car);
     car.set_tag("Player");
     car.set_active(true);
     chase.target = car.transform();

@@ -8,6 +8,8 @@
 #include "actors/PlayerWheel.h"
 #include "content/SceneKit.h"
 #include "content/VehicleModels.h"
+#include "fx/DisableMe.h"
+#include "fx/ParticleEffects.h"
 #include "level/CarController.h"
 #include "level/DriftDetector.h"
 #include "platform/audio/AudioClip.h"
@@ -131,9 +133,10 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     auto& thump = car.add_component<AudioSource>();
     thump.clip = GameSounds::landing();
     player.jumP_sound = thump;
-    GameObject& mud = make_child(w, car.transform(), "Mud", {0, -0.6f, 0});
-    auto& emitter = mud.add_component<ParticleEmitter>();
-    emitter.burst = 30;
+    GameObject& mud = make_particle_effect(w, "MudClods", ParticleEffect::Mud, &car.transform());
+    auto& gone = mud.add_component<DisableMe>();  // each landing's clods clear away
+    gone.destroy = true;
+    gone.time = 1.5f;
     mud.set_active(false);
     player.hardLandingMudParticle = mud;
     auto& health = car.add_component<HealthScript>();

@@ -9,15 +9,15 @@ GameObject& make_particle_effect(World& w, const std::string& name, ParticleEffe
     GameObject& g = w.create_object(name, parent);
     ParticleEmitter& e = g.add_component<ParticleEmitter>();
     switch (kind) {
-        case ParticleEffect::Mud:  // clods thrown up and falling back
-            e.burst = 40;
-            e.lifetime = 1.2f;
+        case ParticleEffect::Mud:  // small brown clods thrown up and falling back
+            e.burst = 48;
+            e.lifetime = 1.0f;
             e.speed = 6;
             e.spread = 50;
-            e.size = 0.25f;
+            e.size = 0.11f;
             e.gravity = 9.81f;
-            e.color = Color::from_rgba8(92, 64, 40);
-            e.end_color = Color::from_rgba8(92, 64, 40, 0);
+            e.color = Color::from_rgba8(96, 62, 34);
+            e.end_color = Color::from_rgba8(70, 46, 26, 0);
             break;
         case ParticleEffect::Smoke:  // a rising plume while the car is hurt
             e.burst = 0;
@@ -75,6 +75,54 @@ GameObject& make_particle_effect(World& w, const std::string& name, ParticleEffe
             e.gravity = -1;
             e.color = Color(0.3f, 1, 0.4f, 1);
             e.end_color = Color(0.6f, 1, 0.7f, 0);
+            break;
+        case ParticleEffect::Flash:  // the white-hot blink of a hit, gone in a tenth of a second
+            e.burst = 6;
+            e.lifetime = 0.15f;
+            e.speed = 0.5f;
+            e.spread = 180;
+            e.size = 2.6f;
+            e.color = Color(1, 0.97f, 0.85f, 0.9f);
+            e.end_color = Color(1, 0.8f, 0.4f, 0);
+            e.max_particles = 24;
+            break;
+        case ParticleEffect::WreckSmoke:  // the thick dark column over a wreck
+            e.burst = 12;
+            e.rate = 14;
+            e.loop = true;
+            e.lifetime = 3.5f;
+            e.speed = 1.5f;
+            e.spread = 25;
+            e.size = 1.2f;
+            e.end_size = 4;
+            e.gravity = -1.2f;
+            e.color = Color(0.1f, 0.1f, 0.1f, 0.75f);
+            e.end_color = Color(0.35f, 0.35f, 0.35f, 0);
+            e.max_particles = 80;
+            break;
+        case ParticleEffect::TyreSmoke:  // pale puffs left hanging behind a sliding tyre
+            e.burst = 0;
+            e.lifetime = 1.6f;
+            e.speed = 1.2f;
+            e.spread = 50;
+            e.size = 0.6f;
+            e.end_size = 2.4f;  // spreading as it hangs
+            e.gravity = -0.5f;
+            e.color = Color(0.86f, 0.86f, 0.84f, 0.45f);
+            e.end_color = Color(0.92f, 0.92f, 0.9f, 0);
+            e.max_particles = 200;
+            break;
+        case ParticleEffect::Dust:  // a low tan cloud kicked up by a landing
+            e.burst = 0;
+            e.lifetime = 1.3f;
+            e.speed = 4;
+            e.spread = 80;
+            e.size = 0.9f;
+            e.end_size = 2.2f;
+            e.gravity = 1.0f;
+            e.color = Color::from_rgba8(176, 150, 112, 170);
+            e.end_color = Color::from_rgba8(190, 170, 140, 0);
+            e.max_particles = 120;
             break;
     }
     return g;

@@ -274,6 +274,7 @@ TEST(HostileInputTest, TheSummaryCountsEveryCheckpointPassed) {
 #include "platform/core/GameObject.h"
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/AnalyticsSdk.h"
+#include "platform/physics/VehicleController.h"
 
 namespace sr {
 namespace {
@@ -321,6 +322,34 @@ TEST(HostileInputTest, AScriptHoldingLeftSteersLeftAndRightRight) {
     // Yaw grows toward +x, the car's right, seen from above.
     EXPECT_LT(left, -10) << left;
     EXPECT_GT(right, 10) << right;
+}
+
+TEST(HostileInputTest, AScriptHoldsTheHandbrakeForItsSecondsOnly) {
+    reset_statics();
+    {
+        World world;
+        world.add_service<KeyValueStore>();
+        world.add_service<AnalyticsSdk>();
+        world.add_service<AdMediation>();
+        add_engine_services(world);
+        world.add_service<ScriptRunner>(
+            ScriptRunner::parse("1 hold throttle 4\n1 hold handbrake 1\n", "s.txt"), "s.txt");
+        register_game_scenes(world);
+        world.load_scene("Stunt");
+        world.step(1);
+        GameObject* car = world.find_with_tag("Player");
+        ASSERT_NE(car, nullptr);
+        auto* controller = car->get_component<VehicleController>();
+        ASSERT_NE(controller, nullptr);
+        world.run_for(1.5);
+        EXPECT_FALSE(controller->input.handbrake) << "not before its line";
+        world.run_for(1.0);
+        EXPECT_TRUE(controller->input.handbrake);
+        EXPECT_GT(controller->input.throttle, 0) << "held together with the throttle";
+        world.run_for(1.0);
+        EXPECT_FALSE(controller->input.handbrake) << "let go after its second";
+    }
+    reset_statics();
 }
 
 }  // namespace

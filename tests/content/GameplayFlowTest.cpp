@@ -507,7 +507,7 @@ TEST_F(GameplayFlowTest, EnemiesRamThePlayerOnTheirPieceAndShowTheirHealth) {
     EXPECT_NEAR(other.HealthBar->transform().local_scale().z, 0.5f, 1e-4f);
 }
 
-// A hit the car feels (5 m/s or more) throws sparks and bangs.
+// A hit the car feels (5 m/s or more) throws sparks, flashes and bangs.
 TEST_F(GameplayFlowTest, AHardHitSparksAndBangs) {
     play_level(6);
     world.run_for(kIntro + kCountdown + 0.5);
@@ -531,6 +531,9 @@ TEST_F(GameplayFlowTest, AHardHitSparksAndBangs) {
     }
     EXPECT_TRUE(heard);
     EXPECT_TRUE(sparks->active_self());
+    Transform* flash = sparks->transform().find("ImpactFlash");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->game_object().active_in_hierarchy()) << "a hit flashes";
 }
 
 // K saves the view through the finish shots and on the result panel, as in the level.
@@ -615,6 +618,9 @@ TEST_F(GameplayFlowTest, AHardLandingThrowsMudFromTheWheels) {
     EXPECT_GT(e.gravity, 0) << "clods fall back";
     EXPECT_LT(distance(e.transform().position(), car().transform().position()), 4.0f)
         << "by the wheels";
+    EXPECT_LE(e.size, 0.15f) << "small clods";
+    world.run_for(2);
+    EXPECT_TRUE(clods().empty()) << "each landing's clods clear away";
 }
 
 // The radar tracks the attackers of a level as well as its enemies.

@@ -46,7 +46,8 @@ void ParticleEmitter::emit(int count) {
         Vec3 dir =
             up * std::cos(theta) + (right * std::cos(phi) + fwd * std::sin(phi)) * std::sin(theta);
         ps.push_back(
-            Particle{origin, dir * (speed * (0.5f + 0.5f * unit(effect_seed))), 0, lifetime, size});
+            Particle{origin, dir * (speed * (0.5f + 0.5f * unit(effect_seed))) + carried_velocity, 0,
+                     lifetime, size});
     }
 }
 
@@ -54,6 +55,12 @@ Color ParticleEmitter::color_at(const Particle& p) const {
     float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
     return {color.r + (end_color.r - color.r) * t, color.g + (end_color.g - color.g) * t,
             color.b + (end_color.b - color.b) * t, color.a + (end_color.a - color.a) * t};
+}
+
+float ParticleEmitter::size_at(const Particle& p) const {
+    if (end_size < 0) return p.size;
+    float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    return p.size + (end_size - p.size) * t;
 }
 
 void ParticleEmitter::update() {

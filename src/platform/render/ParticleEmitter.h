@@ -28,10 +28,13 @@ class ParticleEmitter : public Component {
     float speed = 4.0f;     // initial speed, m/s, in a random direction of the cone
     float spread = 60.0f;   // half-angle in degrees about the object's up axis
     float size = 0.3f;
+    float end_size = -1;  // size at the end of a particle's life (below 0: `size` throughout)
     float gravity = 0.0f;  // m/s² downwards (mud falls, smoke rises with a negative value)
     Color color = Color::white();
     Color end_color = Color(1, 1, 1, 0);
     int max_particles = 256;
+    // Added to each particle's velocity as it is emitted (what a moving source throws along).
+    Vec3 carried_velocity;
     bool loop = false;  // keep emitting at `rate` until disabled
 
     void emit(int count);
@@ -40,6 +43,8 @@ class ParticleEmitter : public Component {
     int live_count() const { return static_cast<int>(particles_->size()); }
     // Colour of a particle at its age, blended from color to end_color.
     Color color_at(const Particle& p) const;
+    // Size of a particle at its age, from its own size to end_size.
+    float size_at(const Particle& p) const;
 
     void on_enable() override;
     void on_disable() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/DecalBatch.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
@@ -50,6 +51,12 @@ void RenderRegistry::add(ParticleEmitter& e) {
 }
 void RenderRegistry::remove(ParticleEmitter& e) {
     remove_from(emitters_, e);
+}
+void RenderRegistry::add(DecalBatch& d) {
+    add_to(decals_, d);
+}
+void RenderRegistry::remove(DecalBatch& d) {
+    remove_from(decals_, d);
 }
 
 }  // namespace sr

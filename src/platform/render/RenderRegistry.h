@@ -1,6 +1,6 @@
 #pragma once
 // What the renderer draws, kept as it changes instead of searched for every frame: the enabled
-// mesh renderers, lights and particle emitters on active objects. Each registers itself when
+// mesh renderers, lights, particle emitters and decal batches on active objects. Each registers itself when
 // it is enabled and leaves when it is disabled (destroyed or its scene unloaded included), so
 // a frame costs what it draws, not what the scene holds.
 
@@ -11,6 +11,7 @@
 
 namespace sr {
 
+class DecalBatch;
 class Light;
 class MeshRenderer;
 class ParticleEmitter;
@@ -25,12 +26,15 @@ class RenderRegistry : public Service {
     void remove(Light& l);
     void add(ParticleEmitter& e);
     void remove(ParticleEmitter& e);
+    void add(DecalBatch& d);
+    void remove(DecalBatch& d);
 
     // In no set order (removal swaps the last one in); a mesh's `render_serial()` tells which
     // of two was enabled first.
     const std::vector<MeshRenderer*>& meshes() const { return meshes_; }
     const std::vector<Light*>& lights() const { return lights_; }
     const std::vector<ParticleEmitter*>& emitters() const { return emitters_; }
+    const std::vector<DecalBatch*>& decals() const { return decals_; }
 
   private:
     template <class T>
@@ -41,6 +45,7 @@ class RenderRegistry : public Service {
     std::vector<MeshRenderer*> meshes_;
     std::vector<Light*> lights_;
     std::vector<ParticleEmitter*> emitters_;
+    std::vector<DecalBatch*> decals_;
     std::uint64_t next_serial_ = 1;
 };
 

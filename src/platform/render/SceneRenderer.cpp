@@ -13,6 +13,7 @@
 #include "platform/core/World.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/DecalBatch.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/render/RenderRegistry.h"
@@ -276,21 +277,31 @@ void main() {
 // Cells of the sky grid: fine enough that a tilted horizon stays sharp.
 constexpr int kSkyColumns = 8, kSkyRows = 32;
 
+// A particle's quad carries its corners as a_uv (-1..1) and is drawn as a soft round puff;
+// a decal's carries 0 and is filled flat.
 const char* kParticleVertex = R"(
 in vec3 a_position;
 in vec4 a_color;
+in vec2 a_uv;
 uniform mat4 u_view_proj;
 out vec4 v_color;
+out vec2 v_uv;
 void main() {
     v_color = a_color;
+    v_uv = a_uv;
     gl_Position = u_view_proj * vec4(a_position, 1.0);
 }
 )";
 
 const char* kParticleFragment = R"(
 in vec4 v_color;
+in vec2 v_uv;
 out vec4 frag;
-void main() { frag = v_color; }
+void main() {
+    float a = v_color.a * (1.0 - smoothstep(0.3, 1.0, dot(v_uv, v_uv)));
+    if (a < 0.004) discard;
+    frag = vec4(v_color.rgb, a);
+}
 )";
 
 int distance_band(float d) {
@@ -426,9 +437,11 @@ bool SceneRenderer::init(const gl::Api& gl, std::string* error) {
     gl.GenBuffers(1, &particle_vbo_);
     gl.BindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
     gl.EnableVertexAttribArray(0);
-    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 28, nullptr);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
     gl.EnableVertexAttribArray(3);
-    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<void*>(12));
+    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(28));
     gl.BindVertexArray(0);
     return true;
 }
@@ -593,6 +606,7 @@ void SceneRenderer::gather(World& world) {
     lights_ = &r.lights();
     mesh_renderers_ = &r.meshes();
     emitters_ = &r.emitters();
+    decals_ = &r.decals();
 }
 
 void SceneRenderer::begin_frame(World& world) {
@@ -1034,15 +1048,28 @@ void SceneRenderer::draw_particles(const Camera& camera, const Mat4& view_proj,
     particle_data_.clear();
     const Transform& ct = camera.game_object().transform();
     const Vec3 right = ct.right(), up = ct.up();
+    // Decals go first: they lie on the road, under any smoke drawn over them.
+    for (const DecalBatch* d : *decals_) {
+        if (!d->enabled() || !camera.draws_layer(d->game_object().layer())) continue;
+        for (const Decal& q : d->decals()) {
+            if (q.color.a <= 0) continue;
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                const Vec3 v = q.corners[k];
+                particle_data_.insert(particle_data_.end(), {v.x, v.y, v.z, q.color.r, q.color.g,
+                                                             q.color.b, q.color.a, 0, 0});
+            }
+        }
+    }
     for (ParticleEmitter* e : *emitters_) {
         if (!e->enabled() || !camera.draws_layer(e->game_object().layer())) continue;
         for (const Particle& p : e->particles()) {
             Color c = e->color_at(p);
-            float h = p.size * 0.5f;
-            Vec3 a = p.position - right * h - up * h, b = p.position + right * h - up * h,
-                 cc = p.position + right * h + up * h, d = p.position - right * h + up * h;
-            for (Vec3 v : {a, b, cc, a, cc, d}) {
-                particle_data_.insert(particle_data_.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a});
+            float h = e->size_at(p) * 0.5f;
+            constexpr float kCorner[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& k : kCorner) {
+                const Vec3 v = p.position + right * (k[0] * h) + up * (k[1] * h);
+                particle_data_.insert(particle_data_.end(),
+                                      {v.x, v.y, v.z, c.r, c.g, c.b, c.a, k[0], k[1]});
             }
             ++stats.particles;
         }
@@ -1057,7 +1084,7 @@ void SceneRenderer::draw_particles(const Camera& camera, const Mat4& view_proj,
     gl.BindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particle_data_.size() * sizeof(float)),
                   particle_data_.data(), GL_STREAM_DRAW);
-    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particle_data_.size() / 7));
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particle_data_.size() / 9));
     ++stats.draw_calls;
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);

@@ -2,7 +2,7 @@
 // The 3D pass: every enabled MeshRenderer on an active object whose layer the camera draws
 // (lit by the sun, by the few point and spot lights whose range reaches it, and fog; shadowed
 // from a shadow map when asked and the sun is bright enough), the sky with its sun behind
-// them, then the particles as camera-facing quads. What it draws comes from the world's
+// them, then the decals (flat quads on the road) and the particles as camera-facing quads. What it draws comes from the world's
 // RenderRegistry. Internal to platform/render.
 //
 // Cheap on a software rasteriser: meshes outside the view are skipped, opaque ones are drawn
@@ -20,6 +20,7 @@
 
 namespace sr {
 class Camera;
+class DecalBatch;
 class Light;
 class MeshRenderer;
 enum class MeshShape;
@@ -142,6 +143,7 @@ class SceneRenderer {
     const std::vector<Light*>* lights_ = nullptr;
     const std::vector<MeshRenderer*>* mesh_renderers_ = nullptr;
     const std::vector<ParticleEmitter*>* emitters_ = nullptr;
+    const std::vector<DecalBatch*>* decals_ = nullptr;
     std::vector<Item> opaque_, blended_, casters_;
     std::vector<const Item*> shadow_runs_;
     std::vector<float> instance_data_;
