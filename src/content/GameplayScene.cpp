@@ -342,6 +342,12 @@ void build_gameplay_scene(World& w, Scene&) {
                              ? gm.Vehicles[static_cast<std::size_t>(selected)].get()
                              : nullptr;
     if (chosen) chase.target = chosen->transform();
+    if (chosen) ghost.car = *chosen;
+    if (selected >= 0 && selected < kVehicleCount) {
+        const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(selected)];
+        ghost.use_look(build_ghost_look(w, ghost.transform(), tuning, selected,
+                                        wheel_placement(tuning)));
+    }
     radar_camera(w, chosen);
     GameObject& drivers = w.create_object("Drivers");
     for (int i = 0; i < kDriverCount; ++i)

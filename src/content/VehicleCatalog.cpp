@@ -91,6 +91,11 @@ float vehicle_rest_height(const VehicleSpec& s) {
     return -anchor_y(s) + s.travel - sag + s.wheel_radius;
 }
 
+WheelPlacement wheel_placement(const VehicleSpec& tuning) {
+    return {tuning.track / 2, tuning.wheelbase / 2, -tuning.wheelbase / 2,
+            tuning.wheel_radius - vehicle_rest_height(tuning), tuning.wheel_radius};
+}
+
 GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning, int index,
                          Vec3 position, Quat rotation) {
     GameObject& car = w.create_object("Car" + std::to_string(index) + " " + tuning.name, parent);
@@ -103,9 +108,7 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
     add_box(shell, tuning.body);
     // What the respawn blinks: the look of the car, not its collider.
     GameObject& look = make_child(w, car.transform(), "NotDestroyedObjects");
-    const WheelPlacement placement{tuning.track / 2, tuning.wheelbase / 2, -tuning.wheelbase / 2,
-                                   tuning.wheel_radius - vehicle_rest_height(tuning),
-                                   tuning.wheel_radius};
+    const WheelPlacement placement = wheel_placement(tuning);
     GameObject& wreck = build_vehicle_look(w, car, look, tuning, index, placement);
 
     auto& controller = car.add_component<CarController>();

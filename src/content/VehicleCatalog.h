@@ -12,6 +12,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/physics/TorqueCurve.h"
+#include "content/VehicleModels.h"
 #include "platform/physics/VehicleController.h"
 
 namespace sr {
@@ -42,6 +43,9 @@ const std::array<VehicleSpec, kVehicleCount>& vehicle_specs();
 // Height of a vehicle's origin over the road when it stands at rest on its springs: spawning
 // it there sets it down without a drop.
 float vehicle_rest_height(const VehicleSpec& tuning);
+
+// Where its wheels stand, in the car's frame, as the physics lays them out.
+WheelPlacement wheel_placement(const VehicleSpec& tuning);
 
 // The player vehicle (inactive, as the level manager expects), driven by the driving axes,
 // with its wheels, in-air tilt control, lights and the game's vehicle components.

@@ -310,4 +310,25 @@ GameObject& build_vehicle_look(World& w, GameObject& car, GameObject& look, cons
     return wreck;
 }
 
+GameObject& build_ghost_look(World& w, Transform& parent, const VehicleSpec& tuning, int index,
+                             const WheelPlacement& wheels) {
+    const BodyShape& shape = body_shape(index);
+    GameObject& look = make_child(w, parent, "GhostBody");
+    build_parts(w, look.transform(), vehicle_parts(shape, tuning.body, wheels, false), tuning.color,
+                shape, false);
+    for (float x : {-wheels.x, wheels.x})
+        for (float z : {wheels.front_z, wheels.rear_z}) {
+            GameObject& wheel = make_child(w, look.transform(), "GhostWheel", {x, wheels.centre_y, z});
+            build_wheel_look(w, wheel.transform(), shape, wheels.radius);
+        }
+    // One pale tint keeps the car's shape readable without passing for a second car.
+    const Color tint{0.55f, 0.8f, 1.0f, 0.3f};
+    for (MeshRenderer* m : look.get_components_in_children<MeshRenderer>(true)) {
+        m->material.color = tint;
+        m->material.unlit = false;
+        m->cast_shadows = false;
+    }
+    return look;
+}
+
 }  // namespace sr

@@ -80,4 +80,8 @@ GameObject& build_vehicle_look(World& w, GameObject& car, GameObject& look,
                                const VehicleSpec& tuning, int index,
                                const WheelPlacement& wheels);
 
+// A see-through copy of the car, wheels included, for the ghost of a run: no shadows, one tint.
+GameObject& build_ghost_look(World& w, Transform& parent, const VehicleSpec& tuning, int index,
+                             const WheelPlacement& wheels);
+
 }  // namespace sr

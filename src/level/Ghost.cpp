@@ -10,6 +10,12 @@
 
 namespace sr {
 
+void Ghost::use_look(GameObject& look) {
+    if (GameObject* old = body_.get(); old && old != &look) world().destroy(*old);
+    look.set_active(false);
+    body_ = look;
+}
+
 void Ghost::awake() {
     GameObject& body = world().create_object("GhostBody", &transform());
     const Color tint{0.55f, 0.8f, 1.0f, 0.35f};
@@ -47,6 +53,8 @@ void Ghost::late_update() {
                                               slerp(poses[i].rotation, poses[j].rotation, f));
         if (const GameObject* cam = camera.get())
             show = (cam->transform().position() - transform().position()).length() > kHideWithin;
+        if (const GameObject* c = car.get(); show && c)
+            show = (c->transform().position() - transform().position()).length() > kHideOverCar;
     }
     if (b->active_self() != show) b->set_active(show);
 }

@@ -5,6 +5,7 @@
 #include "RunKit.h"
 #include "app/KeyShortcuts.h"
 #include "level/Ghost.h"
+#include "platform/render/MeshRenderer.h"
 #include "level/TimeTrial.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
@@ -158,7 +159,8 @@ TEST(TimeTrialRunTest, BackspaceRestartsTheLevelWhileItIsPlayed) {
 namespace sr {
 namespace {
 
-// The ghost follows its poses from the release, and hides near the camera.
+// The ghost follows its poses from the release, looks like the car, and hides near the camera
+// and on top of the player's own car.
 TEST(TimeTrialRunTest, TheGhostFollowsTheBestRunAndHidesCloseToTheCamera) {
     test::Game game(7);
     game.play_level(1);
@@ -185,6 +187,27 @@ TEST(TimeTrialRunTest, TheGhostFollowsTheBestRunAndHidesCloseToTheCamera) {
     ghost->poses.assign(400, {cam->transform().position() + Vec3{0, 0, 1}, Quat::identity()});
     game.world->step(1);
     EXPECT_FALSE(ghost->shown());
+
+    // On the car it clouds the car; a little to its side it shows again.
+    const Transform& car = game.gm()->Vehicle->transform();
+    ghost->poses.assign(400, {car.position(), car.rotation()});
+    game.world->step(1);
+    EXPECT_FALSE(ghost->shown()) << "sitting on the player's car";
+    ghost->poses.assign(400, {car.position() + car.right() * 4.5f, car.rotation()});
+    game.world->step(1);
+    EXPECT_TRUE(ghost->shown()) << "beside the car";
+
+    // The car's own shape, wheels and all, every part see-through and casting no shadow.
+    const auto meshes = ghost->game_object().get_components_in_children<MeshRenderer>(true);
+    EXPECT_GT(meshes.size(), 10u);
+    for (const MeshRenderer* m : meshes) {
+        EXPECT_LT(m->material.color.a, 0.5f);
+        EXPECT_FALSE(m->cast_shadows);
+    }
+    int wheels = 0;
+    for (const Transform* c : ghost->game_object().transform().children())
+        for (const Transform* w : c->children()) wheels += w->game_object().name() == "GhostWheel";
+    EXPECT_EQ(wheels, 4);
 }
 
 }  // namespace
