@@ -32,6 +32,7 @@
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/WheelCollider.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/TweenRotation.h"
 
 namespace sr {
@@ -318,9 +319,17 @@ GameObject& spawner(World& w, Transform& holder) {
 GameObject& street_light(World& w, Transform& holder) {
     GameObject& g = root(w, holder, ItemKind::StreetLight);
     g.set_layer(GameLayers::kStreetLight);
-    add_mesh(g, MeshShape::Cylinder, {0.3f, 8, 0.3f}, Color::from_rgba8(60, 60, 60), {0, 4, 0});
-    GameObject& lamp = make_child(w, g.transform(), "Lamp", {0, 8, 0});
+    // A pole with an arm reaching over the road (+x) and a glowing head on its end; the light
+    // hangs under the head, so it lights the lane rather than the verge.
+    const Color metal = Color::from_rgba8(60, 60, 64);
+    add_mesh(g, MeshShape::Cylinder, {0.3f, 8, 0.3f}, metal, {0, 4, 0});
+    add_mesh(g, MeshShape::Box, {2.6f, 0.18f, 0.18f}, metal, {1.2f, 7.9f, 0});
+    GameObject& lamp = make_child(w, g.transform(), "Lamp", {2.3f, 7.6f, 0});
     lamp.set_layer(GameLayers::kStreetLight);
+    MeshRenderer& head =
+        add_mesh(lamp, MeshShape::Box, {0.9f, 0.25f, 0.45f}, Color::from_rgba8(255, 236, 190));
+    head.material.unlit = true;
+    head.cast_shadows = false;
     auto& l = lamp.add_component<Light>();
     l.type = LightType::Point;
     l.range = 25;

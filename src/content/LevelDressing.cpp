@@ -99,7 +99,10 @@ void LevelDressing::start() {
         for (std::size_t i = 0; lamp && i < pieces.size(); i += 2)
             if (GameObject* piece = pieces[i].get()) {
                 GameObject& g = w.instantiate(*lamp, &piece->transform());
-                g.transform().set_local_position({i % 4 == 0 ? 7.5f : -7.5f, 0, 20});
+                // The lamp's arm reaches over the road from either side.
+                const bool right = i % 4 == 0;
+                g.transform().set_local_position({right ? 7.5f : -7.5f, 0, 20});
+                if (right) g.transform().set_local_rotation(Quat::euler(0, 180, 0));
                 g.set_active(true);
                 if (culler)
                     for (Light* l : g.get_components_in_children<Light>(true))

@@ -1,6 +1,7 @@
 #include "state/GameLayers.h"
 #include "content/TrackPieces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/SceneKit.h"
@@ -111,6 +112,53 @@ const Color kRoad = Color::from_rgba8(70, 72, 80);
 const Color kRamp = Color::from_rgba8(200, 90, 40);
 const Color kCoin = Color::from_rgba8(250, 200, 30);
 const Color kPole = Color::from_rgba8(230, 60, 40);
+const Color kConcrete = Color::from_rgba8(150, 150, 158);
+const Color kBanner = Color::from_rgba8(30, 120, 220);
+
+// The pillars that carry a piece high over the fields: a pair every 35 m or so, each reaching
+// far enough down to meet the ground however far the track has stepped down. Seen only: the
+// car never reaches them, and they cast no shadow (they would fill the map under the track
+// for nothing the player looks at).
+void add_supports(World& w, Transform& piece, const PieceSpec& s) {
+    const int pairs = std::max(1, static_cast<int>(std::lround(s.length / 35)));
+    const float column = 1.4f, depth = 70;
+    for (int i = 0; i < pairs; ++i) {
+        const float z = s.length * (static_cast<float>(i) + 0.5f) / static_cast<float>(pairs);
+        const float top = (s.shape == Shape::RampUp     ? s.rise * z / s.length
+                           : s.shape == Shape::RampDown ? -s.rise * z / s.length
+                                                        : 0) -
+                          0.95f;
+        GameObject& support = make_child(w, piece, "Support", {0, top, z});
+        MeshRenderer& cap = add_mesh(support, MeshShape::Box, {s.width - 1, 0.9f, 1.8f},
+                                     kConcrete, {0, -0.45f, 0});
+        cap.cast_shadows = false;
+        for (float side : {-1.0f, 1.0f}) {
+            MeshRenderer& pillar =
+                add_mesh(support, MeshShape::Box, {column, depth, column}, kConcrete,
+                         {side * (s.width / 2 - column), -depth / 2, 0});
+            pillar.cast_shadows = false;
+        }
+    }
+}
+
+// A banner across the road at `height` (its lower edge), chequered; it casts no shadow, so a
+// band of it never hides the car's own.
+GameObject& add_banner(World& w, Transform& parent, const std::string& name, float width,
+                       float height, Color color, bool posts) {
+    GameObject& banner = make_child(w, parent, name, {0, height + 0.6f, 0});
+    MeshRenderer& cloth = add_mesh(banner, MeshShape::Box, {width, 1.2f, 0.25f}, color);
+    cloth.material.texture = "checker";
+    cloth.material.texture_scale = {width / 2, 1};
+    cloth.cast_shadows = false;
+    if (posts)
+        for (float side : {-1.0f, 1.0f}) {
+            GameObject& post = make_child(w, banner.transform(), side < 0 ? "PostL" : "PostR",
+                                          {side * (width / 2 + 0.3f), -(height + 0.6f) / 2, 0});
+            add_mesh(post, MeshShape::Box, {0.5f, height + 1.2f, 0.5f},
+                     Color::from_rgba8(235, 235, 240));
+        }
+    return banner;
+}
 
 // A road slab whose top runs from (z0, y0) to (z1, y1) in the piece's frame.
 GameObject& slab(World& w, Transform& piece, const std::string& name, float z0, float y0, float z1,
@@ -166,6 +214,7 @@ GameObject& make_piece(World& w, Transform& holder, const PieceSpec& s, int id, 
                                       {side * (s.width / 2 - 0.15f), 0.05f, s.length / 2});
         add_mesh(kerb, MeshShape::Box, {0.3f, 0.1f, s.length}, Color::white());
     }
+    add_supports(w, piece.transform(), s);
     GameObject& end = make_child(w, piece.transform(), "EndPoint", {0, exit, s.length});
     seg.segmentEndPoint = end.transform();
     seg.SetLength();
@@ -204,18 +253,9 @@ GameObject& make_piece(World& w, Transform& holder, const PieceSpec& s, int id, 
     if (start) {
         GameObject& ref = make_child(w, piece.transform(), "BGHeight", {0, -kGroundDepth, 0});
         seg.startSegmentBGHeightReference = ref.transform();
-        // A gate over the start: two posts and a banner between them. The banner casts no
-        // shadow: a band of it across the grid would hide the car's own.
-        GameObject& banner = make_child(w, piece.transform(), "StartBanner", {0, 6, 4});
-        add_mesh(banner, MeshShape::Box, {s.width, 1, 0.3f}, Color::from_rgba8(30, 120, 220))
-            .material.texture = "checker";
-        banner.get_component<MeshRenderer>()->material.texture_scale = {s.width / 2, 1};
-        banner.get_component<MeshRenderer>()->cast_shadows = false;
-        for (float side : {-1.0f, 1.0f}) {
-            GameObject& post = make_child(w, banner.transform(), side < 0 ? "PostL" : "PostR",
-                                          {side * (s.width / 2 + 0.3f), -3, 0});
-            add_mesh(post, MeshShape::Box, {0.5f, 7, 0.5f}, Color::from_rgba8(235, 235, 240));
-        }
+        // A gate over the start: two posts and a banner between them.
+        GameObject& gate = make_child(w, piece.transform(), "StartGate", {0, 0, 4});
+        add_banner(w, gate.transform(), "StartBanner", s.width, 5.4f, kBanner, true);
     }
     return piece;
 }
@@ -230,12 +270,16 @@ GameObject& make_end(World& w, Transform& holder, const PieceSpec& s, bool arch)
     add_box(line, {s.width, 20, 50}, {0, 10, 25}, true);
     add_mesh(line, MeshShape::Plane, {s.width, 0.02f, 2}, Color::white()).material.texture =
         "checker";
+    // A finish reads as one from afar: a chequered banner over the line, on posts unless
+    // the arch carries it.
+    if (!arch) add_banner(w, line.transform(), "FinishBanner", s.width, 6, Color::white(), true);
     if (arch) {
         for (float side : {-1.0f, 1.0f})
             make_block(w, line.transform(), side < 0 ? "PillarL" : "PillarR",
                        {side * (s.width / 2 + 0.5f), 0, 0}, {1, 9, 1}, kPole, {0, 4.5f, 0});
         GameObject& top = make_child(w, line.transform(), "Beam", {0, 9, 0});
         add_mesh(top, MeshShape::Box, {s.width + 2, 1, 1}, kPole);
+        add_banner(w, line.transform(), "FinishBanner", s.width, 7, Color::white(), false);
         // The arch's lights cycle while it is up.
         auto& lights = top.add_component<Animator>();
         lights.add_state("Null");
@@ -340,6 +384,13 @@ GameObject& make_checkpoint(World& w, Transform& parent, const std::string& name
         MeshRenderer& mesh = add_mesh(pole, MeshShape::Cylinder, {0.4f, 6, 0.4f}, kPole, {0, 3, 0});
         (side < 0 ? gate.pole_A : gate.pole_B) = mesh;
     }
+    // A striped bar between the pole tops makes the pair a gate to drive through.
+    GameObject& bar = make_child(w, cp.transform(), "GateBar", {0, 6.2f, 0});
+    MeshRenderer& cloth = add_mesh(bar, MeshShape::Box, {width + 0.4f, 0.7f, 0.2f},
+                                   Color::from_rgba8(250, 200, 40));
+    cloth.material.texture = "stripes";
+    cloth.material.texture_scale = {width / 3, 1};
+    cloth.cast_shadows = false;
     return cp;
 }
 

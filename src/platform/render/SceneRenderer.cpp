@@ -56,6 +56,11 @@ uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_sun_dir;
 uniform float u_shadow_offset;
+#if POINTS
+uniform vec4 u_point_pos[17];
+uniform vec4 u_point_color[17];
+uniform vec4 u_point_dir[17];  // a spot's axis and the cosine of its half angle
+#endif
 out vec3 v_world;
 flat out vec4 v_color;
 #if PATTERN != 0
@@ -66,7 +71,11 @@ out float v_sun;
 #endif
 #if POINTS
 out vec3 v_normal;
-flat out ivec4 v_lights;
+// The lights of this mesh, looked up once a vertex: an index into a uniform array per pixel
+// is a gather per component on a software rasteriser.
+flat out vec4 v_point_pos[POINTS];
+flat out vec3 v_point_color[POINTS];
+flat out vec4 v_point_dir[POINTS];
 #endif
 #if PATTERN != 0
 out vec2 v_uv;
@@ -84,7 +93,16 @@ void main() {
 #endif
 #if POINTS
     v_normal = n;
-    v_lights = ivec4(i_lights);
+    ivec4 lights = ivec4(i_lights);
+    for (int i = 0; i < POINTS; ++i) {
+        // The range as its inverse, and the cone's edge as a scale and offset: no division
+        // per pixel.
+        vec4 p = u_point_pos[lights[i]];
+        vec4 a = u_point_dir[lights[i]];
+        v_point_pos[i] = vec4(p.xyz, 1.0 / p.w);
+        v_point_color[i] = u_point_color[lights[i]].rgb;
+        v_point_dir[i] = vec4(a.xyz * -12.5, a.w * 12.5);
+    }
 #endif
 #if PATTERN != 0
     v_uv = a_uv;
@@ -110,7 +128,9 @@ in float v_sun;
 #endif
 #if POINTS
 in vec3 v_normal;
-flat in ivec4 v_lights;
+flat in vec4 v_point_pos[POINTS];
+flat in vec3 v_point_color[POINTS];
+flat in vec4 v_point_dir[POINTS];
 #endif
 #if PATTERN != 0
 in vec2 v_uv;
@@ -121,9 +141,6 @@ in vec4 v_light;
 out vec4 frag;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
-uniform vec4 u_point_pos[17];
-uniform vec4 u_point_color[17];
-uniform vec4 u_point_dir[17];  // a spot's axis and the cosine of its half angle
 uniform vec3 u_fog_color;
 uniform vec2 u_fog;
 uniform vec3 u_camera;
@@ -198,15 +215,19 @@ void main() {
 #if POINTS
     // POINTS is how many lights this mesh's list holds (1 to 3): a fixed loop, no branch. A
     // point light's cone is the whole sphere (a cosine of -2).
-    vec3 n = normalize(v_normal);
+    // The normal is left as interpolated: exact on flat faces, a shade short of unit length
+    // between the vertices of a round one.
+    vec3 n = v_normal;
     for (int i = 0; i < POINTS; ++i) {
-        int k = v_lights[i];
-        vec3 d = u_point_pos[k].xyz - v_world;
-        float dist = max(length(d), 0.001);
-        vec3 l = d / dist;
-        float att = clamp(1.0 - dist / u_point_pos[k].w, 0.0, 1.0);
-        float cone = smoothstep(u_point_dir[k].w, u_point_dir[k].w + 0.08, dot(-l, u_point_dir[k].xyz));
-        light += u_point_color[k].rgb * (max(dot(n, l), 0.0) * att * att * cone);
+        vec3 d = v_point_pos[i].xyz - v_world;
+        float dd = max(dot(d, d), 1e-6);
+        float inv = inversesqrt(dd);
+        vec3 l = d * inv;
+        float att = clamp(1.0 - dd * inv * v_point_pos[i].w, 0.0, 1.0);
+        // smoothstep over 0.08 of cosine past the cone's edge
+        float t = clamp(dot(l, v_point_dir[i].xyz) - v_point_dir[i].w, 0.0, 1.0);
+        float cone = t * t * (3.0 - 2.0 * t);
+        light += v_point_color[i] * (max(dot(n, l), 0.0) * att * att * cone);
     }
 #endif
     vec3 c = base * light;
