@@ -73,11 +73,13 @@ const std::array<VehicleSpec, kVehicleCount>& vehicle_specs() {
         {"Monster", 2000, 10000, 249, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 235, 1.18f, 1.15f,
          DriveWheels::All, {2.2f, 1.2f, 4.4f}, 0.6f, 0.45f, 2.4f, 3.0f,
          Color::from_rgba8(60, 170, 60)},
+        // The two low cars hang their long noses 0.8 m past the front axle: off a step onto a
+        // rising piece the nose lands first, so they get travel enough to keep it off the road.
         {"Sport", 1200, 5600, 159, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 240, 0.71f, 1.167f,
-         DriveWheels::All, {1.9f, 0.7f, 4.3f}, 0.33f, 0.28f, 1.7f, 2.7f,
+         DriveWheels::All, {1.9f, 0.7f, 4.3f}, 0.33f, 0.32f, 1.7f, 2.7f,
          Color::from_rgba8(200, 30, 160)},
         {"Hyper", 1300, 6400, 193, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 245, 0.81f, 1.2f,
-         DriveWheels::All, {1.9f, 0.7f, 4.4f}, 0.34f, 0.28f, 1.7f, 2.8f,
+         DriveWheels::All, {1.9f, 0.7f, 4.4f}, 0.34f, 0.32f, 1.7f, 2.8f,
          Color::from_rgba8(250, 120, 0)},
     }};
     return tunings;
