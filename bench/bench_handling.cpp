@@ -33,6 +33,7 @@ void BM_Handling(benchmark::State& state) {
     state.counters["skid_g"] = f.skidpad_g;
     state.counters["drop_peak"] = f.drop_peak;
     state.counters["settle_s"] = f.drop_settle;
+    state.counters["drop_travel"] = f.drop_travel;
     state.counters["clear_m"] = f.clearance;
     rows()[static_cast<std::size_t>(car)] = handling_table_row(car, f);
     if (car == kVehicleCount - 1) {

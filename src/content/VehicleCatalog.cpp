@@ -32,13 +32,24 @@ constexpr float kAnchorAboveFloor = 0.15f;
 // The centre of mass sits a little below the anchors: low, or full braking stands the car on
 // its nose and a hard turn rolls it.
 constexpr float kMassBelowAnchors = 0.1f;
-// Springs and dampers are set from the travel: a 10 m drop (14 m/s at touch-down) uses
-// about 80 % of it, with a damping ratio that lets the body rebound once and settle.
+// Springs and dampers are set from the travel (the spring's frequency from how a linear
+// damper of this ratio would stop a 10 m drop, 14 m/s at touch-down, in 80 % of it).
 constexpr float kDropSpeed = 14;
 constexpr float kDamping = 0.65f;
 constexpr float kUsedTravel = 0.8f;
 // Peak compression over speed at touch-down, over 1/ω, for that damping ratio.
 constexpr float kPeakOverSpeed = 0.46f;
+// A linear damper stops such a drop in a third of the travel with one spike of 35-55 times
+// the car's weight. Past 1 m/s the damper eases off going in and stiffens coming back out,
+// and a bump stop (at the end of travel half as strong again as the spring there) guards
+// the last quarter: the drop then uses 50-70 % of the travel, peaks at 28-42 times the
+// weight and still rebounds once. Softer still, the landings off the kickers change enough
+// to lose levels. Cornering and braking never move a wheel that fast, so the handling is
+// the linear damper's.
+constexpr float kDamperKnee = 1;
+constexpr float kDamperFast = 0.8f;
+constexpr float kDamperRebound = 3;
+constexpr float kBumpStop = 1.5f;
 constexpr float kG = 9.81f;
 
 float anchor_y(const VehicleSpec& s) { return -s.body.y / 2 + kAnchorAboveFloor; }
@@ -75,11 +86,14 @@ const std::array<VehicleSpec, kVehicleCount>& vehicle_specs() {
         {"Monster", 2000, 10000, 249, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 235, 1.18f, 1.15f,
          DriveWheels::All, {2.2f, 1.2f, 4.4f}, 0.6f, 0.45f, 2.4f, 3.0f,
          Color::from_rgba8(60, 170, 60)},
+        // The two low cars hang their long noses 0.8 m past the front axle: off a step onto a
+        // rising piece the nose lands first, so they get travel (and height) enough to keep
+        // it off the road.
         {"Sport", 1200, 5600, 159, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 240, 0.71f, 1.167f,
-         DriveWheels::All, {1.9f, 0.7f, 4.3f}, 0.33f, 0.28f, 1.7f, 2.7f,
+         DriveWheels::All, {1.9f, 0.7f, 4.3f}, 0.33f, 0.36f, 1.7f, 2.7f,
          Color::from_rgba8(200, 30, 160)},
         {"Hyper", 1300, 6400, 193, {{0, 1}, {0.85f, 0.9f}, {1, 0}}, 245, 0.81f, 1.2f,
-         DriveWheels::All, {1.9f, 0.7f, 4.4f}, 0.34f, 0.28f, 1.7f, 2.8f,
+         DriveWheels::All, {1.9f, 0.7f, 4.4f}, 0.34f, 0.34f, 1.7f, 2.8f,
          Color::from_rgba8(250, 120, 0)},
     }};
     return tunings;
@@ -164,6 +178,10 @@ GameObject& make_vehicle(World& w, Transform* parent, const VehicleSpec& tuning,
         wc.spring = spring;
         wc.damper = damper;
         wc.friction = tuning.grip;
+        wc.damper_knee = kDamperKnee;
+        wc.damper_fast = kDamperFast;
+        wc.damper_rebound = kDamperRebound;
+        wc.bump_stop = kBumpStop * spring * tuning.travel;
         controller.wheels[static_cast<std::size_t>(i)] = wc;
         GameObject& model = make_child(w, car.transform(), std::string(names[i]) + "Model",
                                        corners[i] - Vec3{0, tuning.travel, 0});

@@ -207,6 +207,7 @@ void run_drop(int index, HandlingFigures& f) {
     }
     f.drop_settle = settled - touch;
     f.drop_bottomed = lowest <= bottom + 0.005f;
+    f.drop_travel = 1 - (lowest - bottom) / w.suspension_distance;
 }
 
 }  // namespace
@@ -222,18 +223,18 @@ HandlingFigures measure_handling(int index) {
 
 std::string handling_table_header() {
     return "car        0-100 s  top km/h  100-0 m  brake g  yaw deg  lock  skid g  drop pk  "
-           "settle s  rebounds  bottom  clear m";
+           "settle s  rebounds  travel  bottom  clear m";
 }
 
 std::string handling_table_row(int index, const HandlingFigures& f) {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "%-10s %7.2f  %8.1f  %7.1f  %7.2f  %7.1f  %4s  %6.2f  %7.1f  %8.2f  %8d  %6s  "
-                  "%7.2f",
+                  "%-10s %7.2f  %8.1f  %7.1f  %7.2f  %7.1f  %4s  %6.2f  %7.1f  %8.2f  %8d  %5.0f%%  "
+                  "%6s  %7.2f",
                   vehicle_specs()[static_cast<std::size_t>(index)].name, f.zero_to_100,
                   f.top_speed, f.stop_distance, f.stop_g, f.stop_yaw, f.stop_locked ? "yes" : "no",
                   f.skidpad_g, f.drop_peak, f.drop_settle, f.drop_rebounds,
-                  f.drop_bottomed ? "yes" : "no", f.clearance);
+                  f.drop_travel * 100, f.drop_bottomed ? "yes" : "no", f.clearance);
     return line;
 }
 

@@ -25,6 +25,7 @@ struct HandlingFigures {
     float drop_settle = 0;    // s from touching down until the body rests
     int drop_rebounds = 0;    // times the body rose again after touching down
     bool drop_bottomed = false;  // the suspension ran out of travel
+    float drop_travel = 0;       // share of the travel the deepest point of it used
     float clearance = 0;      // m under the body at rest
 };
 

@@ -30,12 +30,7 @@ struct ExpectedFailure {
     int hz;  // frames a second it fails at; 0: at any
     const char* reason;
 };
-constexpr int kHyper = 7;
-const std::vector<ExpectedFailure> kExpectedFailures = {
-    // A plane level: the hypercar leaves one ramp so fast that it lands nose first on the
-    // next piece even with its nose lifted, and in a plane level a hit above 10 m/s fails it.
-    {kHyper, 12, 0, "plane level: one seed in three lands on its nose"},
-};
+const std::vector<ExpectedFailure> kExpectedFailures = {};
 
 const ExpectedFailure* expected_failure(int vehicle, int level, int hz) {
     for (const ExpectedFailure& e : kExpectedFailures)

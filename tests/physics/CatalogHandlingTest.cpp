@@ -181,7 +181,8 @@ TEST(CatalogueFigures, TopSpeedComesFromDragBeforeTheRevLimit) {
 }
 
 // Dropped 10 m onto the road, every car compresses, rebounds and rests within 0.6 s, with
-// travel to spare; no body touches a flat road, the monster truck's least of all.
+// travel to spare and no spike of load (a linear damper's is 35-55 times the car's weight);
+// no body touches a flat road, the monster truck's least of all.
 TEST(CatalogueFigures, ATenMetreDropSettlesWithoutBottomingOut) {
     for (int i = 0; i < kVehicleCount; ++i) {
         const HandlingFigures& c = figures()[static_cast<std::size_t>(i)];
@@ -189,6 +190,8 @@ TEST(CatalogueFigures, ATenMetreDropSettlesWithoutBottomingOut) {
         EXPECT_LT(c.drop_settle, 0.6f) << name;
         EXPECT_EQ(c.drop_rebounds, 1) << name;
         EXPECT_FALSE(c.drop_bottomed) << name;
+        EXPECT_LT(c.drop_travel, 0.9f) << name;
+        EXPECT_LT(c.drop_peak, 45) << name;
         EXPECT_GT(c.clearance, 0.3f) << name;
     }
     float monster = figures()[5].clearance;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "physics/PhysicsTestKit.h"
 #include "platform/input/DrivingAxes.h"
@@ -111,6 +113,61 @@ TEST_F(Vehicle, LandingFromThreeMetresSpikesTheSuspensionForce) {
     EXPECT_GT(peak, 20000) << "a hard landing (the game's threshold is 10000 N)";
     EXPECT_LT(peak, 60000);
     EXPECT_NEAR(max_force(), kWeightPerWheel, kWeightPerWheel * 0.05f) << "settled again";
+}
+
+// Hard landings of the test car with its suspension set up each way. Each pair differs in
+// one setting: a bump stop keeps a soft car's body higher off the road when its travel runs
+// out; a damper that eases off past its knee takes the spike out of a stiff car's landing
+// (and, stiffer coming back out, still settles it).
+struct Landing {
+    float peak = 0;    // N at a wheel, the most
+    float lowest = 0;  // m of the car's centre over the road
+    float end = 0;     // the same, 3 s after
+};
+
+Landing land(float drop, float damper, float knee, float fast, float rebound, float bump) {
+    World w;
+    test::ground(w);
+    test::VehicleParts v = test::vehicle(w, {0, kRestHeight, 0});
+    for (WheelCollider* wheel : v.wheels) {
+        wheel->damper = damper;
+        wheel->damper_knee = knee;
+        wheel->damper_fast = fast;
+        wheel->damper_rebound = rebound;
+        wheel->bump_stop = bump;
+    }
+    test::fixed_steps(w, 50);
+    v.root->transform().set_position({0, kRestHeight + drop, 0});
+    Landing l;
+    l.lowest = 1e9f;
+    for (int i = 0; i < 150; ++i) {
+        test::fixed_steps(w, 1);
+        for (WheelCollider* wheel : v.wheels) l.peak = std::max(l.peak, wheel->ground_hit().force);
+        l.lowest = std::min(l.lowest, v.root->transform().position().y);
+    }
+    l.end = v.root->transform().position().y;
+    return l;
+}
+
+TEST(VehicleSuspension, ABumpStopCatchesALandingThatUsesUpTheTravel) {
+    const float bump = 3 * 35000 * 0.3f;  // three times the spring's force at the end
+    Landing without = land(3, 1500, 0, 1, 1, 0);
+    Landing with = land(3, 1500, 0, 1, 3, bump);
+    EXPECT_GT(with.lowest, without.lowest + 0.08f);
+    EXPECT_GT(with.peak, without.peak) << "the stop did the work";
+    EXPECT_NEAR(with.end, kRestHeight, 0.02f);
+    // A landing that never reaches the last quarter of the travel does not feel it.
+    Landing soft = land(0.5f, 4500, 0, 1, 1, 0);
+    Landing soft_stop = land(0.5f, 4500, 0, 1, 1, bump);
+    EXPECT_FLOAT_EQ(soft.peak, soft_stop.peak);
+}
+
+TEST(VehicleSuspension, ADamperThatEasesOffPastItsKneeSoftensTheTouchDown) {
+    Landing linear = land(1, 4500, 0, 1, 1, 0);
+    Landing digressive = land(1, 4500, 1, 0.4f, 3, 0);
+    EXPECT_LT(digressive.peak, linear.peak * 0.8f);
+    EXPECT_LT(digressive.lowest, linear.lowest) << "more of the travel is used";
+    EXPECT_NEAR(digressive.end, kRestHeight, 0.02f);
 }
 
 TEST_F(Vehicle, DrivesForwardOnAFlatBoxAndItsSpeedReadingRises) {

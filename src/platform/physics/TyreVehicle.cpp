@@ -130,7 +130,7 @@ void TyreVehicle::updateVehicle(btScalar dt) {
     } else {
         for (int k = 0; k < n; ++k) cast_wheel(k);
     }
-    updateSuspension(dt);
+    suspend();
     for (int k = 0; k < n; ++k) {
         btWheelInfo& wi = m_wheelInfo[k];
         if (!wi.m_raycastInfo.m_isInContact) continue;
@@ -145,6 +145,42 @@ void TyreVehicle::updateVehicle(btScalar dt) {
         }
     }
     friction(dt);
+}
+
+void TyreVehicle::suspend() {
+    const btScalar mass = 1 / getRigidBody()->getInvMass();
+    for (int k = 0; k < getNumWheels(); ++k) {
+        btWheelInfo& wi = m_wheelInfo[k];
+        if (!wi.m_raycastInfo.m_isInContact) {
+            wi.m_wheelsSuspensionForce = 0;
+            continue;
+        }
+        const WheelCollider* w = chassis_.wheels[static_cast<std::size_t>(k)]->wheel;
+        const btScalar travel = rest_length(wi);
+        const btScalar in = travel - wi.m_raycastInfo.m_suspensionLength;
+        btScalar force = wi.m_suspensionStiffness * mass * in;
+        // Negative while the wheel is pushed in.
+        const btScalar rate = wi.m_suspensionRelativeVelocity;
+        btScalar damping = wi.m_wheelsDampingCompression * mass * rate;
+        if (w) {
+            const btScalar zone = travel * kBumpZone;
+            if (w->bump_stop > 0 && in > travel - zone) {
+                const btScalar depth = (in - (travel - zone)) / zone;
+                // Rubber: it gives back a third of what it took, or it throws a car set down on it.
+                force += w->bump_stop * depth * depth * (rate >= 0 ? btScalar(0.33) : 1);
+            }
+            // Past the knee, the damper's rate is a share of its own: less going in, more
+            // coming back out.
+            const btScalar knee = w->damper_knee, speed = std::fabs(rate);
+            if (knee > 0 && speed > knee) {
+                const btScalar share = rate < 0 ? w->damper_fast : w->damper_rebound;
+                damping = wi.m_wheelsDampingCompression * mass *
+                          std::copysign(knee + share * (speed - knee), rate);
+            }
+        }
+        force = force * wi.m_clippedInvContactDotSuspension - damping;
+        wi.m_wheelsSuspensionForce = std::max(btScalar(0), force);
+    }
 }
 
 void TyreVehicle::friction(btScalar dt) {

@@ -30,12 +30,16 @@ class TyreVehicle : public btRaycastVehicle {
     // Fraction of the side force's lever above the contact point that tips the body:
     // 1 is a real tyre, 0 no roll at all.
     static constexpr btScalar kRollInfluence = 0.6f;
+    // Share of the travel, from its end, that the bump stop works over.
+    static constexpr btScalar kBumpZone = 0.25f;
 
   private:
     // The ray of wheel k, from where the chassis now holds it; and its contact from the ray.
     void aim_wheel(int k, btVector3& from, btVector3& to);
     void land_wheel(int k, const ColliderRay& ray);
     void friction(btScalar dt);
+    // Each wheel's spring, bump stop and damper force from its contact.
+    void suspend();
 
     btCollisionWorld& world_;
     BodyProxy& chassis_;

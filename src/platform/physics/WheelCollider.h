@@ -41,6 +41,17 @@ class WheelCollider : public Component {
     float damper = 4500;               // N·s/m
     float mass = 20;                   // kg; the ray model has no wheel inertia, kept for content
     float friction = 1.2f;             // tyre grip: peak friction force over load
+    // Past `damper_knee` (m/s of the wheel's travel), the damper's rate beyond the knee is
+    // `damper_fast` of its own going in (a hard landing is not one spike of force at
+    // touch-down) and `damper_rebound` of it coming back out (the body does not bounce off
+    // the springs that caught it). A knee of 0 keeps the damper linear.
+    float damper_knee = 0;
+    float damper_fast = 1;
+    float damper_rebound = 1;
+    // A progressive bump stop: over the last quarter of the travel the spring is helped by a
+    // force that grows with the square of how far in the wheel is, to `bump_stop` (N) at the
+    // end of travel, so a landing that uses the travel up is caught before the body lands.
+    float bump_stop = 0;
     // Layers the wheel's ray stands on (it always looks through its own body and triggers).
     std::uint32_t layer_mask = 0xffffffffu;
 
