@@ -51,13 +51,20 @@ std::vector<Button*> FocusNavigator::reachable() const {
     std::vector<Button*> out;
     UiSystem* ui = world().service<UiSystem>();
     if (!ui) return out;
+    // One walk of the UI answers every candidate's middle: a menu has dozens of buttons.
+    std::vector<Button*> candidates;
+    std::vector<Vec2> middles;
     for (Button* b : world().find_objects_of_type<Button>()) {
         if (!b->can_click()) continue;
         Rect r = rect_of(*b);
         if (r.empty()) continue;
-        if (ui->hit_test(r.center()) != b) continue;
-        out.push_back(b);
+        candidates.push_back(b);
+        middles.push_back(r.center());
     }
+    if (candidates.empty()) return out;
+    const std::vector<Button*> hits = ui->hit_test(middles);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (hits[i] == candidates[i]) out.push_back(candidates[i]);
     std::sort(out.begin(), out.end(), reading_order);
     return out;
 }
