@@ -210,6 +210,7 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
 
     BuildScope scope(*this);  // nothing wakes before the whole copy is in place
     CloneContext ctx;
+    ctx.reserve(sources.size() * 4);  // an object, its transform and a few components each
     std::vector<GameObject*> made;
     made.reserve(sources.size());
     try {
