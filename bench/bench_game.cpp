@@ -283,18 +283,23 @@ BENCHMARK(BM_FiveLevelAutoplayPeakRss)->Unit(benchmark::kMillisecond)->Iteration
 
 extern "C" char** environ;
 
-// Runs the game binary with these arguments, its output thrown away; false if it failed.
-bool run_game(std::vector<std::string> args) {
+// Runs the game binary with these arguments (and these variables added to the environment),
+// its output thrown away; false if it failed.
+bool run_game(std::vector<std::string> args, std::vector<std::string> env_extra = {}) {
     args.insert(args.begin(), SKYRAMP_EXE);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& e : env_extra) envp.push_back(e.data());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t io;
     posix_spawn_file_actions_init(&io);
     posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&io, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &io, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&io);
     if (rc != 0) return false;
     int status = 0;
@@ -327,13 +332,26 @@ BENCHMARK(BM_ThirtyLevelAutoplay)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// Exec to the end of the first frame and out again: headless (0) and with a window drawn
+// offscreen (1: the GL context, the font and the sound device come up too).
 void BM_StartToFirstFrame(benchmark::State& state) {
+    const bool window = state.range(0) == 1;
     const std::string store = scratch("start.db");
+    std::vector<std::string> args{"--store", store, "--seconds", "0.0167"};
+    std::vector<std::string> env;
+    if (window) {
+        const auto runtime = std::filesystem::temp_directory_path() / "skyramp-bench";
+        env = {"SDL_VIDEODRIVER=offscreen", "XDG_RUNTIME_DIR=" + runtime.string()};
+    } else {
+        args.insert(args.begin(), "--headless");
+    }
     for (auto _ : state)
-        if (!run_game({"--headless", "--store", store, "--seconds", "0.0167"}))
-            state.SkipWithError("the game failed to start");
+        if (!run_game(args, env)) state.SkipWithError("the game failed to start");
+    state.SetLabel(window ? "offscreen window" : "headless");
 }
 BENCHMARK(BM_StartToFirstFrame)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

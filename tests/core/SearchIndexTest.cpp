@@ -205,6 +205,13 @@ const Change kChanges[] = {
          w.find("Root2/Dup")->set_tag("Player");
          object(w, "Solo").set_name("Dup");
      }},
+    {"empty a name and a tag, then use them again",
+     [](World& w) {
+         for (Other* o : w.find_objects_of_type<Other>(true)) o->game_object().set_name("Gone");
+         object(w, "Solo").set_tag("Untagged");
+         w.find("Root2")->set_name("Kid");
+         w.find("Dup")->set_tag("Player");
+     }},
     {"load another scene", [](World& w) { w.load_scene(1); }},
     {"keep an object across a load",
      [](World& w) {

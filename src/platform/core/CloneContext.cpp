@@ -1,5 +1,7 @@
 #include "platform/core/CloneContext.h"
 
+#include <algorithm>
+
 #include "platform/core/ContentFault.h"
 
 namespace sr {
@@ -34,11 +36,18 @@ void CloneContext::note(RefBase* ref) {
 }
 
 void CloneContext::apply() {
-    for (RefBase* r : noted_) {
-        auto it = map_.find(r->h_.get());
-        if (it != map_.end()) r->h_ = it->second;
+    if (!noted_.empty()) {
+        // Every handle is mapped once (each object has its own), so a sorted list is a map.
+        auto by_from = [](const Pair& a, const Pair& b) { return a.from < b.from; };
+        std::sort(pairs_.begin(), pairs_.end(), by_from);
+        for (RefBase* r : noted_) {
+            const Pair key{r->h_.get(), nullptr};
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, by_from);
+            if (it != pairs_.end() && it->from == key.from) r->h_ = *it->to;
+        }
     }
     noted_.clear();
+    pairs_.clear();
 }
 
 }  // namespace sr

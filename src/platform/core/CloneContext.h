@@ -5,7 +5,6 @@
 // place (member-wise copies, containers) for this to hold.
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -14,9 +13,12 @@ namespace sr {
 
 class CloneContext {
   public:
+    // `to` is the copy's own handle (a member of a live object): it is read at apply(), so a
+    // pair costs a push, not a hash insert and a shared copy.
     void map(const std::shared_ptr<ObjectHandle>& from, const std::shared_ptr<ObjectHandle>& to) {
-        map_[from.get()] = to;
+        pairs_.push_back({from.get(), &to});
     }
+    void reserve(std::size_t pairs) { pairs_.reserve(pairs); }
     // Notes Refs copied while this is alive on this thread.
     class Capture {
       public:
@@ -32,7 +34,11 @@ class CloneContext {
     static void note(RefBase* ref);
 
   private:
-    std::unordered_map<ObjectHandle*, std::shared_ptr<ObjectHandle>> map_;
+    struct Pair {
+        ObjectHandle* from;
+        const std::shared_ptr<ObjectHandle>* to;
+    };
+    std::vector<Pair> pairs_;
     std::vector<RefBase*> noted_;
 };
 

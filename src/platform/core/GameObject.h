@@ -139,6 +139,10 @@ class GameObject : public Object {
     // order as last numbered (see World::number_objects).
     std::uint32_t name_slot_ = 0;
     std::uint32_t tag_slot_ = 0;
+    // The lists it is in (a map's nodes stay put, and a key once made stays until the world
+    // is cleared), so leaving them costs no hashing.
+    std::vector<GameObject*>* name_list_ = nullptr;
+    std::vector<GameObject*>* tag_list_ = nullptr;
     std::uint32_t order_ = 0;
     bool indexed_ = false;
 };

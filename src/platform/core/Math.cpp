@@ -1,6 +1,7 @@
 #include "platform/core/Math.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace sr {
 
@@ -33,31 +34,12 @@ Quat Quat::euler(float x_deg, float y_deg, float z_deg) {
     return qy * qx * qz;
 }
 
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(Vec3 v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vec3 q{x, y, z};
-    Vec3 t = q.cross(v) * 2.0f;
-    return v + t * w + q.cross(t);
-}
-
-Quat Quat::inverse() const {
-    float n = dot(*this);
-    if (n <= 0) return identity();
-    return {-x / n, -y / n, -z / n, w / n};
-}
-
-Quat Quat::normalized() const {
-    float n = std::sqrt(dot(*this));
-    if (n < 1e-12f) return identity();
-    return {x / n, y / n, z / n, w / n};
-}
-
 Vec3 Quat::euler_angles() const {
+    // No turn (most objects of a scene): what the formula below gives, sign of zero included,
+    // without its asin and atan2 calls.
+    if (std::bit_cast<std::uint32_t>(x) == 0 && std::bit_cast<std::uint32_t>(y) == 0 &&
+        std::bit_cast<std::uint32_t>(z) == 0 && std::isfinite(w))
+        return {-0.0f, 0.0f, 0.0f};
     // Rotation matrix terms of R = Ry * Rx * Rz.
     Quat q = normalized();
     float m02 = 2 * (q.x * q.z + q.w * q.y);

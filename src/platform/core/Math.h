@@ -132,6 +132,31 @@ struct Quat {
     Vec3 euler_angles() const;
 };
 
+// Inline: the transforms and the vehicle call these several times per object per step.
+inline Quat Quat::operator*(Quat o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::operator*(Vec3 v) const {
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    Vec3 q{x, y, z};
+    Vec3 t = q.cross(v) * 2.0f;
+    return v + t * w + q.cross(t);
+}
+
+inline Quat Quat::inverse() const {
+    float n = dot(*this);
+    if (n <= 0) return identity();
+    return {-x / n, -y / n, -z / n, w / n};
+}
+
+inline Quat Quat::normalized() const {
+    float n = std::sqrt(dot(*this));
+    if (n < 1e-12f) return identity();
+    return {x / n, y / n, z / n, w / n};
+}
+
 // Normalised linear interpolation (shortest path), t clamped to [0, 1].
 Quat nlerp(Quat a, Quat b, float t);
 Quat slerp(Quat a, Quat b, float t);

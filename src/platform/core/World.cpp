@@ -57,7 +57,10 @@ World::~World() {
     by_type_.clear();
     by_name_.clear();
     by_tag_.clear();
-    for (auto& g : objects_) g->indexed_ = false;
+    for (auto& g : objects_) {
+        g->indexed_ = false;
+        g->name_list_ = g->tag_list_ = nullptr;
+    }
     objects_.clear();
     routines_.reset();
     systems_.clear();
@@ -210,6 +213,7 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
 
     BuildScope scope(*this);  // nothing wakes before the whole copy is in place
     CloneContext ctx;
+    ctx.reserve(sources.size() * 4);  // an object, its transform and a few components each
     std::vector<GameObject*> made;
     made.reserve(sources.size());
     try {
@@ -712,34 +716,34 @@ void World::index_name(GameObject& g) {
     auto it = by_name_.find(std::string_view(g.name_));
     if (it == by_name_.end()) it = by_name_.emplace(g.name_, std::vector<GameObject*>{}).first;
     add_to(it->second, g, g.name_slot_);
+    g.name_list_ = &it->second;
 }
-
+// Swap-removes `g` from its list; an emptied list keeps its key (names recur across loads).
 void World::unindex_name(GameObject& g) {
-    auto it = by_name_.find(std::string_view(g.name_));
-    if (it == by_name_.end()) return;
-    auto& list = it->second;
+    if (!g.name_list_) return;
+    auto& list = *g.name_list_;
     GameObject* last = list.back();
     list[g.name_slot_] = last;
     last->name_slot_ = g.name_slot_;
     list.pop_back();
-    if (list.empty()) by_name_.erase(it);
+    g.name_list_ = nullptr;
 }
 
 void World::index_tag(GameObject& g) {
     auto it = by_tag_.find(std::string_view(g.tag_));
     if (it == by_tag_.end()) it = by_tag_.emplace(g.tag_, std::vector<GameObject*>{}).first;
     add_to(it->second, g, g.tag_slot_);
+    g.tag_list_ = &it->second;
 }
 
 void World::unindex_tag(GameObject& g) {
-    auto it = by_tag_.find(std::string_view(g.tag_));
-    if (it == by_tag_.end()) return;
-    auto& list = it->second;
+    if (!g.tag_list_) return;
+    auto& list = *g.tag_list_;
     GameObject* last = list.back();
     list[g.tag_slot_] = last;
     last->tag_slot_ = g.tag_slot_;
     list.pop_back();
-    if (list.empty()) by_tag_.erase(it);
+    g.tag_list_ = nullptr;
 }
 
 void World::index_object(GameObject& g) {

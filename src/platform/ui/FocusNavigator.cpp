@@ -23,8 +23,13 @@ Rect rect_of(const Button& b) {
     return rt ? rt->screen_rect() : Rect{};
 }
 
-bool reading_order(Button* a, Button* b) {
-    Rect ra = rect_of(*a), rb = rect_of(*b);
+struct Placed {
+    Button* button;
+    Rect rect;
+};
+
+bool reading_order(const Placed& a, const Placed& b) {
+    const Rect &ra = a.rect, &rb = b.rect;
     // Rows first (a row is anything within half a button's height), then left to right.
     if (std::abs(ra.center().y - rb.center().y) > std::min(ra.height, rb.height) * 0.5f)
         return ra.center().y > rb.center().y;
@@ -51,14 +56,25 @@ std::vector<Button*> FocusNavigator::reachable() const {
     std::vector<Button*> out;
     UiSystem* ui = world().service<UiSystem>();
     if (!ui) return out;
+    // One walk of the UI answers every candidate's middle: a menu has dozens of buttons. Each
+    // rect is laid out once (a rect walks up its parents).
+    std::vector<Placed> candidates;
+    std::vector<Vec2> middles;
     for (Button* b : world().find_objects_of_type<Button>()) {
         if (!b->can_click()) continue;
         Rect r = rect_of(*b);
         if (r.empty()) continue;
-        if (ui->hit_test(r.center()) != b) continue;
-        out.push_back(b);
+        candidates.push_back({b, r});
+        middles.push_back(r.center());
     }
-    std::sort(out.begin(), out.end(), reading_order);
+    if (candidates.empty()) return out;
+    const std::vector<Button*> hits = ui->hit_test(middles);
+    std::vector<Placed> reached;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (hits[i] == candidates[i].button) reached.push_back(candidates[i]);
+    std::sort(reached.begin(), reached.end(), reading_order);
+    out.reserve(reached.size());
+    for (const Placed& p : reached) out.push_back(p.button);
     return out;
 }
 

@@ -60,10 +60,12 @@ bool catches_pointer(const GameObject& g) {
     for (auto& c : g.components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
-        if (auto* gr = dynamic_cast<Graphic*>(comp)) {
-            if (gr->raycast_target) return true;
-        } else if (dynamic_cast<Button*>(comp) || dynamic_cast<DrivingButton*>(comp) ||
-                   dynamic_cast<Scrollbar*>(comp) || dynamic_cast<ScrollRect*>(comp)) {
+        if (detail::TypeMatch<Graphic>::test(*comp)) {
+            if (static_cast<Graphic*>(comp)->raycast_target) return true;
+        } else if (detail::TypeMatch<Button>::test(*comp) ||
+                   detail::TypeMatch<DrivingButton>::test(*comp) ||
+                   detail::TypeMatch<Scrollbar>::test(*comp) ||
+                   detail::TypeMatch<ScrollRect>::test(*comp)) {
             return true;
         }
     }
@@ -121,12 +123,34 @@ GameObject* UiSystem::raycast(Vec2 p) const {
     return top;
 }
 
-Button* UiSystem::hit_test(Vec2 p) const {
-    GameObject* g = raycast(p);
+namespace {
+Button* button_of(GameObject* g) {
     for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
         if (Button* b = t->game_object().get_component<Button>())
             return b->can_click() ? b : nullptr;
     return nullptr;
+}
+}  // namespace
+
+Button* UiSystem::hit_test(Vec2 p) const {
+    return button_of(raycast(p));
+}
+
+std::vector<Button*> UiSystem::hit_test(const std::vector<Vec2>& points) const {
+    std::vector<GameObject*> top(points.size(), nullptr);
+    visit([&](const Element& e) {
+        if (!e.blocks) return;
+        int catches = -1;  // asked once, and only for an element under some point
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            if (!e.contains(points[i])) continue;
+            if (catches < 0) catches = catches_pointer(*e.object);
+            if (!catches) return;
+            top[i] = e.object;
+        }
+    });
+    std::vector<Button*> out(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) out[i] = button_of(top[i]);
+    return out;
 }
 
 std::vector<UiDrawItem> UiSystem::draw_list() const {

@@ -72,6 +72,8 @@ class UiSystem : public System {
     // The button a press at `p` would click (the caught element's own or enclosing button),
     // when it can click; null otherwise.
     Button* hit_test(Vec2 p) const;
+    // hit_test at every point, from one walk of the UI.
+    std::vector<Button*> hit_test(const std::vector<Vec2>& points) const;
     std::vector<UiDrawItem> draw_list() const;
 
     // Clicks the button on the active object of that name directly, past the hit test: for
