@@ -2,6 +2,7 @@
 
 #include "fx/DisableMe.h"
 #include "fx/Speedometer.h"
+#include "level/TouchPedals.h"
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/anim/Animator.h"
@@ -9,11 +10,13 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/DrivingButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiArt.h"
 
 namespace sr {
 
@@ -41,17 +44,26 @@ struct Kit {
         Text& t = g.add_component<Text>();
         t.set_text(s);
         t.set_font_size(font);
+        t.effect = TextEffect::Shadow;  // the HUD is read against a bright sky
         return t;
     }
-    Image& panel(GameObject& g, Color color) {
+    Image& panel(GameObject& g, Color color, std::string_view sprite = {}) {
         Image& img = g.add_component<Image>();
         img.set_color(color);
+        img.sprite = sprite;
+        return img;
+    }
+    Image& icon(Transform& parent, const std::string& name, std::string_view sprite, Vec2 anchor,
+                Vec2 size, Vec2 offset) {
+        GameObject& g = box(parent, name, anchor, size, offset);
+        Image& img = panel(g, Color::white(), sprite);
+        img.raycast_target = false;
         return img;
     }
     Button& button(Transform& parent, const std::string& name, const std::string& label,
                    Vec2 anchor, Vec2 size, const char* handler, Vec2 offset = {}) {
         GameObject& g = box(parent, name, anchor, size, offset);
-        panel(g, Color::from_rgba8(40, 40, 48, 220));
+        panel(g, Color::from_rgba8(48, 52, 64, 230), ui_art::kButton);
         Button& b = g.add_component<Button>();
         if (handler) b.on_click.add(Ref<Object>(ui_obj), std::string("UIController.") + handler);
         Text& t = text(g.transform(), "Label", label, {0.5f, 0.5f}, size, 28);
@@ -61,7 +73,7 @@ struct Kit {
     DrivingButton& pedal(Transform& parent, const std::string& name, const std::string& label,
                          Vec2 anchor, Vec2 size, DrivingButton::Control control, Vec2 offset) {
         GameObject& g = box(parent, name, anchor, size, offset);
-        panel(g, Color::from_rgba8(255, 255, 255, 90));
+        panel(g, Color::from_rgba8(255, 255, 255, 90), ui_art::kButton);
         auto& d = g.add_component<DrivingButton>();
         d.control = control;
         text(g.transform(), "Label", label, {0.5f, 0.5f}, size, 26);
@@ -90,24 +102,37 @@ LevelHud build_level_hud(World& w) {
     ui.InGameUI = hud;
     Transform& h = hud.transform();
     out.timerText = k.text(h, "Timer", "01:00", {0.5f, 1}, {220, 56}, 40, {0, -40});
+    out.timerText->effect = TextEffect::Outline;
+    k.icon(out.timerText->game_object().transform(), "ClockIcon", ui_art::kClock, {0, 0.5f},
+           {44, 44}, {22, 0});
     ui.levelNoGP = k.text(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
+    ui.levelNoGP->effect = TextEffect::Outline;
     ui.coinstext = k.text(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
+    ui.coinstext->effect = TextEffect::Outline;
     ui.DriftText = k.text(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
+    ui.DriftText->effect = TextEffect::Outline;
     // High enough to clear the advert banner, which keeps its size on an upright phone.
     Text& speed = k.text(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 150});
+    speed.effect = TextEffect::Outline;
     speed.game_object().add_component<Speedometer>().readout = speed;
     ui.PauseButton = k.button(h, "PauseButton", "II", {1, 1}, {80, 80}, "PauseGame", {-60, -60});
     ui.PauseButton->set_interactable(false);  // the countdown makes it pressable
     out.resetButton = k.button(h, "ResetButton", "RESET", {1, 1}, {130, 64}, nullptr, {-90, -150});
-    k.pedal(h, "SteerLeft", "<", {0, 0}, {150, 150}, DrivingButton::Control::SteerLeft, {100, 100});
-    k.pedal(h, "SteerRight", ">", {0, 0}, {150, 150}, DrivingButton::Control::SteerRight,
+    // The pedals, in one group that keeps them out of sight until the player touches the
+    // screen (or the settings ask for them).
+    GameObject& touch = k.node(h, "TouchControls");
+    out.touchPedals = touch.add_component<CanvasGroup>();
+    hud.add_component<TouchPedals>().pedals = out.touchPedals;
+    Transform& p = touch.transform();
+    k.pedal(p, "SteerLeft", "<", {0, 0}, {150, 150}, DrivingButton::Control::SteerLeft, {100, 100});
+    k.pedal(p, "SteerRight", ">", {0, 0}, {150, 150}, DrivingButton::Control::SteerRight,
             {270, 100});
-    k.pedal(h, "Brake", "BRAKE", {1, 0}, {150, 150}, DrivingButton::Control::Brake, {-270, 100});
+    k.pedal(p, "Brake", "BRAKE", {1, 0}, {150, 150}, DrivingButton::Control::Brake, {-270, 100});
     // Two accelerator variants: AccelChanged swaps the first for the second.
-    GameObject& acc = k.pedal(h, "Accelerator", "GAS", {1, 0}, {150, 190},
+    GameObject& acc = k.pedal(p, "Accelerator", "GAS", {1, 0}, {150, 190},
                               DrivingButton::Control::Throttle, {-100, 120})
                           .game_object();
-    GameObject& acc1 = k.pedal(h, "AcceleratorAlt", "GAS", {1, 0}, {170, 210},
+    GameObject& acc1 = k.pedal(p, "AcceleratorAlt", "GAS", {1, 0}, {170, 210},
                                DrivingButton::Control::Throttle, {-100, 130})
                            .game_object();
     acc.set_active(false);  // shown when the countdown ends
@@ -115,8 +140,8 @@ LevelHud build_level_hud(World& w) {
     ui.acc = acc;
     ui.acc1 = acc1;
     // The tilt buttons feed the tilt axis; the controller hands that to RotateAngelCar.
-    k.pedal(h, "TiltUp", "TILT +", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltUp, {80, 70});
-    k.pedal(h, "TiltDown", "TILT -", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltDown,
+    k.pedal(p, "TiltUp", "TILT +", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltUp, {80, 70});
+    k.pedal(p, "TiltDown", "TILT -", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltDown,
             {80, -50});
 
     GameObject& notice = k.box(root, "CheckPointUi", {0.5f, 0.75f}, {420, 70});
@@ -269,9 +294,10 @@ LevelHud build_level_hud(World& w) {
         g.set_active(false);
         return Ref<GameObject>(g);
     };
-    ui.throttle = page("Throttle", "Hold GAS to speed up");
-    ui.airbrakes = page("Airbrakes", "BRAKE slows you, even in the air");
-    ui.tilt = page("Tilt", "TILT + / - turns the car in the air");
+    // Worded for the pedals and the keys alike: the pedals may be hidden.
+    ui.throttle = page("Throttle", "Hold GAS (or Up) to speed up");
+    ui.airbrakes = page("Airbrakes", "BRAKE (or Down) slows you, even in the air");
+    ui.tilt = page("Tilt", "TILT + / - (or Q / E) turns the car in the air");
     ui.TutorialPanel = tutorial;
 
     // Full-screen fade the damage effects play.

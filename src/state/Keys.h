@@ -82,6 +82,9 @@ inline constexpr KeyFamily BestSplit{"BestSplit", 0};
 inline constexpr KeyFamily BestMedal{"BestMedal", 0};
 // The ghost of the level's best run is raced (settings toggle).
 inline constexpr BoolKey GhostOn{"GhostOn", true};
+// The driving HUD's on-screen pedals: 0 once a finger has touched the screen, 1 always,
+// 2 never (settings toggle).
+inline constexpr IntKey TouchControls{"TouchControls", 0, 0, 2};
 
 }  // namespace keys
 }  // namespace sr

@@ -41,7 +41,9 @@ class UiRenderer {
     void set_sprite_textures(std::function<GLuint(const std::string&)> lookup) {
         sprite_textures_ = std::move(lookup);
     }
-    void draw_items(const std::vector<UiDrawItem>& items, const Button* hovered);
+    // The button under the mouse and the one with the keyboard's focus are drawn brighter.
+    void draw_items(const std::vector<UiDrawItem>& items, const Button* hovered,
+                    const Button* focused = nullptr);
     void fill_rect(const Rect& r, Color c);
     void text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor, Color c,
               const std::string& font = "DejaVuSans", bool wrap = true);
@@ -92,6 +94,8 @@ class UiRenderer {
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
               const Rot& rot);
     void image(const UiDrawItem& item, Color c, const Rot& rot);
+    // An image of one of the UI's own sprites (platform/ui/UiArt); false for another name.
+    bool art_image(const UiDrawItem& item, Color c, const Rot& rot);
     void shine(const UiDrawItem& item, const Rot& rot);
     void text_item(const UiDrawItem& item, const Rot& rot);
     void layout_text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor, Color c,
@@ -105,6 +109,7 @@ class UiRenderer {
     std::vector<Batch> batches_;  // this pass's come first; the rest are kept for reuse
     std::size_t used_ = 0;
     GLuint texture_ = 0;
+    GLuint art_texture_ = 0;  // the UI's own sprites, uploaded on first use
     bool rgba_ = false;
     Vec2 white_;
     std::function<GLuint(const std::string&)> sprite_textures_;

@@ -1,0 +1,15 @@
+#include "garage/PriceTag.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace sr {
+
+void PriceTag::late_update() {
+    Image* c = coin.get();
+    if (!c) return;
+    const Text* t = label.get();
+    c->set_enabled(t && t->enabled() && !t->text().empty());
+}
+
+}  // namespace sr
