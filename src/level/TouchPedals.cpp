@@ -2,12 +2,20 @@
 
 #include "platform/input/Input.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
 
 namespace sr {
 
 bool TouchPedals::shown(int setting, bool touch_seen) {
     return setting == 1 || (setting == 0 && touch_seen);
+}
+
+void TouchPedals::awake() {
+    setting_ = PrefsStore::GetInt(keys::TouchControls);
+    world().service_or_add<UiSystem>().before_pointers = [self = Ref<TouchPedals>(this)] {
+        if (TouchPedals* p = self.get(); p && p->is_active_and_enabled()) p->apply();
+    };
 }
 
 void TouchPedals::start() {

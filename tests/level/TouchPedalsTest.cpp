@@ -128,6 +128,28 @@ TEST(TouchPedalsTest, ATouchSeenBeforeTheLevelShowsThemFromItsStart) {
     reset_statics();
 }
 
+// A player who puts the first finger straight on the accelerator's place drives at once: the
+// pedals show before that touch is hit-tested.
+TEST(TouchPedalsTest, TheFirstTouchCanLandOnAPedal) {
+    reset_statics();
+    World world;
+    world.add_service<Display>(1280, 720);
+    Input& input = world.service_or_add<Input>();
+    LevelHud hud = build_level_hud(world);
+    hud.controller->briefPanel->set_active(false);
+    hud.controller->InGameUI->set_active(true);
+    hud.controller->acc->set_active(true);
+    world.step(3);
+    PedalView hidden = look(world);
+    ASSERT_FALSE(hidden.drawn);
+    const Vec2 gas = hidden.middles[3];
+    input.feed_touch(0, TouchPhase::Began, gas);
+    world.step();
+    EXPECT_TRUE(world.find("Accelerator")->get_component<DrivingButton>()->is_held());
+    EXPECT_GT(world.service_or_add<DrivingAxes>().throttle, 0);
+    reset_statics();
+}
+
 // The mouse is not a finger: a desktop player clicking the HUD keeps the road clear.
 TEST(TouchPedalsTest, AMouseClickIsNoTouch) {
     reset_statics();
