@@ -448,6 +448,7 @@ void build_mode_panel(World& w, MMController& mm, GameObject& root) {
     GameObject& congo = panel(w, p.transform(), "congo_modepopup", {0, 0, 0, 0.5f});
     GameObject& bg = element(w, congo.transform(), "congo_bg", {0.5f, 0.5f}, {640, 300});
     bg.add_component<Image>().set_color(kAccent);
+    rounded(bg);
     animate(bg, false);
     mm.congoText = text(w, bg.transform(), "congoText", "", {0.5f, 0.65f}, {600, 80}, 32);
     Button& ok =
@@ -488,14 +489,17 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
         b.set_interactable(false);
         set_on_click(b, mm, "Selectedlvl", i + 1);
         GameObject& tick = element(w, lv.transform(), "Tick", {0.85f, 0.85f}, {30, 30});
-        tick.add_component<Image>().set_color({0.2f, 0.9f, 0.3f});
+        Image& tick_image = tick.add_component<Image>();
+        tick_image.set_color({0.2f, 0.9f, 0.3f});
+        tick_image.sprite = ui_art::kPanel;
         tick.set_active(false);
         // The level's best medal: bronze, silver, gold.
         if (int medal = PrefsStore::GetInt(keys::BestMedal, i + 1); medal >= 1 && medal <= 3) {
             const Color tint[] = {{0.8f, 0.5f, 0.2f}, {0.78f, 0.8f, 0.85f}, {1.0f, 0.82f, 0.2f}};
-            element(w, lv.transform(), "Medal", {0.15f, 0.85f}, {30, 30})
-                .add_component<Image>()
-                .set_color(tint[medal - 1]);
+            Image& m = element(w, lv.transform(), "Medal", {0.15f, 0.85f}, {30, 30})
+                           .add_component<Image>();
+            m.set_color(tint[medal - 1]);
+            m.sprite = ui_art::kPanel;
         }
         text(w, lv.transform(), "Number", std::to_string(i + 1), {0.5f, 0.5f}, {120, 120}, 40)
             .raycast_target = false;
@@ -504,7 +508,9 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     mm.levelimage = "level";
     mm.selectImage = "level_selected";
     GameObject& bar_obj = element(w, p.transform(), "Scrollbar", {0.5f, 0.2f}, {600, 16});
-    bar_obj.add_component<Image>().set_color({0.3f, 0.3f, 0.35f});
+    Image& bar_image = bar_obj.add_component<Image>();
+    bar_image.set_color({0.3f, 0.3f, 0.35f});
+    bar_image.sprite = ui_art::kBar;
     auto& sb = bar_obj.add_component<Scrollbar>();
     sb.set_size(0.33f);
     scroll.horizontal_scrollbar = &sb;
@@ -512,7 +518,8 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     Image* dots[3];
     for (int i = 0; i < 3; ++i)
         dots[i] = &image(w, p.transform(), "dot" + std::to_string(i + 1),
-                         {0.46f + 0.04f * i, 0.15f}, {18, 18}, {1, 1, 1});
+                         {0.46f + 0.04f * i, 0.15f}, {18, 18}, {1, 1, 1},
+                         std::string(ui_art::kPanel));
     dots[1]->set_enabled(false);
     dots[2]->set_enabled(false);
     mm.dot1 = dots[0];

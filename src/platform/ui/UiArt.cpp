@@ -109,6 +109,17 @@ void button(float x, float y, Paint& p) {
     p.over(grey(shade), true);
 }
 
+// The level panel's tiles: a button's shape, and the chosen one ringed in white.
+void tile_selected(float x, float y, Paint& p) {
+    const float d = round_box(x, y, 32, 32, 31, 31, 18);
+    if (d >= 0) return;
+    if (d > -4) {
+        p.over(grey(1), true);
+        return;
+    }
+    button(x, y, p);
+}
+
 void panel(float x, float y, Paint& p) {
     const float d = round_box(x, y, 32, 32, 31, 31, 20);
     if (d >= 0) return;
@@ -132,6 +143,7 @@ constexpr Entry kEntries[] = {
     {kCoin, coin, 0, 0},          {kClock, clock, 0, 0},       {kHealth, health, 0, 0},
     {kFuel, fuel, 0, 0},          {kButton, button, 24, 18},   {kPanel, panel, 24, 18},
     {kBar, bar, 16, 8},
+    {kLevelTile, button, 24, 18},  {kLevelTileSelected, tile_selected, 24, 18},
 };
 
 Atlas build() {
@@ -182,7 +194,8 @@ const Atlas& atlas() {
 }
 
 const Sprite* find(std::string_view name) {
-    if (name.size() < 4 || (name.substr(0, 5) != "icon/" && name.substr(0, 3) != "ui/"))
+    if (name.size() < 4 || (name.substr(0, 5) != "icon/" && name.substr(0, 3) != "ui/" &&
+                            name.substr(0, 5) != "level"))
         return nullptr;
     for (const Sprite& s : atlas().sprites)
         if (s.name == name) return &s;

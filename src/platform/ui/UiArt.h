@@ -20,6 +20,9 @@ inline constexpr std::string_view kFuel = "icon/fuel";
 inline constexpr std::string_view kButton = "ui/button";
 inline constexpr std::string_view kPanel = "ui/panel";
 inline constexpr std::string_view kBar = "ui/bar";
+// The level panel's tiles, by the names its controller swaps between.
+inline constexpr std::string_view kLevelTile = "level";
+inline constexpr std::string_view kLevelTileSelected = "level_selected";
 
 struct Sprite {
     std::string_view name;
