@@ -1,5 +1,6 @@
 #include "garage/PriceTag.h"
 
+#include "platform/core/References.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -11,5 +12,13 @@ void PriceTag::late_update() {
     const Text* t = label.get();
     c->set_enabled(t && t->enabled() && !t->text().empty());
 }
+
+namespace {
+const bool kReferencesDeclared =
+    declare_references<PriceTag>([](const PriceTag& t, ReferenceCheck& r) {
+        r.need("label", t.label);
+        r.need("coin", t.coin);
+    });
+}  // namespace
 
 }  // namespace sr

@@ -1,5 +1,6 @@
 #include "level/TouchPedals.h"
 
+#include "platform/core/References.h"
 #include "platform/input/Input.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiSystem.h"
@@ -41,5 +42,10 @@ void TouchPedals::apply() {
     g->blocks_raycasts = on;
     g->interactable = on;
 }
+
+namespace {
+const bool kReferencesDeclared = declare_references<TouchPedals>(
+    [](const TouchPedals& t, ReferenceCheck& r) { r.need("pedals", t.pedals); });
+}  // namespace
 
 }  // namespace sr
