@@ -644,7 +644,8 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     views.claim_panel = ref(offer);
     GameObject& prize = panel(w, daily.transform(), "PrizePanel", kAccent);
     Image& prize_image =
-        image(w, prize.transform(), "PrizeImage", {0.5f, 0.7f}, {110, 110}, {1, 0.85f, 0.1f});
+        image(w, prize.transform(), "PrizeImage", {0.5f, 0.7f}, {110, 110}, {1, 1, 1},
+              std::string(ui_art::kCoin));
     Text& prize_text = text(w, prize.transform(), "PrizeText", "", {0.5f, 0.45f}, {560, 44}, 30);
     Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.5f, 0.32f}, {560, 36}, 24);
     button(w, prize.transform(), "PrizeOk", "OK", {0.5f, 0.12f}, {160, 50}, &views, "Close");

@@ -194,6 +194,8 @@ const Atlas& atlas() {
 }
 
 const Sprite* find(std::string_view name) {
+    // The daily prizes are coins, whichever day's picture the schedule names.
+    if (name.starts_with("daily_coins") || name == "daily_chest") name = kCoin;
     if (name.size() < 4 || (name.substr(0, 5) != "icon/" && name.substr(0, 3) != "ui/" &&
                             name.substr(0, 5) != "level"))
         return nullptr;

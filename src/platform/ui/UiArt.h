@@ -40,7 +40,8 @@ struct Atlas {
 
 // Built on first use.
 const Atlas& atlas();
-// The sprite of that name, null for a name that is not one of ours.
+// The sprite of that name (the daily prizes' pictures are the coin), null for a name that is
+// not one of ours.
 const Sprite* find(std::string_view name);
 
 }  // namespace sr::ui_art
