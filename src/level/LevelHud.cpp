@@ -44,7 +44,16 @@ struct Kit {
         Text& t = g.add_component<Text>();
         t.set_text(s);
         t.set_font_size(font);
-        t.effect = TextEffect::Shadow;  // the HUD is read against a bright sky
+        return t;
+    }
+    // A label over the 3D view, read against a bright sky: shadowed (one extra copy of its
+    // glyphs; the labels on buttons and panels have their backdrop instead).
+    Text& label(Transform& parent, const std::string& name, const std::string& s, Vec2 anchor,
+                Vec2 size, int font, Vec2 offset = {}) {
+        Text& t = text(parent, name, s, anchor, size, font, offset);
+        t.effect = TextEffect::Shadow;
+        t.effect_color = {0, 0, 0, 0.9f};
+        t.effect_distance = 2.5f;
         return t;
     }
     Image& panel(GameObject& g, Color color, std::string_view sprite = {}) {
@@ -101,19 +110,14 @@ LevelHud build_level_hud(World& w) {
     GameObject& hud = k.node(root, "InGameUI", false);
     ui.InGameUI = hud;
     Transform& h = hud.transform();
-    out.timerText = k.text(h, "Timer", "01:00", {0.5f, 1}, {220, 56}, 40, {0, -40});
-    out.timerText->effect = TextEffect::Outline;
+    out.timerText = k.label(h, "Timer", "01:00", {0.5f, 1}, {220, 56}, 40, {0, -40});
     k.icon(out.timerText->game_object().transform(), "ClockIcon", ui_art::kClock, {0, 0.5f},
            {44, 44}, {22, 0});
-    ui.levelNoGP = k.text(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
-    ui.levelNoGP->effect = TextEffect::Outline;
-    ui.coinstext = k.text(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
-    ui.coinstext->effect = TextEffect::Outline;
-    ui.DriftText = k.text(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
-    ui.DriftText->effect = TextEffect::Outline;
+    ui.levelNoGP = k.label(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
+    ui.coinstext = k.label(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
+    ui.DriftText = k.label(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
     // High enough to clear the advert banner, which keeps its size on an upright phone.
-    Text& speed = k.text(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 150});
-    speed.effect = TextEffect::Outline;
+    Text& speed = k.label(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 150});
     speed.game_object().add_component<Speedometer>().readout = speed;
     ui.PauseButton = k.button(h, "PauseButton", "II", {1, 1}, {80, 80}, "PauseGame", {-60, -60});
     ui.PauseButton->set_interactable(false);  // the countdown makes it pressable
@@ -145,14 +149,14 @@ LevelHud build_level_hud(World& w) {
             {80, -50});
 
     GameObject& notice = k.box(root, "CheckPointUi", {0.5f, 0.75f}, {420, 70});
-    k.text(notice.transform(), "Text", "CHECKPOINT", {0.5f, 0.5f}, {420, 70}, 44);
+    k.label(notice.transform(), "Text", "CHECKPOINT", {0.5f, 0.5f}, {420, 70}, 44);
     notice.add_component<DisableMe>().time = 2;
     notice.set_active(false);
     ui.CheckPointUi = notice;
 
     // The notice of an enemy wrecked, and of the last one.
     GameObject& kills = k.box(root, "KillNotice", {0.5f, 0.68f}, {520, 64});
-    k.text(kills.transform(), "Text", "ENEMY DOWN", {0.5f, 0.5f}, {520, 64}, 40)
+    k.label(kills.transform(), "Text", "ENEMY DOWN", {0.5f, 0.5f}, {520, 64}, 40)
         .set_color(Color::from_rgba8(255, 210, 80));
     kills.add_component<DisableMe>().time = 2;
     kills.set_active(false);
@@ -170,7 +174,7 @@ LevelHud build_level_hud(World& w) {
         k.button(root, "SkipButton", "SKIP", {1, 0}, {160, 70}, "HelicoptorMoveOff", {-110, 60})
             .game_object();
     GameObject& arrow =
-        k.text(root, "SkipArrow", ">>", {1, 0}, {60, 60}, 36, {-20, 60}).game_object();
+        k.label(root, "SkipArrow", ">>", {1, 0}, {60, 60}, 36, {-20, 60}).game_object();
     ui.SkipButton = skip;
     ui.skipArrow = arrow;
 
@@ -178,7 +182,7 @@ LevelHud build_level_hud(World& w) {
     GameObject& cd_obj = k.node(root, "Countdown", false);
     auto& cd = cd_obj.add_component<countdown>();
     auto digit = [&](const std::string& name, const std::string& s, int font) {
-        Text& t = k.text(cd_obj.transform(), name, s, {0.5f, 0.55f}, {300, 300}, font);
+        Text& t = k.label(cd_obj.transform(), name, s, {0.5f, 0.55f}, {300, 300}, font);
         auto& anim = t.game_object().add_component<PanelAnimation>();
         anim.duration = 0.25f;
         t.game_object().set_active(false);
@@ -191,7 +195,7 @@ LevelHud build_level_hud(World& w) {
     cd.one = digit("One", "1", 200);
     cd.one_1 = digit("OneShadow", "1", 220);
     cd.startingShashka =
-        k.text(cd_obj.transform(), "StartFlag", "READY", {0.5f, 0.3f}, {400, 80}, 48).game_object();
+        k.label(cd_obj.transform(), "StartFlag", "READY", {0.5f, 0.3f}, {400, 80}, 48).game_object();
     GameObject& cd_skip =
         k.button(cd_obj.transform(), "CountdownSkip", "GO", {1, 0}, {160, 70}, nullptr, {-110, 150})
             .game_object();
@@ -240,7 +244,7 @@ LevelHud build_level_hud(World& w) {
     parking.set_active(false);  // a plane level switches it on
     out.parkingFill = fill;
     GameObject& wrong = k.box(root, "WrongRunway", {0.5f, 0.75f}, {520, 80});
-    k.text(wrong.transform(), "Text", "WRONG RUNWAY", {0.5f, 0.5f}, {520, 80}, 52)
+    k.label(wrong.transform(), "Text", "WRONG RUNWAY", {0.5f, 0.5f}, {520, 80}, 52)
         .set_color(Color::from_rgba8(255, 80, 60));
     wrong.set_active(false);
     out.wrongRunway = wrong;
@@ -290,7 +294,7 @@ LevelHud build_level_hud(World& w) {
     k.panel(tutorial, Color::from_rgba8(0, 0, 0, 120));
     auto page = [&](const std::string& name, const std::string& s) {
         GameObject& g =
-            k.text(tutorial.transform(), name, s, {0.5f, 0.5f}, {640, 120}, 40).game_object();
+            k.label(tutorial.transform(), name, s, {0.5f, 0.5f}, {640, 120}, 40).game_object();
         g.set_active(false);
         return Ref<GameObject>(g);
     };
@@ -313,7 +317,7 @@ LevelHud build_level_hud(World& w) {
     ui.loading = loading;
 
     GameObject& coins_notice = k.box(root, "ShowCoins", {0.5f, 0.62f}, {300, 80});
-    k.text(coins_notice.transform(), "Amount", "0", {0.5f, 0.5f}, {300, 80}, 52);
+    k.label(coins_notice.transform(), "Amount", "0", {0.5f, 0.5f}, {300, 80}, 52);
     coins_notice.set_active(false);
     ui.showCoins = coins_notice;
 

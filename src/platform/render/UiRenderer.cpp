@@ -64,11 +64,17 @@ constexpr float kSmallFont = 24;
 constexpr float kPlainDrawPixels = 8192;
 constexpr float kLargeFont = 64;
 
-// Coverage in every channel, so the texel times the colour is the premultiplied colour.
-GLuint upload_coverage(const gl::Api& gl, int w, int h, const std::uint8_t* data) {
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i)
+// Coverage in every channel, so the texel times the colour is the premultiplied colour; below
+// the glyphs, the UI's own sprites (premultiplied already), so they share the text's draws.
+GLuint upload_coverage(const gl::Api& gl, int w, int glyph_rows, const std::uint8_t* data,
+                       const ui_art::Atlas& art) {
+    const int h = glyph_rows + art.height;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * h * 4, 0);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * glyph_rows; i < n; ++i)
         std::fill_n(&texels[i * 4], 4, data[i]);
+    for (int y = 0; y < art.height; ++y)
+        std::copy_n(&art.rgba[static_cast<std::size_t>(y) * art.width * 4], art.width * 4,
+                    &texels[(static_cast<std::size_t>(glyph_rows + y) * w) * 4]);
     GLuint t = 0;
     gl.GenTextures(1, &t);
     gl.BindTexture(GL_TEXTURE_2D, t);
@@ -128,8 +134,6 @@ void UiRenderer::destroy() {
         gl_->DeleteTextures(1, &f->texture);
     }
     fonts_.clear();
-    if (art_texture_) gl_->DeleteTextures(1, &art_texture_);
-    art_texture_ = 0;
     gl_->DeleteBuffers(1, &vbo_);
     gl_->DeleteVertexArrays(1, &vao_);
     program_.destroy();
@@ -152,9 +156,11 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
         log_warning("ui: ", why, "; drawing ", name, " in DejaVuSans");
         return font("DejaVuSans");
     }
-    const int w = std::max(f->small.width(), f->large.width());
-    const int h = f->small.height() + f->large.height();
-    std::vector<std::uint8_t> both(static_cast<std::size_t>(w) * h, 0);
+    const ui_art::Atlas& art = ui_art::atlas();
+    const int w = std::max({f->small.width(), f->large.width(), art.width});
+    const int glyph_rows = f->small.height() + f->large.height();
+    const int h = glyph_rows + art.height;
+    std::vector<std::uint8_t> both(static_cast<std::size_t>(w) * glyph_rows, 0);
     auto put = [&](const FontAtlas& a, int top) {
         for (int y = 0; y < a.height(); ++y)
             std::copy_n(&a.bitmap()[static_cast<std::size_t>(y) * a.width()], a.width(),
@@ -162,7 +168,10 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
     };
     put(f->large, 0);
     put(f->small, f->large.height());
-    f->texture = upload_coverage(*gl_, w, h, both.data());
+    f->texture = upload_coverage(*gl_, w, glyph_rows, both.data(), art);
+    f->art_u = static_cast<float>(art.width) / static_cast<float>(w);
+    f->art_top = static_cast<float>(glyph_rows) / static_cast<float>(h);
+    f->art_v = static_cast<float>(art.height) / static_cast<float>(h);
     f->large_u = static_cast<float>(f->large.width()) / static_cast<float>(w);
     f->large_v = static_cast<float>(f->large.height()) / static_cast<float>(h);
     f->small_u = static_cast<float>(f->small.width()) / static_cast<float>(w);
@@ -413,19 +422,9 @@ void UiRenderer::image(const UiDrawItem& item, Color c, const Rot& rot) {
 bool UiRenderer::art_image(const UiDrawItem& item, Color c, const Rot& rot) {
     const ui_art::Sprite* sprite = ui_art::find(item.image->sprite);
     if (!sprite) return false;
+    Font* f = font("DejaVuSans");
+    if (!f) return false;
     const ui_art::Atlas& art = ui_art::atlas();
-    if (!art_texture_) {
-        const gl::Api& gl = *gl_;
-        gl.GenTextures(1, &art_texture_);
-        gl.BindTexture(GL_TEXTURE_2D, art_texture_);
-        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, art.width, art.height, 0, GL_RGBA,
-                      GL_UNSIGNED_BYTE, art.rgba.data());
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
     Rect r = item.rect;
     const Image& img = *item.image;
     if (img.type == Image::Type::Filled && img.fill_method == Image::FillMethod::Horizontal) {
@@ -440,10 +439,13 @@ bool UiRenderer::art_image(const UiDrawItem& item, Color c, const Rot& rot) {
         if (img.fill_origin == 1) r.y = r.y_max() - h;
         r.height = h;
     }
-    use(art_texture_, item.clipped ? &item.clip : nullptr, false, art.white);
-    // Texture coordinates of the sprite's texels (row 0 at the top: v grows downwards).
-    auto u = [&](float tx) { return (static_cast<float>(sprite->x) + tx) / art.width; };
-    auto v = [&](float ty) { return (static_cast<float>(sprite->y) + ty) / art.height; };
+    use(f->texture, item.clipped ? &item.clip : nullptr, false, f->white);
+    // Texture coordinates of the sprite's texels in the font's texture (row 0 at the top: v
+    // grows downwards).
+    auto u = [&](float tx) { return (static_cast<float>(sprite->x) + tx) / art.width * f->art_u; };
+    auto v = [&](float ty) {
+        return f->art_top + (static_cast<float>(sprite->y) + ty) / art.height * f->art_v;
+    };
     const float n = static_cast<float>(sprite->size);
     if (sprite->corner == 0) {
         quad({r.x, r.y}, {r.x_max(), r.y}, {r.x_max(), r.y_max()}, {r.x, r.y_max()}, {u(0), v(n)},

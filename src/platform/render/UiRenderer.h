@@ -56,13 +56,14 @@ class UiRenderer {
         float x, y, u, v, r, g, b, a;
     };
     // Both sizes of a font share one texture, the large atlas above the small one, so texts
-    // of either size go into one draw.
+    // of either size go into one draw; the UI's own sprites (platform/ui/UiArt) sit below them.
     struct Font {
         FontAtlas small, large;
         GLuint texture = 0;
         float small_u = 1, small_v = 1, small_top = 0;  // the small atlas's place in it
         float large_u = 1, large_v = 1;                 // the large one's, at the top
         Vec2 white;                                     // a white texel's place
+        float art_u = 1, art_top = 1, art_v = 0;        // the UI's sprites, below both
     };
     // Quads drawn together: plain ones (no texture), glyphs of one atlas, or a camera's
     // picture, under one clip rectangle.
@@ -109,7 +110,6 @@ class UiRenderer {
     std::vector<Batch> batches_;  // this pass's come first; the rest are kept for reuse
     std::size_t used_ = 0;
     GLuint texture_ = 0;
-    GLuint art_texture_ = 0;  // the UI's own sprites, uploaded on first use
     bool rgba_ = false;
     Vec2 white_;
     std::function<GLuint(const std::string&)> sprite_textures_;
