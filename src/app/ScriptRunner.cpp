@@ -18,8 +18,9 @@
 namespace sr {
 
 namespace {
-const char* const kActions[] = {"press", "click",       "drag",  "key",    "hold", "autopilot",
-                                "wait-scene",  "wait-active", "pause", "resume", "quit"};
+const char* const kActions[] = {"press",      "click",       "drag",  "touch",  "key", "hold",
+                                "autopilot",  "wait-scene",  "wait-active", "pause", "resume",
+                                "quit"};
 const char* const kInputs[] = {"throttle", "brake",  "left",     "right",
                                "tiltup",   "tiltdown", "handbrake"};
 
@@ -83,8 +84,9 @@ std::vector<ScriptLine> ScriptRunner::parse(const std::string& text, const std::
         if (a == "key" && !key_from_name(line.args[0]))
             fail("unknown key \"" + line.args[0] + "\"");
         if (a == "click" && n != 2) fail("click takes X and Y");
-        if (a == "drag" && n != 5) fail("drag takes X1 Y1 X2 Y2 and a number of seconds");
-        if (a == "click" || a == "drag") {
+        if ((a == "drag" || a == "touch") && n != 5)
+            fail(a + " takes X1 Y1 X2 Y2 and a number of seconds");
+        if (a == "click" || a == "drag" || a == "touch") {
             for (std::size_t i = 0; i + 1 < n && i < 4; i += 2) {
                 float v = 0;
                 if (!read_coordinate(line.args[i], 1280, v) ||
@@ -92,7 +94,7 @@ std::vector<ScriptLine> ScriptRunner::parse(const std::string& text, const std::
                     fail("\"" + line.args[i] + " " + line.args[i + 1] +
                          "\" is not a point of the 1280 x 720 canvas");
             }
-            if (a == "drag" && !read_seconds(line.args[4], seconds))
+            if ((a == "drag" || a == "touch") && !read_seconds(line.args[4], seconds))
                 fail("\"" + line.args[4] + "\" is not seconds");
         }
         if (a == "hold") {
@@ -159,7 +161,17 @@ void ScriptRunner::apply_holds() {
         if (h.input == "tiltdown") tilt -= 1;
         if (h.input == "handbrake") handbrake = true;
     }
-    axes->code_driven = !holds_.empty() || axes->code_driven;
+    if (holds_.empty()) {
+        if (!holding_) return;
+        // The last hold let go: zero once, then leave the axes to the player's controls.
+        holding_ = false;
+        if (claimed_axes_) axes->code_driven = false;
+        claimed_axes_ = false;
+    } else if (!holding_) {
+        holding_ = true;
+        claimed_axes_ = !axes->code_driven;
+        axes->code_driven = true;
+    }
     axes->throttle = throttle;
     axes->brake = brake;
     axes->steer = steer;
@@ -171,7 +183,7 @@ bool ScriptRunner::run(const ScriptLine& line) {
     World& w = world();
     const std::string& a = line.action;
     const double now = w.time().unscaled_time;
-    if (a == "press" || a == "click" || a == "drag") {
+    if (a == "press" || a == "click" || a == "drag" || a == "touch") {
         return run_pointer(line);
     } else if (a == "key") {
         w.service_or_add<PointerInjector>().tap_key(*key_from_name(line.args[0]));
@@ -234,8 +246,12 @@ bool ScriptRunner::run_pointer(const ScriptLine& line) {
             read_seconds(line.args[4], seconds);
             Vec2 from = probe.reference_to_screen(coordinates(line, 0));
             g.point = probe.reference_to_screen(coordinates(line, 2));
-            log_info("script: drag from (", from.x, ", ", from.y, ") on ", probe.caught_at(from));
-            injector.drag(from, g.point, seconds);
+            log_info("script: ", a, " from (", from.x, ", ", from.y, ") on ",
+                     probe.caught_at(from));
+            if (a == "touch")
+                injector.touch(from, g.point, seconds);
+            else
+                injector.drag(from, g.point, seconds);
         }
         gesture_ = g;
         return false;

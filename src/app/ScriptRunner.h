@@ -1,16 +1,17 @@
 #pragma once
 // Plays a script of timed actions, one per line: `<delay> <action> [args]`, the delay in
 // seconds of the simulated clock after the previous line; `#` starts a comment. Actions:
-// press NAME, click X Y, drag X1 Y1 X2 Y2 SECONDS, key NAME, hold INPUT SECONDS (throttle,
-// brake, left, right, tiltup, tiltdown), autopilot on|off, wait-scene INDEX [TIMEOUT],
-// wait-active NAME [TIMEOUT], pause, resume, quit. A line that cannot be read, a button a
-// player could not press (missing, hidden, covered, off screen, not interactable) or a wait
-// that times out stops the run with an error naming the line.
+// press NAME, click X Y, drag X1 Y1 X2 Y2 SECONDS, touch X1 Y1 X2 Y2 SECONDS, key NAME,
+// hold INPUT SECONDS (throttle, brake, left, right, tiltup, tiltdown), autopilot on|off,
+// wait-scene INDEX [TIMEOUT], wait-active NAME [TIMEOUT], pause, resume, quit. A line that
+// cannot be read, a button a player could not press (missing, hidden, covered, off screen,
+// not interactable) or a wait that times out stops the run with an error naming the line.
 //
 // Presses, clicks and drags are the mouse, fed through Input like the window's (X, Y are
-// pixels of the 1280 x 720 reference canvas, bottom-left origin); a press clicks the middle
-// of the button and its line ends once the click went through. Keys are tapped through
-// Input too.
+// pixels of the 1280 x 720 reference canvas, bottom-left origin); a touch is a finger, held
+// and moved like a drag (it holds the pedal under it, and shows the HUD's pedals); a press
+// clicks the middle of the button and its line ends once the click went through. Keys are
+// tapped through Input too.
 
 #include <cstdint>
 #include <optional>
@@ -76,6 +77,10 @@ class ScriptRunner : public System {
     double line_started_ = 0;  // simulated time the previous line finished
     double wait_started_ = -1;
     std::vector<Hold> holds_;
+    // The axes are the script's while it holds an input, and the player's (keys, pedals, a
+    // scripted finger) otherwise.
+    bool holding_ = false;
+    bool claimed_axes_ = false;  // it set code_driven (the autopilot may have set it first)
     std::optional<Gesture> gesture_;
     std::optional<std::string> error_;
 };

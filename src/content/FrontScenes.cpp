@@ -6,7 +6,9 @@
 #include "menu/MenuScene.h"
 #include "platform/core/World.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiArt.h"
 #include "services/AdsManager.h"
 #include "services/CallAds.h"
 #include "services/LOcalNotification.h"
@@ -34,8 +36,11 @@ void build_main_menu_scene(World& w, Scene&) {
             menu_kit::element(w, video->transform(), "FreeCoinsReward", {0.85f, 1.0f}, {80, 30});
         badge.add_component<Image>().set_color({0.2f, 0.65f, 0.95f, 1});
         badge.get_component<Image>()->raycast_target = false;
+        badge.get_component<Image>()->sprite = ui_art::kPanel;
         Text& reward =
-            menu_kit::text(w, badge.transform(), "Amount", "+200", {0.5f, 0.5f}, {80, 30}, 20);
+            menu_kit::text(w, badge.transform(), "Amount", "+200", {0.5f, 0.5f}, {56, 30}, 20);
+        reward.game_object().get_component<RectTransform>()->set_anchored_position({12, 0});
+        menu_kit::coin_icon(w, badge.transform(), {0, 0.5f}, 22, {14, 0});
         reward.raycast_target = false;
         badge.add_component<CallAds>().rewardText = reward;
     }

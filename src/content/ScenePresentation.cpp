@@ -32,6 +32,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenScale.h"
+#include "platform/ui/UiArt.h"
 #include "services/CallAds.h"
 
 namespace sr {
@@ -70,34 +71,48 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     // The driving HUD's bars under the level label: the player's health (bar and number,
     // moved by the health rules) and the fuel, each labelled.
     Transform& driving = ui.InGameUI ? ui.InGameUI->transform() : hud;
-    auto bar = [&](const char* name, const char* label, Vec2 offset, Color color) -> Image& {
-        GameObject& frame = ui_box(w, driving, name, {0, 1}, {200, 20}, offset);
-        frame.add_component<Image>().set_color(Color::from_rgba8(20, 20, 24, 200));
-        GameObject& fill_obj = ui_box(w, frame.transform(), "Fill", {0.5f, 0.5f}, {200, 20});
+    auto bar = [&](const char* name, const char* label, std::string_view icon_sprite, Vec2 offset,
+                   Color color) -> Image& {
+        GameObject& frame = ui_box(w, driving, name, {0, 1}, {200, 22}, offset);
+        Image& back = frame.add_component<Image>();
+        back.set_color(Color::from_rgba8(20, 20, 24, 200));
+        back.sprite = ui_art::kBar;
+        GameObject& fill_obj = ui_box(w, frame.transform(), "Fill", {0.5f, 0.5f}, {200, 22});
         Image& fill = fill_obj.add_component<Image>();
         fill.set_color(color);
+        fill.sprite = ui_art::kBar;
         fill.type = Image::Type::Filled;
         fill.fill_method = Image::FillMethod::Horizontal;
         fill.set_fill_amount(1);
-        GameObject& tag = ui_box(w, frame.transform(), "Label", {0, 0.5f}, {90, 20}, {-50, 0});
+        // The icon before the bar, the name on it.
+        GameObject& icon = ui_box(w, frame.transform(), "Icon", {0, 0.5f}, {34, 34}, {-22, 0});
+        Image& icon_image = icon.add_component<Image>();
+        icon_image.sprite = icon_sprite;
+        icon_image.raycast_target = false;
+        GameObject& tag = ui_box(w, frame.transform(), "Label", {0, 0.5f}, {110, 22}, {64, 0});
         Text& t = tag.add_component<Text>();
         t.set_text(label);
-        t.set_font_size(18);
+        t.set_font_size(16);
+        t.alignment = TextAnchor::MiddleLeft;
+        t.effect = TextEffect::Shadow;
         t.raycast_target = false;
         return fill;
     };
-    Image& health_fill = bar("HealthBar", "HEALTH", {190, -82}, Color::from_rgba8(220, 50, 40));
+    Image& health_fill =
+        bar("HealthBar", "HEALTH", ui_art::kHealth, {190, -84}, Color::from_rgba8(220, 50, 40));
     for (const Ref<GameObject>& car : gm.Vehicles)
         if (HealthScript* health = car ? car->get_component<HealthScript>() : nullptr)
             health->fuelbar = health_fill;
-    GameObject& hp = ui_box(w, driving, "HealthText", {0, 1}, {70, 30}, {330, -82});
+    GameObject& hp = ui_box(w, driving, "HealthText", {0, 1}, {70, 30}, {330, -84});
     Text& hp_text = hp.add_component<Text>();
+    hp_text.effect = TextEffect::Shadow;
     hp_text.set_text("100");
     hp_text.set_font_size(24);
     auto& hp_script = hp.add_component<HPScript>();
     hp_script.HP = hp_text;
     hp_script.bar = health_fill;
-    Image& fuel_fill = bar("FuelBar", "FUEL", {190, -110}, Color::from_rgba8(40, 200, 60));
+    Image& fuel_fill =
+        bar("FuelBar", "FUEL", ui_art::kFuel, {190, -116}, Color::from_rgba8(40, 200, 60));
     fuel_fill.game_object()
         .transform()
         .parent()
@@ -125,7 +140,9 @@ void add_gameplay_presentation(World& w, UIController& ui, GameManagerScript& gm
     banner.add_component<PanelAnimation>();
     banner.add_component<PlayAutomaicAnim>().delay = 1;
     GameObject& icon = ui_box(w, banner.transform(), "CoinIcon", {0, 0.5f}, {40, 40});
-    icon.add_component<Image>().set_color(Color::from_rgba8(250, 200, 30));
+    Image& coin = icon.add_component<Image>();
+    coin.sprite = ui_art::kCoin;
+    coin.raycast_target = false;
     auto& pulse = icon.add_component<TweenScale>();
     pulse.from = {1, 1, 1};
     pulse.to = {1.3f, 1.3f, 1};

@@ -2,6 +2,7 @@
 
 #include "fx/DisableMe.h"
 #include "fx/Speedometer.h"
+#include "level/TouchPedals.h"
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/anim/Animator.h"
@@ -9,11 +10,13 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/DrivingButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiArt.h"
 
 namespace sr {
 
@@ -43,15 +46,33 @@ struct Kit {
         t.set_font_size(font);
         return t;
     }
-    Image& panel(GameObject& g, Color color) {
+    // A label over the 3D view, read against a bright sky: shadowed (one extra copy of its
+    // glyphs; the labels on buttons and panels have their backdrop instead).
+    Text& label(Transform& parent, const std::string& name, const std::string& s, Vec2 anchor,
+                Vec2 size, int font, Vec2 offset = {}) {
+        Text& t = text(parent, name, s, anchor, size, font, offset);
+        t.effect = TextEffect::Shadow;
+        t.effect_color = {0, 0, 0, 0.9f};
+        t.effect_distance = 2.5f;
+        return t;
+    }
+    Image& panel(GameObject& g, Color color, std::string_view sprite = {}) {
         Image& img = g.add_component<Image>();
         img.set_color(color);
+        img.sprite = sprite;
+        return img;
+    }
+    Image& icon(Transform& parent, const std::string& name, std::string_view sprite, Vec2 anchor,
+                Vec2 size, Vec2 offset) {
+        GameObject& g = box(parent, name, anchor, size, offset);
+        Image& img = panel(g, Color::white(), sprite);
+        img.raycast_target = false;
         return img;
     }
     Button& button(Transform& parent, const std::string& name, const std::string& label,
                    Vec2 anchor, Vec2 size, const char* handler, Vec2 offset = {}) {
         GameObject& g = box(parent, name, anchor, size, offset);
-        panel(g, Color::from_rgba8(40, 40, 48, 220));
+        panel(g, Color::from_rgba8(48, 52, 64, 230), ui_art::kButton);
         Button& b = g.add_component<Button>();
         if (handler) b.on_click.add(Ref<Object>(ui_obj), std::string("UIController.") + handler);
         Text& t = text(g.transform(), "Label", label, {0.5f, 0.5f}, size, 28);
@@ -61,7 +82,7 @@ struct Kit {
     DrivingButton& pedal(Transform& parent, const std::string& name, const std::string& label,
                          Vec2 anchor, Vec2 size, DrivingButton::Control control, Vec2 offset) {
         GameObject& g = box(parent, name, anchor, size, offset);
-        panel(g, Color::from_rgba8(255, 255, 255, 90));
+        panel(g, Color::from_rgba8(255, 255, 255, 90), ui_art::kButton);
         auto& d = g.add_component<DrivingButton>();
         d.control = control;
         text(g.transform(), "Label", label, {0.5f, 0.5f}, size, 26);
@@ -89,25 +110,33 @@ LevelHud build_level_hud(World& w) {
     GameObject& hud = k.node(root, "InGameUI", false);
     ui.InGameUI = hud;
     Transform& h = hud.transform();
-    out.timerText = k.text(h, "Timer", "01:00", {0.5f, 1}, {220, 56}, 40, {0, -40});
-    ui.levelNoGP = k.text(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
-    ui.coinstext = k.text(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
-    ui.DriftText = k.text(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
+    out.timerText = k.label(h, "Timer", "01:00", {0.5f, 1}, {220, 56}, 40, {0, -40});
+    k.icon(out.timerText->game_object().transform(), "ClockIcon", ui_art::kClock, {0, 0.5f},
+           {44, 44}, {22, 0});
+    ui.levelNoGP = k.label(h, "LevelLabel", "Level 1", {0, 1}, {240, 48}, 30, {140, -40});
+    ui.coinstext = k.label(h, "Coins", "0", {1, 1}, {200, 48}, 40, {-220, -40});
+    ui.DriftText = k.label(h, "Drift", "", {0.5f, 1}, {200, 44}, 30, {0, -96});
     // High enough to clear the advert banner, which keeps its size on an upright phone.
-    Text& speed = k.text(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 150});
+    Text& speed = k.label(h, "Speedometer", "0 km/h", {0.5f, 0}, {220, 48}, 34, {0, 150});
     speed.game_object().add_component<Speedometer>().readout = speed;
     ui.PauseButton = k.button(h, "PauseButton", "II", {1, 1}, {80, 80}, "PauseGame", {-60, -60});
     ui.PauseButton->set_interactable(false);  // the countdown makes it pressable
     out.resetButton = k.button(h, "ResetButton", "RESET", {1, 1}, {130, 64}, nullptr, {-90, -150});
-    k.pedal(h, "SteerLeft", "<", {0, 0}, {150, 150}, DrivingButton::Control::SteerLeft, {100, 100});
-    k.pedal(h, "SteerRight", ">", {0, 0}, {150, 150}, DrivingButton::Control::SteerRight,
+    // The pedals, in one group that keeps them out of sight until the player touches the
+    // screen (or the settings ask for them).
+    GameObject& touch = k.node(h, "TouchControls");
+    out.touchPedals = touch.add_component<CanvasGroup>();
+    hud.add_component<TouchPedals>().pedals = out.touchPedals;
+    Transform& p = touch.transform();
+    k.pedal(p, "SteerLeft", "<", {0, 0}, {150, 150}, DrivingButton::Control::SteerLeft, {100, 100});
+    k.pedal(p, "SteerRight", ">", {0, 0}, {150, 150}, DrivingButton::Control::SteerRight,
             {270, 100});
-    k.pedal(h, "Brake", "BRAKE", {1, 0}, {150, 150}, DrivingButton::Control::Brake, {-270, 100});
+    k.pedal(p, "Brake", "BRAKE", {1, 0}, {150, 150}, DrivingButton::Control::Brake, {-270, 100});
     // Two accelerator variants: AccelChanged swaps the first for the second.
-    GameObject& acc = k.pedal(h, "Accelerator", "GAS", {1, 0}, {150, 190},
+    GameObject& acc = k.pedal(p, "Accelerator", "GAS", {1, 0}, {150, 190},
                               DrivingButton::Control::Throttle, {-100, 120})
                           .game_object();
-    GameObject& acc1 = k.pedal(h, "AcceleratorAlt", "GAS", {1, 0}, {170, 210},
+    GameObject& acc1 = k.pedal(p, "AcceleratorAlt", "GAS", {1, 0}, {170, 210},
                                DrivingButton::Control::Throttle, {-100, 130})
                            .game_object();
     acc.set_active(false);  // shown when the countdown ends
@@ -115,19 +144,19 @@ LevelHud build_level_hud(World& w) {
     ui.acc = acc;
     ui.acc1 = acc1;
     // The tilt buttons feed the tilt axis; the controller hands that to RotateAngelCar.
-    k.pedal(h, "TiltUp", "TILT +", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltUp, {80, 70});
-    k.pedal(h, "TiltDown", "TILT -", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltDown,
+    k.pedal(p, "TiltUp", "TILT +", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltUp, {80, 70});
+    k.pedal(p, "TiltDown", "TILT -", {0, 0.5f}, {120, 100}, DrivingButton::Control::TiltDown,
             {80, -50});
 
     GameObject& notice = k.box(root, "CheckPointUi", {0.5f, 0.75f}, {420, 70});
-    k.text(notice.transform(), "Text", "CHECKPOINT", {0.5f, 0.5f}, {420, 70}, 44);
+    k.label(notice.transform(), "Text", "CHECKPOINT", {0.5f, 0.5f}, {420, 70}, 44);
     notice.add_component<DisableMe>().time = 2;
     notice.set_active(false);
     ui.CheckPointUi = notice;
 
     // The notice of an enemy wrecked, and of the last one.
     GameObject& kills = k.box(root, "KillNotice", {0.5f, 0.68f}, {520, 64});
-    k.text(kills.transform(), "Text", "ENEMY DOWN", {0.5f, 0.5f}, {520, 64}, 40)
+    k.label(kills.transform(), "Text", "ENEMY DOWN", {0.5f, 0.5f}, {520, 64}, 40)
         .set_color(Color::from_rgba8(255, 210, 80));
     kills.add_component<DisableMe>().time = 2;
     kills.set_active(false);
@@ -145,7 +174,7 @@ LevelHud build_level_hud(World& w) {
         k.button(root, "SkipButton", "SKIP", {1, 0}, {160, 70}, "HelicoptorMoveOff", {-110, 60})
             .game_object();
     GameObject& arrow =
-        k.text(root, "SkipArrow", ">>", {1, 0}, {60, 60}, 36, {-20, 60}).game_object();
+        k.label(root, "SkipArrow", ">>", {1, 0}, {60, 60}, 36, {-20, 60}).game_object();
     ui.SkipButton = skip;
     ui.skipArrow = arrow;
 
@@ -153,7 +182,7 @@ LevelHud build_level_hud(World& w) {
     GameObject& cd_obj = k.node(root, "Countdown", false);
     auto& cd = cd_obj.add_component<countdown>();
     auto digit = [&](const std::string& name, const std::string& s, int font) {
-        Text& t = k.text(cd_obj.transform(), name, s, {0.5f, 0.55f}, {300, 300}, font);
+        Text& t = k.label(cd_obj.transform(), name, s, {0.5f, 0.55f}, {300, 300}, font);
         auto& anim = t.game_object().add_component<PanelAnimation>();
         anim.duration = 0.25f;
         t.game_object().set_active(false);
@@ -166,7 +195,7 @@ LevelHud build_level_hud(World& w) {
     cd.one = digit("One", "1", 200);
     cd.one_1 = digit("OneShadow", "1", 220);
     cd.startingShashka =
-        k.text(cd_obj.transform(), "StartFlag", "READY", {0.5f, 0.3f}, {400, 80}, 48).game_object();
+        k.label(cd_obj.transform(), "StartFlag", "READY", {0.5f, 0.3f}, {400, 80}, 48).game_object();
     GameObject& cd_skip =
         k.button(cd_obj.transform(), "CountdownSkip", "GO", {1, 0}, {160, 70}, nullptr, {-110, 150})
             .game_object();
@@ -215,7 +244,7 @@ LevelHud build_level_hud(World& w) {
     parking.set_active(false);  // a plane level switches it on
     out.parkingFill = fill;
     GameObject& wrong = k.box(root, "WrongRunway", {0.5f, 0.75f}, {520, 80});
-    k.text(wrong.transform(), "Text", "WRONG RUNWAY", {0.5f, 0.5f}, {520, 80}, 52)
+    k.label(wrong.transform(), "Text", "WRONG RUNWAY", {0.5f, 0.5f}, {520, 80}, 52)
         .set_color(Color::from_rgba8(255, 80, 60));
     wrong.set_active(false);
     out.wrongRunway = wrong;
@@ -265,13 +294,14 @@ LevelHud build_level_hud(World& w) {
     k.panel(tutorial, Color::from_rgba8(0, 0, 0, 120));
     auto page = [&](const std::string& name, const std::string& s) {
         GameObject& g =
-            k.text(tutorial.transform(), name, s, {0.5f, 0.5f}, {640, 120}, 40).game_object();
+            k.label(tutorial.transform(), name, s, {0.5f, 0.5f}, {640, 120}, 40).game_object();
         g.set_active(false);
         return Ref<GameObject>(g);
     };
-    ui.throttle = page("Throttle", "Hold GAS to speed up");
-    ui.airbrakes = page("Airbrakes", "BRAKE slows you, even in the air");
-    ui.tilt = page("Tilt", "TILT + / - turns the car in the air");
+    // Worded for the pedals and the keys alike: the pedals may be hidden.
+    ui.throttle = page("Throttle", "Hold GAS (or Up) to speed up");
+    ui.airbrakes = page("Airbrakes", "BRAKE (or Down) slows you, even in the air");
+    ui.tilt = page("Tilt", "TILT + / - (or Q / E) turns the car in the air");
     ui.TutorialPanel = tutorial;
 
     // Full-screen fade the damage effects play.
@@ -287,7 +317,7 @@ LevelHud build_level_hud(World& w) {
     ui.loading = loading;
 
     GameObject& coins_notice = k.box(root, "ShowCoins", {0.5f, 0.62f}, {300, 80});
-    k.text(coins_notice.transform(), "Amount", "0", {0.5f, 0.5f}, {300, 80}, 52);
+    k.label(coins_notice.transform(), "Amount", "0", {0.5f, 0.5f}, {300, 80}, 52);
     coins_notice.set_active(false);
     ui.showCoins = coins_notice;
 

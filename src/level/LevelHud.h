@@ -12,6 +12,7 @@
 namespace sr {
 
 class Button;
+class CanvasGroup;
 class Image;
 class Text;
 class UIController;
@@ -25,6 +26,7 @@ struct LevelHud {
     Ref<countdown> countdownComponent;
     Ref<Image> parkingFill;       // the airfield's parking bar, off until a plane level
     Ref<GameObject> wrongRunway;  // the airfield's failure notice
+    Ref<CanvasGroup> touchPedals; // over the on-screen pedals, faded out until they are wanted
 };
 
 LevelHud build_level_hud(World& w);

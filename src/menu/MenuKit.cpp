@@ -7,6 +7,7 @@
 #include "platform/ui/PanelAnimation.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiArt.h"
 
 namespace sr::menu_kit {
 
@@ -33,6 +34,18 @@ GameObject& element(World& w, Transform& parent, const std::string& name, Vec2 a
     return g;
 }
 
+Image& coin_icon(World& w, Transform& parent, Vec2 anchor, float size, Vec2 position) {
+    GameObject& g = element(w, parent, "CoinIcon", anchor, {size, size}, position);
+    Image& img = g.add_component<Image>();
+    img.sprite = ui_art::kCoin;
+    img.raycast_target = false;
+    return img;
+}
+
+void rounded(GameObject& g) {
+    if (Image* img = g.get_component<Image>()) img->sprite = ui_art::kPanel;
+}
+
 Image& image(World& w, Transform& parent, const std::string& name, Vec2 anchor, Vec2 size,
              Color color, const std::string& sprite) {
     GameObject& g = element(w, parent, name, anchor, size);
@@ -54,7 +67,9 @@ Text& text(World& w, Transform& parent, const std::string& name, const std::stri
 Button& button(World& w, Transform& parent, const std::string& name, const std::string& label,
                Vec2 anchor, Vec2 size, Object* target, const std::string& operation, Arg arg) {
     GameObject& g = element(w, parent, name, anchor, size);
-    g.add_component<Image>().set_color(kButton);
+    Image& face = g.add_component<Image>();
+    face.set_color(kButton);
+    face.sprite = ui_art::kButton;
     Button& b = g.add_component<Button>();
     if (target) b.on_click.add(Ref<Object>(target), operation, std::move(arg));
     if (!label.empty()) {
@@ -63,6 +78,8 @@ Button& button(World& w, Transform& parent, const std::string& name, const std::
         Text& txt = t.add_component<Text>();
         txt.set_text(label);
         txt.set_font_size(static_cast<int>(std::min(size.y * 0.45f, 32.0f)));
+        txt.effect = TextEffect::Shadow;
+        txt.effect_color = {0, 0, 0, 0.45f};
     }
     return b;
 }
@@ -73,11 +90,14 @@ Image& bar(World& w, Transform& parent, const std::string& name, const std::stri
     text(w, holder.transform(), "Label", label, {0.15f, 0.5f}, {size.x * 0.3f, size.y}, 18);
     GameObject& back =
         element(w, holder.transform(), "Back", {0.65f, 0.5f}, {size.x * 0.65f, size.y * 0.5f});
-    back.add_component<Image>().set_color({0.2f, 0.2f, 0.25f, 1});
+    Image& back_image = back.add_component<Image>();
+    back_image.set_color({0.2f, 0.2f, 0.25f, 1});
+    back_image.sprite = ui_art::kBar;
     GameObject& fill = w.create_object(name, &back.transform());
     fill.add_component<RectTransform>().stretch();
     Image& img = fill.add_component<Image>();
     img.set_color(kAccent);
+    img.sprite = ui_art::kBar;
     img.type = Image::Type::Filled;
     img.fill_method = Image::FillMethod::Horizontal;
     return img;

@@ -30,6 +30,10 @@ GameObject& panel(World& w, Transform& parent, const std::string& name, Color co
 // An empty element at an anchor of its parent.
 GameObject& element(World& w, Transform& parent, const std::string& name, Vec2 anchor, Vec2 size,
                     Vec2 position = {});
+// The coin picture beside a price or a coin count (catches no pointer).
+Image& coin_icon(World& w, Transform& parent, Vec2 anchor, float size, Vec2 position = {});
+// Gives the element's backdrop image rounded corners (a prompt or a card).
+void rounded(GameObject& g);
 Image& image(World& w, Transform& parent, const std::string& name, Vec2 anchor, Vec2 size,
              Color color, const std::string& sprite = {});
 Text& text(World& w, Transform& parent, const std::string& name, const std::string& content,

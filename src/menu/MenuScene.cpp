@@ -4,8 +4,10 @@
 
 #include "content/VehicleCatalog.h"
 #include "fx/PlayUIAnim.h"
+#include "fx/planetRotate.h"
 #include "garage/Carselection.h"
 #include "garage/Charsel.h"
+#include "garage/PriceTag.h"
 #include "level/GhostToggle.h"
 #include "menu/VolumeSetting.h"
 #include "menu/DailyPrizeHandler.h"
@@ -18,6 +20,7 @@
 #include "menu/Rating.h"
 #include "menu/RotateLoading.h"
 #include "menu/SC_Manager.h"
+#include "menu/TouchPedalsToggle.h"
 #include "menu/exit.h"
 #include "menu/hintLoading.h"
 #include "menu/loading.h"
@@ -41,6 +44,7 @@
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Shine.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiArt.h"
 #include "platform/ui/TweenPosition.h"
 #include "state/PrefsStore.h"
 
@@ -79,7 +83,9 @@ Button& marked_button(World& w, Transform& parent, const std::string& name,
                       const std::string& label, Vec2 anchor, Vec2 size,
                       std::initializer_list<const char*> markers) {
     GameObject& g = element(w, parent, name, anchor, size);
-    g.add_component<Image>().set_color(kButton);
+    Image& face = g.add_component<Image>();
+    face.set_color(kButton);
+    face.sprite = ui_art::kButton;
     Button& b = g.add_component<Button>();
     for (const char* m : markers) {
         GameObject& mark = element(w, g.transform(), m, {0.85f, 0.8f}, {24, 24});
@@ -163,6 +169,15 @@ Showcase build_showcase(World& w) {
         m.set_active(i == 0);
         s.models.push_back(ref(m));
     }
+    // The shown vehicle stands on a turntable that turns it slowly round.
+    GameObject& table = w.create_object("Turntable", &selected.transform());
+    table.transform().set_local_position({0, 3.84f, 0});
+    auto& disc = table.add_component<MeshRenderer>();
+    disc.shape = MeshShape::Cylinder;
+    disc.size = {6, 0.1f, 6};
+    disc.material.color = {0.32f, 0.34f, 0.4f};
+    auto& spin = selected.add_component<planetRotate>();
+    spin.rotateFactorY = 200;  // 20 degrees a second
     selected.set_active(false);
     s.selected = &selected;
     GameObject& car_cam = camera(w, "CarCAmera", {-5, 3, 23}, {0, 0.8f, 30});
@@ -193,10 +208,22 @@ GameObject& shade(World& w, Transform& parent, const std::string& name) {
     return g;
 }
 
+// A coin before the price, shown with it.
+void price_tag(World& w, Text& price) {
+    auto& tag = price.game_object().add_component<PriceTag>();
+    tag.label = price;
+    Image& coin = coin_icon(w, price.game_object().transform(), {0, 0.5f}, 32, {-20, 0});
+    coin.set_enabled(false);
+    tag.coin = coin;
+}
+
 Text& coin_label(World& w, Transform& parent, MMController& mm) {
     GameObject& holder = element(w, parent, "Coins", {0.9f, 0.93f}, {200, 50});
     holder.add_component<Image>().set_color({0, 0, 0, 0.5f});
-    Text& t = text(w, holder.transform(), "CoinText", "0", {0.5f, 0.5f}, {200, 50}, 28);
+    rounded(holder);
+    coin_icon(w, holder.transform(), {0, 0.5f}, 34, {26, 0});
+    Text& t = text(w, holder.transform(), "CoinText", "0", {0.5f, 0.5f}, {120, 50}, 28);
+    t.game_object().get_component<RectTransform>()->set_anchored_position({20, 0});
     mm.coinText.push_back(Ref<Text>(t));
     return t;
 }
@@ -264,8 +291,9 @@ void build_car_panel(World& w, MMController& mm, GameObject& root, Showcase& sho
         b.game_object().set_active(false);
         car.Character_BuyButton.push_back(ref(b.game_object()));
         Text& price = text(w, carousel_obj.transform(), "Price" + std::to_string(i + 1), "",
-                           {0.5f, 0.25f}, {240, 40}, 28);
+                           {0.5f, 0.25f}, {200, 40}, 28);
         price.set_enabled(false);
+        price_tag(w, price);
         car.price.push_back(Ref<Text>(price));
         Text& name = text(w, carousel_obj.transform(), "VehicleName" + std::to_string(i + 1),
                           upper(vehicle_specs()[static_cast<std::size_t>(i)].name), {0.5f, 0.92f},
@@ -341,8 +369,9 @@ void build_driver_panel(World& w, MMController& mm, GameObject& root) {
         b.game_object().set_active(false);
         drivers.Character_BuyButton.push_back(ref(b.game_object()));
         Text& price = text(w, holder.transform(), std::string("DriverPrice") + names[i], "",
-                           {0.5f, 0.22f}, {240, 40}, 28);
+                           {0.5f, 0.22f}, {200, 40}, 28);
         price.set_enabled(false);
+        price_tag(w, price);
         drivers.price.push_back(Ref<Text>(price));
     }
     drivers.Healthstats =
@@ -420,6 +449,7 @@ void build_mode_panel(World& w, MMController& mm, GameObject& root) {
     GameObject& congo = panel(w, p.transform(), "congo_modepopup", {0, 0, 0, 0.5f});
     GameObject& bg = element(w, congo.transform(), "congo_bg", {0.5f, 0.5f}, {640, 300});
     bg.add_component<Image>().set_color(kAccent);
+    rounded(bg);
     animate(bg, false);
     mm.congoText = text(w, bg.transform(), "congoText", "", {0.5f, 0.65f}, {600, 80}, 32);
     Button& ok =
@@ -460,14 +490,17 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
         b.set_interactable(false);
         set_on_click(b, mm, "Selectedlvl", i + 1);
         GameObject& tick = element(w, lv.transform(), "Tick", {0.85f, 0.85f}, {30, 30});
-        tick.add_component<Image>().set_color({0.2f, 0.9f, 0.3f});
+        Image& tick_image = tick.add_component<Image>();
+        tick_image.set_color({0.2f, 0.9f, 0.3f});
+        tick_image.sprite = ui_art::kPanel;
         tick.set_active(false);
         // The level's best medal: bronze, silver, gold.
         if (int medal = PrefsStore::GetInt(keys::BestMedal, i + 1); medal >= 1 && medal <= 3) {
             const Color tint[] = {{0.8f, 0.5f, 0.2f}, {0.78f, 0.8f, 0.85f}, {1.0f, 0.82f, 0.2f}};
-            element(w, lv.transform(), "Medal", {0.15f, 0.85f}, {30, 30})
-                .add_component<Image>()
-                .set_color(tint[medal - 1]);
+            Image& m = element(w, lv.transform(), "Medal", {0.15f, 0.85f}, {30, 30})
+                           .add_component<Image>();
+            m.set_color(tint[medal - 1]);
+            m.sprite = ui_art::kPanel;
         }
         text(w, lv.transform(), "Number", std::to_string(i + 1), {0.5f, 0.5f}, {120, 120}, 40)
             .raycast_target = false;
@@ -476,7 +509,9 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     mm.levelimage = "level";
     mm.selectImage = "level_selected";
     GameObject& bar_obj = element(w, p.transform(), "Scrollbar", {0.5f, 0.2f}, {600, 16});
-    bar_obj.add_component<Image>().set_color({0.3f, 0.3f, 0.35f});
+    Image& bar_image = bar_obj.add_component<Image>();
+    bar_image.set_color({0.3f, 0.3f, 0.35f});
+    bar_image.sprite = ui_art::kBar;
     auto& sb = bar_obj.add_component<Scrollbar>();
     sb.set_size(0.33f);
     scroll.horizontal_scrollbar = &sb;
@@ -484,7 +519,8 @@ void build_level_panels(World& w, MMController& mm, GameObject& root) {
     Image* dots[3];
     for (int i = 0; i < 3; ++i)
         dots[i] = &image(w, p.transform(), "dot" + std::to_string(i + 1),
-                         {0.46f + 0.04f * i, 0.15f}, {18, 18}, {1, 1, 1});
+                         {0.46f + 0.04f * i, 0.15f}, {18, 18}, {1, 1, 1},
+                         std::string(ui_art::kPanel));
     dots[1]->set_enabled(false);
     dots[2]->set_enabled(false);
     mm.dot1 = dots[0];
@@ -531,6 +567,7 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     GameObject& settings_shade = shade(w, root.transform(), "SettingsShade");
     GameObject& settings = element(w, root.transform(), "SettingsPanel", {0.5f, 0.5f}, {560, 600});
     settings.add_component<Image>().set_color(kPanel);
+    rounded(settings);
     animate(settings, false);
     mm.SettingsPanel = ref(settings);
     shades.add(settings, settings_shade);
@@ -547,8 +584,15 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     {
         GameObject& g = w.create_object("GhostSwitch", &settings.transform());
         auto& toggle = g.add_component<GhostToggle>();
-        Button& b = button(w, settings.transform(), "GhostToggle", "GHOST: ON", {0.5f, 0.175f},
+        Button& b = button(w, settings.transform(), "GhostToggle", "GHOST: ON", {0.27f, 0.175f},
                            {240, 36}, &toggle, "Toggle");
+        toggle.label = b.game_object().get_component_in_children<Text>();
+    }
+    {
+        GameObject& g = w.create_object("PedalsSwitch", &settings.transform());
+        auto& toggle = g.add_component<TouchPedalsToggle>();
+        Button& b = button(w, settings.transform(), "PedalsToggle", "PEDALS: AUTO",
+                           {0.73f, 0.175f}, {240, 36}, &toggle, "Toggle");
         toggle.label = b.game_object().get_component_in_children<Text>();
     }
     button(w, settings.transform(), "QuitGame", "QUIT GAME", {0.3f, 0.098f}, {200, 50}, &mm,
@@ -569,6 +613,7 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     GameObject& claim_shade = shade(w, root.transform(), "ClaimShade");
     GameObject& claim = element(w, root.transform(), "ClaimReawardPanel", {0.5f, 0.5f}, {600, 340});
     claim.add_component<Image>().set_color(kAccent);
+    rounded(claim);
     animate(claim, false);
     text(w, claim.transform(), "Welcome", "WELCOME! HERE ARE 1000 COINS", {0.5f, 0.65f}, {560, 60},
          30);
@@ -581,6 +626,7 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     GameObject& video_shade = shade(w, root.transform(), "VideoShade");
     GameObject& video = element(w, root.transform(), "video_popup", {0.5f, 0.5f}, {560, 260});
     video.add_component<Image>().set_color(kPanel);
+    rounded(video);
     text(w, video.transform(), "Message", "No video right now. Try again later.", {0.5f, 0.65f},
          {520, 60}, 26);
     Button& ok =
@@ -602,7 +648,8 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     views.claim_panel = ref(offer);
     GameObject& prize = panel(w, daily.transform(), "PrizePanel", kAccent);
     Image& prize_image =
-        image(w, prize.transform(), "PrizeImage", {0.5f, 0.7f}, {110, 110}, {1, 0.85f, 0.1f});
+        image(w, prize.transform(), "PrizeImage", {0.5f, 0.7f}, {110, 110}, {1, 1, 1},
+              std::string(ui_art::kCoin));
     Text& prize_text = text(w, prize.transform(), "PrizeText", "", {0.5f, 0.45f}, {560, 44}, 30);
     Text& prize_coins = text(w, prize.transform(), "PrizeCoins", "", {0.5f, 0.32f}, {560, 36}, 24);
     button(w, prize.transform(), "PrizeOk", "OK", {0.5f, 0.12f}, {160, 50}, &views, "Close");
@@ -653,6 +700,7 @@ void build_rating(World& w, GameObject& root, PromptShade& shades) {
     GameObject& ask_shade = shade(w, root.transform(), "RatingShade");
     GameObject& ask = element(w, root.transform(), "enjoyingPanel", {0.5f, 0.5f}, {640, 360});
     ask.add_component<Image>().set_color(kPanel);
+    rounded(ask);
     text(w, ask.transform(), "Question", "ENJOYING SKYRAMP?", {0.5f, 0.85f}, {560, 50}, 34);
     for (int i = 0; i < 5; ++i) {
         Button& b = button(w, ask.transform(), "Star" + std::to_string(i + 1), "",
@@ -671,6 +719,7 @@ void build_rating(World& w, GameObject& root, PromptShade& shades) {
     // Thanked for a good rating, the player may rate on the store page too.
     GameObject& thanks = element(w, root.transform(), "thankuPanel", {0.5f, 0.5f}, {640, 300});
     thanks.add_component<Image>().set_color(kPanel);
+    rounded(thanks);
     text(w, thanks.transform(), "Thanks", "THANK YOU!", {0.5f, 0.72f}, {560, 70}, 44);
     button(w, thanks.transform(), "RateOnStore", "RATE ON STORE", {0.3f, 0.2f}, {260, 56}, &rating,
            "RatingSTar");
@@ -694,6 +743,7 @@ void build_persistent_prompts(World& w) {
     GameObject& ex_shade = shade(w, ex_root.transform(), "ExitShade");
     GameObject& ex_panel = element(w, ex_root.transform(), "ExitPanel", {0.5f, 0.5f}, {620, 320});
     ex_panel.add_component<Image>().set_color(kPanel);
+    rounded(ex_panel);
     animate(ex_panel, false);
     text(w, ex_panel.transform(), "Question", "Do you want to quit?", {0.5f, 0.7f}, {560, 60}, 36);
     button(w, ex_panel.transform(), "ExitNo", "NO", {0.3f, 0.22f}, {180, 60}, &ex, "exitclose");
@@ -706,6 +756,7 @@ void build_persistent_prompts(World& w) {
     GameObject& rpu = panel(w, rate_root.transform(), "RPU_Root", {0, 0, 0, 0.6f});
     GameObject& rpu_panel = element(w, rpu.transform(), "RPU_Panel", {0.5f, 0.5f}, {620, 320});
     rpu_panel.add_component<Image>().set_color(kPanel);
+    rounded(rpu_panel);
     animate(rpu_panel, false);
     text(w, rpu_panel.transform(), "Question", "Enjoying the ramps? Rate us!", {0.5f, 0.7f},
          {560, 60}, 32);
@@ -746,6 +797,7 @@ void build_splash_overlay(World& w) {
     GameObject& popup =
         element(w, root.transform(), "InternetConnectionPopup", {0.5f, 0.5f}, {620, 300});
     popup.add_component<Image>().set_color(kPanel);
+    rounded(popup);
     text(w, popup.transform(), "Message", "No internet connection", {0.5f, 0.68f}, {560, 50}, 32);
     button(w, popup.transform(), "Retry", "RETRY", {0.5f, 0.22f}, {200, 60}, &s, "RetryConnection");
     popup.set_active(false);

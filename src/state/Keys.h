@@ -86,6 +86,9 @@ inline constexpr BoolKey GhostOn{"GhostOn", true};
 inline constexpr IntKey MasterVolume{"MasterVolume", 100, 0, 100};
 inline constexpr IntKey MusicVolume{"MusicVolume", 70, 0, 100};
 inline constexpr IntKey EffectsVolume{"EffectsVolume", 100, 0, 100};
+// The driving HUD's on-screen pedals: 0 once a finger has touched the screen, 1 always,
+// 2 never (settings toggle).
+inline constexpr IntKey TouchControls{"TouchControls", 0, 0, 2};
 
 }  // namespace keys
 }  // namespace sr

@@ -156,6 +156,8 @@ TEST(ScriptRunnerTest, PointerLinesThatCannotBeReadNameTheirLine) {
         {"0 drag 1 2 3 4\n", "drag takes X1 Y1 X2 Y2 and a number of seconds"},
         {"0 drag 1 2 3 nan 1\n", "\"3 nan\" is not a point"},
         {"0 drag 1 2 3 4 soon\n", "\"soon\" is not seconds"},
+        {"0 touch 1 2 3\n", "touch takes X1 Y1 X2 Y2 and a number of seconds"},
+        {"0 touch 1 2 1281 4 1\n", "\"1281 4\" is not a point"},
     };
     for (const Case& c : cases) {
         try {
@@ -165,8 +167,10 @@ TEST(ScriptRunnerTest, PointerLinesThatCannotBeReadNameTheirLine) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
         }
     }
-    auto ok = ScriptRunner::parse("0 click 0 0\n0 click 1280 720\n0 drag 0.5 1 2 3.5 0\n", "s.txt");
-    EXPECT_EQ(ok.size(), 3u);
+    auto ok = ScriptRunner::parse(
+        "0 click 0 0\n0 click 1280 720\n0 drag 0.5 1 2 3.5 0\n0 touch 1180 120 1180 120 4\n",
+        "s.txt");
+    EXPECT_EQ(ok.size(), 4u);
 }
 
 }  // namespace

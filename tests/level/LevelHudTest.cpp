@@ -32,9 +32,13 @@ TEST(LevelHudTest, ControlsFitAndStayApartInLandscapeAndPortrait) {
         world.step();
         auto controls = [&](GameObject& group) {
             std::vector<std::pair<std::string, Rect>> out;
-            for (Transform* t : group.transform().children()) {
-                GameObject& g = t->game_object();
+            std::vector<Transform*> todo = group.transform().children();
+            while (!todo.empty()) {
+                GameObject& g = todo.back()->game_object();
+                todo.pop_back();
                 if (!g.active_self()) continue;
+                if (g.name() == "TouchControls")  // the pedals' group
+                    for (Transform* t : g.transform().children()) todo.push_back(t);
                 if (!g.get_component<Button>() && !g.get_component<DrivingButton>()) continue;
                 out.emplace_back(g.name(), g.get_component<RectTransform>()->screen_rect());
             }

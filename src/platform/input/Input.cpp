@@ -139,6 +139,7 @@ void Input::apply_touch(const InputEvent& e) {
                            [&](const Touch& t) { return t.finger_id == e.code; });
     bool begins = e.phase == TouchPhase::Began || (it == real_touches_.end() && !ended(e.phase));
     if (begins) {
+        touch_seen_ = true;
         Touch t;
         t.finger_id = e.code;
         t.position = t.start_position = e.position;
@@ -317,6 +318,10 @@ const Touch& Input::touch(int index) {
 const std::vector<Touch>& Input::touches() {
     return instance().touches_;
 }
+bool Input::touch_seen() {
+    return instance().touch_seen_;
+}
+
 const std::vector<Touch>& Input::real_touches() {
     return instance().real_touches_;
 }

@@ -72,6 +72,9 @@ class Input : public System {
     static const std::vector<Touch>& touches();
     // The touches fed as touches (without the one the mouse stands in for).
     static const std::vector<Touch>& real_touches();
+    // A finger has touched the screen since this world began (the mouse standing in for one
+    // does not count): the player plays by touch.
+    static bool touch_seen();
     // "Mouse X", "Mouse Y" (pointer movement this frame, touches included), "Mouse
     // ScrollWheel", "Horizontal", "Vertical" (arrows / WASD, smoothed). Any other name is a
     // content fault.
@@ -120,6 +123,7 @@ class Input : public System {
     std::vector<Touch> real_touches_;
     std::vector<Touch> touches_;  // real ones, plus finger 0 standing in for the mouse
     bool mouse_touch_ = false;    // finger 0 of the mouse is down
+    bool touch_seen_ = false;
     Touch mouse_touch_state_;
     float horizontal_ = 0, vertical_ = 0;
     Picker picker_;

@@ -7,7 +7,7 @@
 //
 // A click is the mouse button down over a point in one frame and up in the next; a drag
 // goes down at its start, moves every frame along the straight line, and lets go at its end
-// once its seconds (of unscaled time) have passed.
+// once its seconds (of unscaled time) have passed; a touch does the same with a finger.
 
 #include <deque>
 #include <optional>
@@ -26,6 +26,9 @@ class PointerInjector : public System {
 
     void click(Vec2 screen_point);
     void drag(Vec2 from, Vec2 to, double seconds);
+    // A finger on the screen: down at `from`, moved to `to` over `seconds`, then lifted. It
+    // counts as a touch as a player's finger would (the HUD shows its pedals for it).
+    void touch(Vec2 from, Vec2 to, double seconds);
     // Down now, up in the next frame.
     void tap_key(Key key);
 
@@ -35,7 +38,7 @@ class PointerInjector : public System {
     bool busy() const { return !queue_.empty() || current_.has_value(); }
 
   private:
-    enum class Kind { Click, Drag, Key };
+    enum class Kind { Click, Drag, Key, Touch };
     struct Gesture {
         Kind kind;
         Vec2 from, to;

@@ -27,6 +27,7 @@
 #include "platform/sdk/AdMediation.h"
 #include "platform/sdk/ToastBridge.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/UiSystem.h"
 
 #ifndef SKYRAMP_FONT_DIR
@@ -779,7 +780,8 @@ void RenderSystem::render() {
         m.ui.text(m.settings.title, {0, vh_ui * 0.45f, vw_ui, vh_ui * 0.2f}, 96 * unit,
                   TextAnchor::MiddleCenter, {0.95f, 0.95f, 0.95f, 1});
     }
-    m.ui.draw_items(ui.draw_list(), hovered);
+    const FocusNavigator* nav = w.service<FocusNavigator>();
+    m.ui.draw_items(ui.draw_list(), hovered, nav ? nav->focused() : nullptr);
     if (auto* ads = w.service<AdMediation>()) {
         for (const BannerView& b : ads->visible_banners()) {
             Rect r{(vw_ui - b.width * unit) * 0.5f, 0, b.width * unit, b.height * unit};

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shine.h"
+#include "platform/ui/UiArt.h"
 
 namespace sr::render {
 
@@ -62,11 +64,17 @@ constexpr float kSmallFont = 24;
 constexpr float kPlainDrawPixels = 8192;
 constexpr float kLargeFont = 64;
 
-// Coverage in every channel, so the texel times the colour is the premultiplied colour.
-GLuint upload_coverage(const gl::Api& gl, int w, int h, const std::uint8_t* data) {
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i)
+// Coverage in every channel, so the texel times the colour is the premultiplied colour; below
+// the glyphs, the UI's own sprites (premultiplied already), so they share the text's draws.
+GLuint upload_coverage(const gl::Api& gl, int w, int glyph_rows, const std::uint8_t* data,
+                       const ui_art::Atlas& art) {
+    const int h = glyph_rows + art.height;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * h * 4, 0);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * glyph_rows; i < n; ++i)
         std::fill_n(&texels[i * 4], 4, data[i]);
+    for (int y = 0; y < art.height; ++y)
+        std::copy_n(&art.rgba[static_cast<std::size_t>(y) * art.width * 4], art.width * 4,
+                    &texels[(static_cast<std::size_t>(glyph_rows + y) * w) * 4]);
     GLuint t = 0;
     gl.GenTextures(1, &t);
     gl.BindTexture(GL_TEXTURE_2D, t);
@@ -148,9 +156,11 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
         log_warning("ui: ", why, "; drawing ", name, " in DejaVuSans");
         return font("DejaVuSans");
     }
-    const int w = std::max(f->small.width(), f->large.width());
-    const int h = f->small.height() + f->large.height();
-    std::vector<std::uint8_t> both(static_cast<std::size_t>(w) * h, 0);
+    const ui_art::Atlas& art = ui_art::atlas();
+    const int w = std::max({f->small.width(), f->large.width(), art.width});
+    const int glyph_rows = f->small.height() + f->large.height();
+    const int h = glyph_rows + art.height;
+    std::vector<std::uint8_t> both(static_cast<std::size_t>(w) * glyph_rows, 0);
     auto put = [&](const FontAtlas& a, int top) {
         for (int y = 0; y < a.height(); ++y)
             std::copy_n(&a.bitmap()[static_cast<std::size_t>(y) * a.width()], a.width(),
@@ -158,7 +168,10 @@ UiRenderer::Font* UiRenderer::font(const std::string& name) {
     };
     put(f->large, 0);
     put(f->small, f->large.height());
-    f->texture = upload_coverage(*gl_, w, h, both.data());
+    f->texture = upload_coverage(*gl_, w, glyph_rows, both.data(), art);
+    f->art_u = static_cast<float>(art.width) / static_cast<float>(w);
+    f->art_top = static_cast<float>(glyph_rows) / static_cast<float>(h);
+    f->art_v = static_cast<float>(art.height) / static_cast<float>(h);
     f->large_u = static_cast<float>(f->large.width()) / static_cast<float>(w);
     f->large_v = static_cast<float>(f->large.height()) / static_cast<float>(h);
     f->small_u = static_cast<float>(f->small.width()) / static_cast<float>(w);
@@ -336,7 +349,8 @@ float UiRenderer::measure(std::string_view s, float pixels, const std::string& f
     return (pixels <= kSmallFont * 1.2f ? f->small : f->large).measure(s, pixels);
 }
 
-void UiRenderer::draw_items(const std::vector<UiDrawItem>& items, const Button* hovered) {
+void UiRenderer::draw_items(const std::vector<UiDrawItem>& items, const Button* hovered,
+                            const Button* focused) {
     for (const UiDrawItem& item : items) {
         Rot rot;
         if (item.rotation != 0) {
@@ -347,9 +361,10 @@ void UiRenderer::draw_items(const std::vector<UiDrawItem>& items, const Button* 
         if (item.image) {
             Color c = item.color;
             const Button* b = item.object ? item.object->get_component<Button>() : nullptr;
-            if (b && b == hovered && !b->is_pressed() && b->can_click()) {
-                c = {std::min(1.0f, c.r * 1.12f + 0.04f), std::min(1.0f, c.g * 1.12f + 0.04f),
-                     std::min(1.0f, c.b * 1.12f + 0.04f), c.a};
+            if (b && (b == hovered || b == focused) && !b->is_pressed() && b->can_click()) {
+                const float k = b == focused ? 1.2f : 1.12f, add = b == focused ? 0.08f : 0.04f;
+                c = {std::min(1.0f, c.r * k + add), std::min(1.0f, c.g * k + add),
+                     std::min(1.0f, c.b * k + add), c.a};
             }
             image(item, c, rot);
             if (item.shine) shine(item, rot);
@@ -370,6 +385,7 @@ void UiRenderer::image(const UiDrawItem& item, Color c, const Rot& rot) {
              {1, 1}, {0, 1}, c, rot);
         return;
     }
+    if (!img.sprite.empty() && art_image(item, c, rot)) return;
     plain(item.clipped ? &item.clip : nullptr);
     const Vec2 uv{};
     Rect r = item.rect;
@@ -403,6 +419,57 @@ void UiRenderer::image(const UiDrawItem& item, Color c, const Rot& rot) {
          rot);
 }
 
+bool UiRenderer::art_image(const UiDrawItem& item, Color c, const Rot& rot) {
+    const ui_art::Sprite* sprite = ui_art::find(item.image->sprite);
+    if (!sprite) return false;
+    Font* f = font("DejaVuSans");
+    if (!f) return false;
+    const ui_art::Atlas& art = ui_art::atlas();
+    Rect r = item.rect;
+    const Image& img = *item.image;
+    if (img.type == Image::Type::Filled && img.fill_method == Image::FillMethod::Horizontal) {
+        const float w = r.width * img.fill_amount();
+        if (w <= 0) return true;
+        if (img.fill_origin == 1) r.x = r.x_max() - w;
+        r.width = w;
+    } else if (img.type == Image::Type::Filled &&
+               img.fill_method == Image::FillMethod::Vertical) {
+        const float h = r.height * img.fill_amount();
+        if (h <= 0) return true;
+        if (img.fill_origin == 1) r.y = r.y_max() - h;
+        r.height = h;
+    }
+    use(f->texture, item.clipped ? &item.clip : nullptr, false, f->white);
+    // Texture coordinates of the sprite's texels in the font's texture (row 0 at the top: v
+    // grows downwards).
+    auto u = [&](float tx) { return (static_cast<float>(sprite->x) + tx) / art.width * f->art_u; };
+    auto v = [&](float ty) {
+        return f->art_top + (static_cast<float>(sprite->y) + ty) / art.height * f->art_v;
+    };
+    const float n = static_cast<float>(sprite->size);
+    if (sprite->corner == 0) {
+        quad({r.x, r.y}, {r.x_max(), r.y}, {r.x_max(), r.y_max()}, {r.x, r.y_max()}, {u(0), v(n)},
+             {u(n), v(n)}, {u(n), v(0)}, {u(0), v(0)}, c, rot);
+        return true;
+    }
+    // Nine pieces: the corners keep their drawn size, the edges and middle stretch.
+    const float k = static_cast<float>(sprite->corner);
+    const float cx = std::min(sprite->corner_units * item.scale.x, r.width * 0.5f);
+    const float cy = std::min(sprite->corner_units * item.scale.y, r.height * 0.5f);
+    const float xs[4] = {r.x, r.x + cx, r.x_max() - cx, r.x_max()};
+    const float ys[4] = {r.y, r.y + cy, r.y_max() - cy, r.y_max()};
+    const float us[4] = {u(0), u(k), u(n - k), u(n)};
+    const float vs[4] = {v(n), v(n - k), v(k), v(0)};  // bottom to top
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            quad({xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]},
+                 {us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]},
+                 c, rot);
+        }
+    return true;
+}
+
 void UiRenderer::shine(const UiDrawItem& item, const Rot& rot) {
     const Shine& s = *item.shine;
     float h = s.highlight();
@@ -429,6 +496,17 @@ void UiRenderer::text_item(const UiDrawItem& item, const Rot& rot) {
     Rect r = item.rect;
     const bool clip = item.clipped;
     use(f->texture, clip ? &item.clip : nullptr, false, f->white);
+    if (t.effect != TextEffect::None) {
+        static constexpr Vec2 kShadow[] = {{1, -1}};
+        static constexpr Vec2 kOutline[] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        const bool shadow = t.effect == TextEffect::Shadow;
+        Color ec = t.effect_color;
+        ec.a *= item.color.a;
+        const float d = t.effect_distance * item.scale.y;
+        for (Vec2 o : shadow ? std::span<const Vec2>(kShadow) : std::span<const Vec2>(kOutline))
+            layout_text(t.text(), {r.x + o.x * d, r.y + o.y * d, r.width, r.height}, pixels,
+                        t.alignment, ec, *f, true, rot);
+    }
     layout_text(t.text(), r, pixels, t.alignment, item.color, *f, true, rot);
 }
 

@@ -41,7 +41,9 @@ class UiRenderer {
     void set_sprite_textures(std::function<GLuint(const std::string&)> lookup) {
         sprite_textures_ = std::move(lookup);
     }
-    void draw_items(const std::vector<UiDrawItem>& items, const Button* hovered);
+    // The button under the mouse and the one with the keyboard's focus are drawn brighter.
+    void draw_items(const std::vector<UiDrawItem>& items, const Button* hovered,
+                    const Button* focused = nullptr);
     void fill_rect(const Rect& r, Color c);
     void text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor, Color c,
               const std::string& font = "DejaVuSans", bool wrap = true);
@@ -54,13 +56,14 @@ class UiRenderer {
         float x, y, u, v, r, g, b, a;
     };
     // Both sizes of a font share one texture, the large atlas above the small one, so texts
-    // of either size go into one draw.
+    // of either size go into one draw; the UI's own sprites (platform/ui/UiArt) sit below them.
     struct Font {
         FontAtlas small, large;
         GLuint texture = 0;
         float small_u = 1, small_v = 1, small_top = 0;  // the small atlas's place in it
         float large_u = 1, large_v = 1;                 // the large one's, at the top
         Vec2 white;                                     // a white texel's place
+        float art_u = 1, art_top = 1, art_v = 0;        // the UI's sprites, below both
     };
     // Quads drawn together: plain ones (no texture), glyphs of one atlas, or a camera's
     // picture, under one clip rectangle.
@@ -92,6 +95,8 @@ class UiRenderer {
     void quad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Vec2 ua, Vec2 ub, Vec2 uc, Vec2 ud, Color col,
               const Rot& rot);
     void image(const UiDrawItem& item, Color c, const Rot& rot);
+    // An image of one of the UI's own sprites (platform/ui/UiArt); false for another name.
+    bool art_image(const UiDrawItem& item, Color c, const Rot& rot);
     void shine(const UiDrawItem& item, const Rot& rot);
     void text_item(const UiDrawItem& item, const Rot& rot);
     void layout_text(std::string_view s, const Rect& r, float pixels, TextAnchor anchor, Color c,

@@ -20,10 +20,17 @@ enum class TextAnchor {
     LowerRight,
 };
 
+// Drawn under the glyphs so a text reads on any background: a shadow one copy down and to
+// the right, an outline four copies around them.
+enum class TextEffect { None, Shadow, Outline };
+
 class Text : public Graphic {
   public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     std::string font = "DejaVuSans";
+    TextEffect effect = TextEffect::None;
+    Color effect_color{0, 0, 0, 0.75f};  // its alpha is faded with the text's
+    float effect_distance = 2;           // canvas units
 
     Text() { raycast_target = false; }
 

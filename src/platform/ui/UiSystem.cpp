@@ -290,6 +290,7 @@ void UiSystem::release(Pointer& ptr, bool click) {
 
 void UiSystem::frame_begin() {
     if (!world().service<Input>()) return;  // nothing feeds pointers in this world
+    if (before_pointers) before_pointers();
     float dt = world().time().unscaled_delta_time;
 
     struct Sample {

@@ -30,6 +30,9 @@ class ScrollRect;
 class UiSystem : public System {
   public:
     float drag_threshold = 10;  // pixels a press may travel before it is a drag
+    // Runs each frame before the pointer is hit-tested: a control shown for the first touch
+    // (the HUD's pedals) is shown in time to take that touch.
+    std::function<void()> before_pointers;
 
     int order() const override { return static_cast<int>(SystemOrder::Ui); }
     void frame_begin() override;
