@@ -18,7 +18,7 @@ class Text;
 
 namespace menu_kit {
 
-inline const Color kPanel{0.08f, 0.1f, 0.16f, 0.92f};
+inline const Color kPanel{0.08f, 0.1f, 0.16f, 0.97f};
 inline const Color kButton{0.95f, 0.62f, 0.12f, 1};
 inline const Color kAccent{0.2f, 0.65f, 0.95f, 1};
 

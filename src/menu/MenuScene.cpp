@@ -572,19 +572,19 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
     mm.SettingsPanel = ref(settings);
     shades.add(settings, settings_shade);
     text(w, settings.transform(), "Title", "SETTINGS", {0.5f, 0.917f}, {400, 50}, 36);
-    text(w, settings.transform(), "Graphics", "GRAPHICS", {0.5f, 0.79f}, {400, 40}, 26);
-    mm.lowQ = button(w, settings.transform(), "lowQ", "LOW", {0.3f, 0.685f}, {180, 56}, &mm, "LowQ");
+    text(w, settings.transform(), "Graphics", "GRAPHICS", {0.5f, 0.81f}, {400, 40}, 26);
+    mm.lowQ = button(w, settings.transform(), "lowQ", "LOW", {0.3f, 0.715f}, {180, 56}, &mm, "LowQ");
     mm.highQ =
-        button(w, settings.transform(), "highQ", "HIGH", {0.7f, 0.685f}, {180, 56}, &mm, "HighQ");
-    VolumeSetting::build(w, settings.transform(), sound_settings::Volume::Master, {0.5f, 0.575f});
-    VolumeSetting::build(w, settings.transform(), sound_settings::Volume::Music, {0.5f, 0.475f});
-    VolumeSetting::build(w, settings.transform(), sound_settings::Volume::Effects, {0.5f, 0.375f});
-    button(w, settings.transform(), "Privacy", "PRIVACY POLICY", {0.5f, 0.252f}, {300, 50}, &mm,
+        button(w, settings.transform(), "highQ", "HIGH", {0.7f, 0.715f}, {180, 56}, &mm, "HighQ");
+    VolumeSetting::build(w, settings.transform(), sound_settings::Volume::Master, {0.5f, 0.61f});
+    VolumeSetting::build(w, settings.transform(), sound_settings::Volume::Music, {0.5f, 0.515f});
+    VolumeSetting::build(w, settings.transform(), sound_settings::Volume::Effects, {0.5f, 0.42f});
+    button(w, settings.transform(), "Privacy", "PRIVACY POLICY", {0.5f, 0.315f}, {300, 50}, &mm,
            "PrivacyPolicy");
     {
         GameObject& g = w.create_object("GhostSwitch", &settings.transform());
         auto& toggle = g.add_component<GhostToggle>();
-        Button& b = button(w, settings.transform(), "GhostToggle", "GHOST: ON", {0.27f, 0.175f},
+        Button& b = button(w, settings.transform(), "GhostToggle", "GHOST: ON", {0.27f, 0.215f},
                            {240, 36}, &toggle, "Toggle");
         toggle.label = b.game_object().get_component_in_children<Text>();
     }
@@ -592,12 +592,12 @@ void build_popups(World& w, MMController& mm, GameObject& root, PromptShade& sha
         GameObject& g = w.create_object("PedalsSwitch", &settings.transform());
         auto& toggle = g.add_component<TouchPedalsToggle>();
         Button& b = button(w, settings.transform(), "PedalsToggle", "PEDALS: AUTO",
-                           {0.73f, 0.175f}, {240, 36}, &toggle, "Toggle");
+                           {0.73f, 0.215f}, {240, 36}, &toggle, "Toggle");
         toggle.label = b.game_object().get_component_in_children<Text>();
     }
-    button(w, settings.transform(), "QuitGame", "QUIT GAME", {0.3f, 0.098f}, {200, 50}, &mm,
+    button(w, settings.transform(), "QuitGame", "QUIT GAME", {0.3f, 0.1f}, {200, 50}, &mm,
            "ExitPopup");
-    button(w, settings.transform(), "CloseSettings", "CLOSE", {0.7f, 0.098f}, {200, 50}, &mm,
+    button(w, settings.transform(), "CloseSettings", "CLOSE", {0.7f, 0.1f}, {200, 50}, &mm,
            "Settings");
 
     // The menu's own exit popup.
