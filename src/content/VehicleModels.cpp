@@ -310,17 +310,23 @@ GameObject& build_vehicle_look(World& w, GameObject& car, GameObject& look, cons
     return wreck;
 }
 
-GameObject& build_ghost_look(World& w, Transform& parent, const VehicleSpec& tuning, int index,
-                             const WheelPlacement& wheels) {
+GameObject& build_show_model(World& w, Transform& parent, const std::string& name,
+                             const VehicleSpec& tuning, int index, const WheelPlacement& wheels) {
     const BodyShape& shape = body_shape(index);
-    GameObject& look = make_child(w, parent, "GhostBody");
+    GameObject& look = make_child(w, parent, name);
     build_parts(w, look.transform(), vehicle_parts(shape, tuning.body, wheels, false), tuning.color,
                 shape, false);
     for (float x : {-wheels.x, wheels.x})
         for (float z : {wheels.front_z, wheels.rear_z}) {
-            GameObject& wheel = make_child(w, look.transform(), "GhostWheel", {x, wheels.centre_y, z});
+            GameObject& wheel = make_child(w, look.transform(), "Wheel", {x, wheels.centre_y, z});
             build_wheel_look(w, wheel.transform(), shape, wheels.radius);
         }
+    return look;
+}
+
+GameObject& build_ghost_look(World& w, Transform& parent, const VehicleSpec& tuning, int index,
+                             const WheelPlacement& wheels) {
+    GameObject& look = build_show_model(w, parent, "GhostBody", tuning, index, wheels);
     // One pale tint keeps the car's shape readable without passing for a second car.
     const Color tint{0.55f, 0.8f, 1.0f, 0.3f};
     for (MeshRenderer* m : look.get_components_in_children<MeshRenderer>(true)) {

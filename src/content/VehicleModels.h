@@ -80,6 +80,10 @@ GameObject& build_vehicle_look(World& w, GameObject& car, GameObject& look,
                                const VehicleSpec& tuning, int index,
                                const WheelPlacement& wheels);
 
+// The car as it stands, wheels included, with no physics: the menu's garage and stage.
+GameObject& build_show_model(World& w, Transform& parent, const std::string& name,
+                             const VehicleSpec& tuning, int index, const WheelPlacement& wheels);
+
 // A see-through copy of the car, wheels included, for the ghost of a run: no shadows, one tint.
 GameObject& build_ghost_look(World& w, Transform& parent, const VehicleSpec& tuning, int index,
                              const WheelPlacement& wheels);

@@ -60,10 +60,6 @@ constexpr int kDrivers = 5;
 // A level page is one view wide, so each page centres in the view.
 constexpr float kPageWidth = 1280;
 
-const Color kVehicleColors[kVehicles] = {
-    {0.85f, 0.2f, 0.15f}, {0.15f, 0.45f, 0.9f}, {0.95f, 0.8f, 0.1f}, {0.2f, 0.75f, 0.3f},
-    {0.9f, 0.45f, 0.1f},  {0.6f, 0.2f, 0.8f},   {0.9f, 0.9f, 0.9f},  {0.15f, 0.15f, 0.15f},
-};
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -96,26 +92,17 @@ Button& marked_button(World& w, Transform& parent, const std::string& name,
     return b;
 }
 
-void vehicle_model(World& w, Transform& parent, const std::string& name, Color color) {
-    GameObject& car = w.create_object(name, &parent);
-    auto& body = car.add_component<MeshRenderer>();
-    body.size = {1.8f, 0.7f, 4.0f};
-    body.offset = {0, 0.5f, 0};
-    body.material.color = color;
-    GameObject& cabin = w.create_object("Cabin", &car.transform());
-    auto& c = cabin.add_component<MeshRenderer>();
-    c.size = {1.5f, 0.5f, 1.8f};
-    c.offset = {0, 1.1f, -0.3f};
-    c.material.color = {0.1f, 0.12f, 0.15f};
-    for (int i = 0; i < 4; ++i) {
-        GameObject& wheel = w.create_object("Wheel", &car.transform());
-        wheel.transform().set_local_position({i % 2 ? 0.9f : -0.9f, 0.35f, i < 2 ? 1.3f : -1.3f});
-        wheel.transform().set_local_euler_angles({0, 0, 90});
-        auto& r = wheel.add_component<MeshRenderer>();
-        r.shape = MeshShape::Cylinder;
-        r.size = {0.7f, 0.3f, 0.7f};
-        r.material.color = {0.05f, 0.05f, 0.05f};
-    }
+// The vehicle at garage `index` as the levels show it. The returned object stands where the
+// wheels touch the ground (the carousel sets its height), the car on its springs above it.
+GameObject& vehicle_model(World& w, Transform& parent, const std::string& name, int index,
+                          Vec3 base) {
+    const VehicleSpec& tuning = vehicle_specs()[static_cast<std::size_t>(index)];
+    GameObject& holder = w.create_object(name, &parent);
+    holder.transform().set_local_position(base);
+    GameObject& car =
+        build_show_model(w, holder.transform(), "Model", tuning, index, wheel_placement(tuning));
+    car.transform().set_local_position({0, vehicle_rest_height(tuning), 0});
+    return holder;
 }
 
 GameObject& camera(World& w, const std::string& name, Vec3 position, Vec3 look_at) {
@@ -155,17 +142,15 @@ Showcase build_showcase(World& w) {
     r.shape = MeshShape::Wedge;
     r.size = {6, 2.5f, 10};
     r.material.color = {0.9f, 0.55f, 0.1f};
-    vehicle_model(w, stage.transform(), "ParkedCar", kVehicleColors[0]);
+    vehicle_model(w, stage.transform(), "ParkedCar", 0, {});
 
     s.garage_camera = &camera(w, "cameraGarage3d", {-7, 4, -9}, {0, 1, 0});
 
     GameObject& selected = w.create_object("CARSelectedobj");
     selected.transform().set_position({0, -3.89f, 30});
     for (int i = 0; i < kVehicles; ++i) {
-        vehicle_model(w, selected.transform(), "Vehicle" + std::to_string(i + 1),
-                      kVehicleColors[i]);
-        GameObject& m = selected.transform().child(i).game_object();
-        m.transform().set_local_position({0, 3.89f, 0});
+        GameObject& m = vehicle_model(w, selected.transform(), "Vehicle" + std::to_string(i + 1),
+                                      i, {0, 3.89f, 0});
         m.set_active(i == 0);
         s.models.push_back(ref(m));
     }

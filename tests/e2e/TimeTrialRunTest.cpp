@@ -206,7 +206,7 @@ TEST(TimeTrialRunTest, TheGhostFollowsTheBestRunAndHidesCloseToTheCamera) {
     }
     int wheels = 0;
     for (const Transform* c : ghost->game_object().transform().children())
-        for (const Transform* w : c->children()) wheels += w->game_object().name() == "GhostWheel";
+        for (const Transform* w : c->children()) wheels += w->game_object().name() == "Wheel";
     EXPECT_EQ(wheels, 4);
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "content/VehicleCatalog.h"
 #include "garage/Carselection.h"
 #include "garage/CharacterSelectionController.h"
 #include "garage/Charsel.h"
 #include "garage/WeaponselectionController.h"
 #include "menu/MenuFixture.h"
 #include "menu/MenuKit.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TweenPosition.h"
@@ -171,6 +175,36 @@ TEST_F(CarouselTest, TheLastVehicleHidesTheNextArrow) {
     car.NextCharacter();  // a stray call stays at the last one
     world.run_for(0.4);
     EXPECT_EQ(car.CharSelected, 8);
+}
+
+// Each car shown is the one the levels drive, standing on its wheels on the turntable, as
+// the carousel puts it at its height.
+TEST_F(CarouselTest, EveryShownVehicleIsTheDrivenModelStandingOnTheTurntable) {
+    Carselection& car = vehicles();
+    const GameObject* table = world.find("Turntable");
+    ASSERT_TRUE(table);
+    const float top = table->transform().position().y + 0.05f;
+    for (int i = 0; i < 8; ++i) {
+        if (i > 0) next();
+        SCOPED_TRACE(vehicle_specs()[static_cast<std::size_t>(i)].name);
+        GameObject* shown = car.allcharacters[static_cast<std::size_t>(i)].get();
+        ASSERT_TRUE(shown && shown->active_in_hierarchy());
+        EXPECT_GT(shown->get_components_in_children<MeshRenderer>().size(), 12u);
+        float lowest = 1e9f;
+        int wheels = 0;
+        std::vector<const Transform*> open{&shown->transform()};
+        while (!open.empty()) {
+            const Transform* t = open.back();
+            open.pop_back();
+            if (t->game_object().name() == "Wheel") {
+                lowest = std::min(lowest, t->position().y);
+                ++wheels;
+            }
+            open.insert(open.end(), t->children().begin(), t->children().end());
+        }
+        EXPECT_EQ(wheels, 4);
+        EXPECT_NEAR(lowest - vehicle_specs()[static_cast<std::size_t>(i)].wheel_radius, top, 0.03f);
+    }
 }
 
 TEST_F(CarouselTest, DriverAndWeaponCarouselsShareLocksButNotChoiceKeys) {
