@@ -249,7 +249,7 @@ std::string ReplayViewer::overlay_text() const {
     s += "   ";
     s += ended_ ? "END" : paused_ ? "PAUSED" : rate;
     if (ended_ && player_.time_ms() >= 0) s += "   " + format_race_time(player_.time_ms());
-    s += "\nC camera   Space pause   1-5 / PgUp PgDn speed   Esc leave";
+    s += "\nC camera   Space pause   1-5 speed   Esc leave";
     return s;
 }
 
@@ -266,14 +266,15 @@ void ReplayViewer::show_overlay() {
         GameObject& canvas = w.create_object("ReplayOverlay");
         canvas.add_component<Canvas>().sort_order = 50;
         GameObject& box = w.create_object("Box", &canvas.transform());
-        box.add_component<RectTransform>().place({0.5f, 0}, {760, 78}, {0, 60});
+        // Between the steering buttons and the pedals, under the speed.
+        box.add_component<RectTransform>().place({0.5f, 0}, {560, 64}, {0, 48});
         Image& back = box.add_component<Image>();
         back.set_color(Color::from_rgba8(0, 0, 0, 150));
         back.raycast_target = false;
         GameObject& g = w.create_object("Text", &box.transform());
-        g.add_component<RectTransform>().place({0.5f, 0.5f}, {760, 78});
+        g.add_component<RectTransform>().place({0.5f, 0.5f}, {560, 64});
         t = &g.add_component<Text>();
-        t->set_font_size(24);
+        t->set_font_size(20);
         t->set_color(Color::white());
         overlay_ = *t;
     }

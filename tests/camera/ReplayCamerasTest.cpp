@@ -57,6 +57,7 @@ TEST(ReplayCamerasTest, TracksideFollowsTheWayTheCarGoesAndCutsWhenItIsSetBack) 
 
 TEST(ReplayCamerasTest, OrbitCirclesTheCarAtItsDistanceWithinItsLimits) {
     OrbitCamera cam;
+    cam.yaw = 0;
     const Vec3 car{10, 2, -5};
     const Vec3 at = car + Vec3{0, 0.8f, 0};
     CameraPose p = cam.pose(car);

@@ -39,7 +39,7 @@ class TracksideCamera {
 
 class OrbitCamera {
   public:
-    float yaw = 0;       // degrees, 0 behind a car facing +Z
+    float yaw = 30;      // degrees, 0 behind a car facing +Z (a three-quarter view)
     float pitch = 18;    // degrees above the horizon
     float distance = 9;  // m
     float min_distance = 3;
