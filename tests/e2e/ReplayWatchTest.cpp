@@ -3,6 +3,8 @@
 // and leave to the main menu with the store as it was.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "RunKit.h"
 #include "app/Replay.h"
 #include "app/ReplayViewer.h"
@@ -10,7 +12,9 @@
 #include "level/Ghost.h"
 #include "level/TimeTrial.h"
 #include "platform/camera/Camera.h"
+#include "platform/device/Display.h"
 #include "platform/input/Input.h"
+#include "platform/ui/FocusNavigator.h"
 #include "platform/ui/Text.h"
 #include "support/TempDir.h"
 
@@ -51,14 +55,39 @@ TEST(ReplayWatchTest, FinishRaceTheGhostAndBeatItThenWatchTheRunFromTheTrackside
     ASSERT_TRUE(game.run_until([&] { return trial->filed(); }, 120));
     const int second = trial->time_ms();
     EXPECT_LT(second, first);
+    std::printf("level 1: %s, then %s racing its ghost\n", format_race_time(first).c_str(),
+                format_race_time(second).c_str());
     EXPECT_TRUE(trial->outcome().new_level_best);
     EXPECT_NE(world.find("TrialResult")->get_component<Text>()->text().find("NEW BEST!"),
               std::string::npos);
     const int coins = PrefsStore::GetInt(keys::Coins);
     EXPECT_EQ(PrefsStore::GetInt("BestTime1_0"), second);
 
-    // 3. WATCH REPLAY, a click through the hit test: the run just finished plays again.
+    // 3. WATCH REPLAY, a click through the hit test: the run just finished plays again. It is
+    // uncovered beside the panel's other buttons landscape and portrait, and the keyboard's
+    // focus reaches it.
     ASSERT_TRUE(until_pressable("WatchReplayButton"));
+    Display& display = world.service_or_add<Display>();
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{720, 1280}}) {
+        display.set_actual_size(w, h);
+        world.step();
+        for (const char* name :
+             {"WatchReplayButton", "RaceGhostButton", "NextButton", "ReplayButton", "MenuButton"})
+            EXPECT_TRUE(ClickProbe(world).aim(name).ok())
+                << name << " at " << w << "x" << h << ": " << ClickProbe(world).aim(name).fault;
+    }
+    display.set_actual_size(1280, 720);
+    auto& nav = world.service_or_add<FocusNavigator>();
+    for (int i = 0;
+         i < 8 && !(nav.focused() && nav.focused()->game_object().name() == "WatchReplayButton");
+         ++i) {
+        input.feed_key(Key::Tab, true);
+        world.step();
+        input.feed_key(Key::Tab, false);
+        world.step();
+    }
+    ASSERT_TRUE(nav.focused());
+    EXPECT_EQ(nav.focused()->game_object().name(), "WatchReplayButton");
     ASSERT_TRUE(game.click("WatchReplayButton"));
     EXPECT_TRUE(viewer.watching());
     EXPECT_FALSE(game.pilot->enabled) << "the replay drives, not the autopilot";
