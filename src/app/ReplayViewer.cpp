@@ -32,9 +32,11 @@ constexpr float kOrbitDragDegrees = 0.3f;  // a pixel dragged
 // The camera drawing the main view: the main camera, or in the finish shots the shot camera.
 Camera* view_camera() {
     if (Camera* c = Camera::main()) return c;
-    for (Camera* c : Camera::all())
-        if (c->target_texture.empty() && c->viewport.width >= 1 && c->viewport.height >= 1)
-            return c;
+    const std::vector<Camera*> all = Camera::all();  // the one drawn on top wins
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->target_texture.empty() && (*it)->viewport.width >= 1 &&
+            (*it)->viewport.height >= 1)
+            return *it;
     return nullptr;
 }
 }  // namespace
@@ -228,7 +230,7 @@ void ReplayViewer::late_update() {
 
 void ReplayViewer::place_camera() {
     if (camera_ == ReplayCamera::Chase) return;
-    const GameManagerScript* gm = world().find_object_of_type<GameManagerScript>();
+    const GameManagerScript* gm = world().find_object_of_type<GameManagerScript>(true);
     const GameObject* car = gm ? gm->Vehicle.get() : nullptr;
     Camera* cam = view_camera();
     if (!car || !cam) return;
