@@ -267,6 +267,7 @@ Outcome run_game(const Options& opt) {
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
     WindowFrontEnd front(world, opt);
+    viewer.can_hold = !opt.headless && front.has_window();
     if (replay) {
         // Watched in a window it holds at its end until the watcher leaves.
         player.quit_when_done = opt.headless || !front.has_window();

@@ -190,7 +190,7 @@ void ReplayViewer::read_keys() {
         return;
     }
     if (in->unmuted_key_down(Key::C)) cycle_camera();
-    if (in->unmuted_key_down(Key::Space)) paused_ = !paused_;
+    if (in->unmuted_key_down(Key::Space) && can_hold) paused_ = !paused_;
     if (in->unmuted_key_down(Key::PageDown)) slower();
     if (in->unmuted_key_down(Key::PageUp)) faster();
     for (int i = 0; i < 5; ++i)
@@ -220,6 +220,10 @@ void ReplayViewer::late_update() {
     if (!watching_) return;
     // Held at the end unless the run ends with it (headless).
     if (!ended_ && player_.done() && !player_.quit_when_done) {
+        if (!can_hold) {
+            leave();
+            return;
+        }
         ended_ = true;
         // Its own completion panel would show a fresh store's records: the overlay says it.
         if (const UIController* ui = world().find_object_of_type<UIController>())

@@ -65,6 +65,10 @@ class ReplayViewer : public System {
     void advance(double real_dt);
     void leave();
     std::function<void()> on_leave;
+    // Off where nothing could ever go on from a held frame (a headless run, whose clock and
+    // script stand still with it): Space does not pause, and a replay watched from the game
+    // leaves at its end by itself.
+    bool can_hold = true;
 
     ReplayCamera camera() const { return camera_; }
     void set_camera(ReplayCamera c);
