@@ -73,6 +73,36 @@ TEST_F(ReplayViewerTest, AnUnknownSpeedOrCameraIsRefused) {
     EXPECT_EQ(test::run({"--headless", "--replay-camera", "orbit"}), 2) << "only with --replay";
 }
 
+// Headless, from the completion panel: WATCH REPLAY pressed through the hit test, the run
+// plays again from the trackside, and at its end the game is back on the menu, the player's
+// store as the run left it.
+TEST(ReplayWatchScriptTest, WatchReplayFromThePanelHeadlessGoesBackToTheMenuAtItsEnd) {
+    test::TempDir dir;
+    const std::string script = dir.file("watch.txt");
+    std::ofstream(script) << "0 autopilot on\n"
+                             "0 wait-active LevelCompleteP 200\n"
+                             "4 press WatchReplayButton\n"
+                             "1 key C\n"
+                             "0 wait-scene 1 120\n"
+                             "1 quit\n";
+    ASSERT_EQ(test::run({"--headless", "--store", dir.file("p.db"), "--seed", "7", "--scene",
+                         "Gameplay", "--script", script, "--summary", dir.file("s.json")}),
+              0);
+    const nlohmann::json s = read_json(dir.file("s.json"));
+    EXPECT_EQ(s["scene"]["name"], "MainMenu");
+    ASSERT_EQ(s["levels"].size(), 2u) << "the run, then the run watched";
+    const nlohmann::json& run = s["levels"][0];
+    const nlohmann::json& watched = s["levels"][1];
+    EXPECT_EQ(watched["result"], "complete");
+    EXPECT_EQ(watched["coins_picked"], run["coins_picked"]);
+    EXPECT_EQ(watched["checkpoints"], run["checkpoints"]);
+    EXPECT_NEAR(watched["seconds"].get<double>(), run["seconds"].get<double>(), 1e-6);
+    EXPECT_EQ(s["store"]["Coins"], 500 + run["coins_picked"].get<int>())
+        << "the watched run paid nothing";
+    EXPECT_EQ(s["store"]["TopTime1_0"], s["store"]["BestTime1_0"]);
+    EXPECT_FALSE(s["store"].contains("TopTime1_1")) << "and filed no second time";
+}
+
 // The viewer in this process, fed keys as a window feeds them.
 struct Watch {
     test::Game game{7};
