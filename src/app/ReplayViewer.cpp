@@ -1,6 +1,7 @@
 #include "app/ReplayViewer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
