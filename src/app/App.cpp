@@ -17,6 +17,7 @@
 #include "app/Describe.h"
 #include "app/EngineServices.h"
 #include "app/Replay.h"
+#include "app/ReplayViewer.h"
 #include "app/RunReport.h"
 #include "app/ScriptRunner.h"
 #include "app/MenuExplorer.h"
@@ -98,46 +99,6 @@ std::optional<int> scene_index(const std::string& text) {
 }
 
 constexpr int kGameplayScene = 2;
-
-// Refused unless this build and this level file are the ones it was recorded with.
-ReplayData load_replay(const std::string& path, const std::string& content) {
-    constexpr std::size_t kMaxReplayBytes = 16 << 20;
-    std::string bytes;
-    try {
-        bytes = read_small_file(path, kMaxReplayBytes);
-    } catch (const std::exception& e) {
-        throw ReplayError(e.what());
-    }
-    ReplayData d;
-    try {
-        d = ReplayData::decode(bytes);
-    } catch (const ReplayError& e) {
-        throw ReplayError(path + ": " + e.what());
-    }
-    if (d.version != kGameVersion)
-        throw ReplayError(path + ": recorded by " + d.version + ", this is " + kGameVersion +
-                          "; refused (its inputs may not drive this version the same way)");
-    if (d.content != content)
-        throw ReplayError(path + ": recorded on another level file (content " + d.content +
-                          ", this one " + content + "); refused");
-    return d;
-}
-
-// The level as it was when the recording began: its number, vehicle, driver, revive and the
-// random state its track was laid from.
-void start_replay(const ReplayData& d) {
-    PrefsStore::SetInt(keys::LevelNo, d.level);
-    PrefsStore::SetInt(keys::LevelsUnlocked, d.level);
-    PrefsStore::SetInt(keys::SelectedCar, d.vehicle);
-    PrefsStore::SetInt(keys::SelectedCharacter, d.driver);
-    statics().menu.currentLevel = d.level;
-    LevelStatics& level = statics().level;
-    level.checkpointactive = level.reviveBool = d.revive;
-    level.checkpointpostion = d.checkpoint;
-    level.checkpointname = d.checkpoint_name;
-    statics().track.laidFrom = d.laid_from;
-    // The player loads the level itself, at the recorded phase of the fixed steps.
-}
 
 // The replayed result against the recorded one; 3 when they differ.
 int finish_replay(const ReplayPlayer& p, const std::string& path, nlohmann::json& summary) {
@@ -232,7 +193,7 @@ Outcome run_game(const Options& opt) {
     try {
         content = content_hash_of_file(opt.levels_path.empty() ? LevelLoader::default_path()
                                                                : opt.levels_path);
-        if (!opt.replay_path.empty()) replay = load_replay(opt.replay_path, content);
+        if (!opt.replay_path.empty()) replay = load_replay_file(opt.replay_path, content);
     } catch (const ReplayError& e) {
         return stop(2, e.what());
     }
@@ -272,19 +233,21 @@ Outcome run_game(const Options& opt) {
         autoplay = &world.add_service<Autoplay>(std::move(autoplay_levels), opt.autoplay_vehicle,
                                                 opt.autoplay_driver);
 
-    ReplayPlayer* player = nullptr;
+    ReplayRecorder* recorder = nullptr;
     if (replay) {
-        player = &world.add_service<ReplayPlayer>(*replay);
         if (replay->seed) world.service<AdMediation>()->seed(*replay->seed);
     } else {
-        world.add_service<ReplayRecorder>(replay_folder_for(store_path), content, opt.seed);
+        recorder =
+            &world.add_service<ReplayRecorder>(replay_folder_for(store_path), content, opt.seed);
     }
+    ReplayPlayer& player = world.add_service<ReplayPlayer>();
+    ReplayViewer& viewer = world.add_service<ReplayViewer>(player, recorder);
 
     register_game_scenes(world);
     try {
         std::optional<int> index = scene_index(opt.scene);
         if (replay) {
-            start_replay(*replay);
+            set_up_replay_level(*replay);
         } else if (opt.scene.empty()) {
             world.load_scene(0);
         } else if (index) {
@@ -304,16 +267,29 @@ Outcome run_game(const Options& opt) {
     std::signal(SIGINT, on_interrupt);
     std::signal(SIGTERM, on_interrupt);
     WindowFrontEnd front(world, opt);
+    viewer.can_hold = !opt.headless && front.has_window();
+    if (replay) {
+        // Watched in a window it holds at its end until the watcher leaves.
+        player.quit_when_done = opt.headless || !front.has_window();
+        viewer.on_leave = [&world] { world.request_quit(); };
+        viewer.set_camera(replay_camera_named(opt.replay_camera).value_or(ReplayCamera::Chase));
+        viewer.set_speed(opt.replay_speed);
+        viewer.watch(*replay);
+    }
 
     // Headless runs step fixed frames as fast as they can; a window keeps real time.
     const double limit = opt.seconds.value_or(-1);
+    double held = 0;  // seconds a watched replay stood still (paused, at its end)
     while (!world.quit_requested() && !g_interrupted) {
-        if (limit >= 0 && world.time().unscaled_time + 1e-9 >= limit) break;
+        if (limit >= 0 && world.time().unscaled_time + held + 1e-9 >= limit) break;
         const double dt = front.next_frame_dt();  // paces a window
+        const double before = world.time().unscaled_time;
         // A replay runs its recorded frame step, or its steps would fall on other frames.
-        world.frame(replay ? replay->frame_dt : dt);
+        viewer.advance(dt);
+        if (world.time().unscaled_time == before) held += dt;
         front.after_frame();
     }
+    viewer.leave();  // a replay watched from the game gives the player's store back
 
     if (g_interrupted) world.request_quit();
     Application::finish_quit(world);
@@ -337,7 +313,7 @@ Outcome run_game(const Options& opt) {
                         Autoplay::kMaxAttempts);
         if (!autoplay->gave_up().empty() && out.code == 0) out.code = 4;
     }
-    if (player && out.code == 0) out.code = finish_replay(*player, opt.replay_path, out.summary);
+    if (replay && out.code == 0) out.code = finish_replay(player, opt.replay_path, out.summary);
     const auto* analytics = world.service<AnalyticsSdk>();
     const auto* ads = world.service<AdMediation>();
     std::printf(

@@ -206,6 +206,14 @@ ParseResult parse_command_line(int argc, char** argv) {
                    "Write the end-of-run summary to this file as JSON");
     app.add_option("--replay", o.replay_path,
                    "Play a recorded run (a .replay file) and check it gives the same result");
+    app.add_option("--replay-camera", o.replay_camera,
+                   "With --replay: watch from this camera (chase, trackside or orbit)")
+        ->check(CLI::IsMember({"chase", "trackside", "orbit"}))
+        ->needs("--replay");
+    app.add_option("--replay-speed", o.replay_speed,
+                   "With --replay: play at this speed (0.25, 0.5, 1, 2 or 4)")
+        ->check(CLI::IsMember({"0.25", "0.5", "1", "2", "4"}))
+        ->needs("--replay");
     app.add_option("--scene", o.scene, "Start in this scene (name or build index)");
     app.add_option("--describe-level", o.describe_level,
                    "Lay level N and print its pieces as JSON, then exit")

@@ -43,6 +43,8 @@ struct Options {
     std::string levels_path;            // another level file (default: the shipped one)
     std::string script_path;            // timed actions to play
     std::string replay_path;            // a recorded run to play again
+    std::string replay_camera = "chase";  // chase, trackside or orbit
+    double replay_speed = 1;              // 0.25, 0.5, 1, 2 or 4
     bool autoplay = false;
     std::string autoplay_levels;  // "3", "1-5", "2,4,6"; empty: the next unlocked level
     int autoplay_vehicle = 0;     // 1..8: bought if need be and chosen first; 0: as stored

@@ -312,6 +312,47 @@ std::string replay_folder_for(const std::string& store_path) {
     return (p.parent_path() / "replays").string();
 }
 
+ReplayData load_replay_file(const std::string& path, const std::string& content) {
+    constexpr std::uintmax_t kMaxReplayBytes = 16 << 20;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw ReplayError(path + ": is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ReplayError(path + ": cannot be read");
+    std::string bytes;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxReplayBytes) throw ReplayError(path + ": larger than 16 MB");
+    }
+    if (in.bad()) throw ReplayError(path + ": cannot be read");
+    ReplayData d;
+    try {
+        d = ReplayData::decode(bytes);
+    } catch (const ReplayError& e) {
+        throw ReplayError(path + ": " + e.what());
+    }
+    if (d.version != kGameVersion)
+        throw ReplayError(path + ": recorded by " + d.version + ", this is " + kGameVersion +
+                          "; refused (its inputs may not drive this version the same way)");
+    if (d.content != content)
+        throw ReplayError(path + ": recorded on another level file (content " + d.content +
+                          ", this one " + content + "); refused");
+    return d;
+}
+
+void set_up_replay_level(const ReplayData& d) {
+    PrefsStore::SetInt(keys::LevelNo, d.level);
+    PrefsStore::SetInt(keys::LevelsUnlocked, d.level);
+    PrefsStore::SetInt(keys::SelectedCar, d.vehicle);
+    PrefsStore::SetInt(keys::SelectedCharacter, d.driver);
+    statics().menu.currentLevel = d.level;
+    LevelStatics& level = statics().level;
+    level.checkpointactive = level.reviveBool = d.revive;
+    level.checkpointpostion = d.checkpoint;
+    level.checkpointname = d.checkpoint_name;
+    statics().track.laidFrom = d.laid_from;
+}
+
 // --- recording ----------------------------------------------------------------------------
 
 ReplayRecorder::ReplayRecorder(std::string folder, std::string content,
@@ -331,7 +372,7 @@ ReplayRecorder::~ReplayRecorder() {
 
 void ReplayRecorder::on_click(const Button& b) {
     ReplayRecorder* r = g_recorder;
-    if (!r || !r->recording_) return;
+    if (!r || !r->recording_ || r->suspended_) return;
     r->run_.actions.push_back(
         {static_cast<std::uint32_t>(r->run_.frames.size()), b.game_object().name()});
 }
@@ -376,7 +417,7 @@ void ReplayRecorder::end_frame() {
     run_.frames.clear();
     run_.actions.clear();
     passed_.clear();
-    recording_ = run_.level >= 1 && run_.level <= 30;
+    recording_ = !suspended_ && run_.level >= 1 && run_.level <= 30;
     if (recording_) bring_ghost();
 }
 
@@ -434,8 +475,28 @@ void ReplayRecorder::write(const std::string& name, const std::string& bytes) co
 
 // The level is built at the same phase of the fixed steps against the frames as it was
 // recorded: which frames run a step decides when the routines' waits end between them.
+void ReplayPlayer::start(ReplayData data) {
+    data_ = std::move(data);
+    playing_ = true;
+    frame_ = action_ = 0;
+    loaded_ = finished_ = false;
+    time_ms_ = -1;
+    coins_ = 0;
+    quit_at_ = -1;
+    passed_.clear();
+}
+
+void ReplayPlayer::stop() {
+    if (!playing_) return;
+    playing_ = false;
+    if (DrivingAxes* axes = world().service<DrivingAxes>()) {
+        axes->clear();
+        axes->code_driven = false;
+    }
+}
+
 void ReplayPlayer::render() {
-    if (loaded_) return;
+    if (!playing_ || loaded_) return;
     World& w = world();
     loaded_ = true;
     loaded_at_ = w.time().unscaled_time;
@@ -446,7 +507,10 @@ void ReplayPlayer::render() {
 
 void ReplayPlayer::frame_begin() {
     World& w = world();
-    if (w.active_scene().name() != "Gameplay" || finished_) return;
+    // A still frame (a watched replay paused or slowed) is none of the replay's.
+    if (!playing_ || !loaded_ || w.active_scene().name() != "Gameplay" || finished_ ||
+        w.time().unscaled_delta_time <= 0)
+        return;
     while (action_ < data_.actions.size() && data_.actions[action_].frame <= frame_) {
         const std::string& name = data_.actions[action_++].button;
         GameObject* g = w.find(name);
@@ -467,9 +531,9 @@ void ReplayPlayer::frame_begin() {
 
 void ReplayPlayer::update() {
     World& w = world();
-    if (w.active_scene().name() != "Gameplay") return;
+    if (!playing_ || !loaded_ || w.active_scene().name() != "Gameplay") return;
     if (quit_at_ >= 0) {
-        if (w.time().unscaled_time >= quit_at_) w.request_quit();
+        if (quit_when_done && w.time().unscaled_time >= quit_at_) w.request_quit();
         return;
     }
     count_checkpoint(passed_);

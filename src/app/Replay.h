@@ -68,6 +68,12 @@ std::vector<GhostPose> decode_ghost(const std::string& bytes);
 std::string content_hash_of_file(const std::string& path);
 // replays/ beside the store file.
 std::string replay_folder_for(const std::string& store_path);
+// The replay in `path`, refused (ReplayError naming the file and why) when it is damaged or
+// unreadable, or was recorded by another version or on another level file than `content`.
+ReplayData load_replay_file(const std::string& path, const std::string& content);
+// The stored keys and statics as they were when the recording began: its level, vehicle,
+// driver, revive and the random state its track was laid from. The player loads the level.
+void set_up_replay_level(const ReplayData& d);
 
 // Records every run of a level and keeps the completed ones.
 class ReplayRecorder : public System {
@@ -84,6 +90,13 @@ class ReplayRecorder : public System {
     // Appends one frame's inputs (what the benchmark times).
     void record(const DrivingInput& in) { run_.frames.push_back(in); }
     const ReplayData& current() const { return run_; }
+    // Suspended (a replay being watched in the game), nothing is recorded or brought in.
+    void set_suspended(bool on) {
+        suspended_ = on;
+        recording_ = recording_ && !on;
+    }
+    const std::string& folder() const { return folder_; }
+    const std::string& content() const { return content_; }
 
   private:
     static void on_click(const class Button& b);
@@ -97,15 +110,28 @@ class ReplayRecorder : public System {
     bool pending_valid_ = false;
     ReplayData run_;
     bool recording_ = false;
+    bool suspended_ = false;
     const Scene* scene_ = nullptr;
     std::vector<const void*> passed_;
 };
 
 // Plays a replay's inputs into the driving axes and presses its buttons, then quits once the
-// level is complete (or has plainly gone another way).
+// level is complete (or has plainly gone another way) — or, with quit_when_done off (a
+// replay being watched), only says so through done().
 class ReplayPlayer : public System {
   public:
-    explicit ReplayPlayer(ReplayData data) : data_(std::move(data)) {}
+    ReplayPlayer() = default;  // idle until start()
+    explicit ReplayPlayer(ReplayData data) { start(std::move(data)); }
+
+    bool quit_when_done = true;
+
+    // Loads the replay's level at the end of this frame and plays it from its start.
+    void start(ReplayData data);
+    // Lets go of the axes; the level stays as it is.
+    void stop();
+    bool playing() const { return playing_; }
+    // Complete, failed or given up on.
+    bool done() const { return quit_at_ >= 0; }
 
     int order() const override { return -10; }
     void frame_begin() override;
@@ -120,6 +146,7 @@ class ReplayPlayer : public System {
 
   private:
     ReplayData data_;
+    bool playing_ = false;
     std::size_t frame_ = 0;
     std::size_t action_ = 0;
     bool loaded_ = false;

@@ -7,6 +7,7 @@
 #include "level/UIController.h"
 #include "level/countdown.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/sdk/LocalTime.h"
@@ -81,6 +82,12 @@ void TimeTrial::start() {
         g.add_component<Button>().on_click.add(Ref<Object>(game_object()), "TimeTrial.RaceGhost");
         Text& label = make_label(world(), g, "Label", {0.5f, 0.5f}, {260, 80}, 28);
         label.set_text("RACE GHOST");
+        // Beside REPLAY, under RACE GHOST.
+        GameObject& w = world().create_object("WatchReplayButton", &panel->transform());
+        w.add_component<RectTransform>().place({0.5f, 0.35f}, {260, 80}, {320, -100});
+        w.add_component<Image>().set_color(Color::from_rgba8(40, 40, 48, 220));
+        w.add_component<Button>().on_click.add(Ref<Object>(game_object()), "TimeTrial.WatchReplay");
+        make_label(world(), w, "Label", {0.5f, 0.5f}, {260, 80}, 28).set_text("WATCH REPLAY");
     }
 }
 
@@ -95,8 +102,15 @@ void TimeTrial::RaceGhost() {
     u->Restart();
 }
 
+void TimeTrial::WatchReplay() {
+    const UIController* u = ui.get();
+    if (!u || !watch_replay || !watch_replay(u->level_no))
+        log_warning("no replay of level ", u ? u->level_no : 0, " to watch");
+}
+
 void TimeTrial::bind(OperationTable<TimeTrial>& ops) {
     ops.add("RaceGhost", &TimeTrial::RaceGhost);
+    ops.add("WatchReplay", &TimeTrial::WatchReplay);
 }
 
 // Released and under the player's control: past the intro and the countdown's digits.

@@ -4,6 +4,7 @@
 // and, when the level is completed, the best times, the five-best table and the medal filed
 // in the store and shown on the completion panel.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,10 @@ class TimeTrial : public Component {
 
     // The completion panel's RACE GHOST: the level again, with the ghost of its best run.
     void RaceGhost();
+    // The completion panel's WATCH REPLAY: the run just finished (the level's last replay),
+    // through whoever watches replays (watch_replay; false when it could not be watched).
+    void WatchReplay();
+    static inline std::function<bool(int level)> watch_replay;
     static void bind(OperationTable<TimeTrial>& ops);
 
     void start() override;

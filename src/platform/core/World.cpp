@@ -923,6 +923,22 @@ void World::frame(double real_dt) {
     // 5. Render.
     for (System* s : systems) s->render();
 
+    end_of_frame(systems);
+}
+
+void World::still_frame() {
+    time_.unscaled_delta_time = 0;
+    time_.delta_time = 0;
+    frame_systems_ = systems_;
+    const std::vector<System*>& systems = frame_systems_;
+    run_posted();
+    for (System* s : systems) s->frame_begin();
+    for (System* s : systems) s->late_update();
+    for (System* s : systems) s->render();
+    end_of_frame(systems);
+}
+
+void World::end_of_frame(const std::vector<System*>& systems) {
     // 6. End of frame: destroys, then a scene load.
     process_destroys();
     if (pending_load_ >= 0) {

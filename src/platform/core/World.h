@@ -154,6 +154,11 @@ class World {
     const TimeState& time() const { return time_; }
     // One frame of `real_dt` real seconds.
     void frame(double real_dt);
+    // A frame in which no time passes and no component runs: the systems take their input,
+    // place cameras (late update) and draw, and the end of the frame is done. A paused (or
+    // slowed) replay being watched shows such frames between its own, which must stay as
+    // they were recorded.
+    void still_frame();
     void step(int frames = 1);
     void run_for(double seconds);
     void request_quit() { quit_requested_ = true; }
@@ -284,6 +289,7 @@ class World {
     void unload_scene_objects(Scene& scene);
     Scene& new_scene(std::string name, int build_index);
     void run_posted();
+    void end_of_frame(const std::vector<System*>& systems);
     GameObject& clone_tree(const GameObject& original, Transform* parent);
 
     WorldConfig config_;

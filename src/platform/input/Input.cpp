@@ -48,6 +48,7 @@ void Input::feed_touch(int finger_id, TouchPhase phase, Vec2 position) {
 
 void Input::frame_begin() {
     float dt = world().time().unscaled_delta_time;
+    held_ = kept_held_;  // what a muted frame hid
     down_.reset();
     up_.reset();
     real_mouse_.delta = {};
@@ -113,8 +114,33 @@ void Input::frame_begin() {
 
     simulate(dt);
     update_axes(dt);
+    kept_held_ = held_;
+    kept_down_ = down_;
+    kept_mouse_ = mouse_;
+    if (muted_) {
+        held_.reset();
+        down_.reset();
+        up_.reset();
+        const Vec2 at = mouse_.position;
+        mouse_ = {};
+        mouse_.position = at;
+        touches_.clear();
+        horizontal_ = vertical_ = 0;
+        pressed_.reset();
+        return;
+    }
     feed_driving();
     dispatch_pointer();
+}
+
+bool Input::unmuted_key_down(Key key) const {
+    return key < Key::Count && kept_down_[static_cast<std::size_t>(key)];
+}
+bool Input::unmuted_key(Key key) const {
+    return key < Key::Count && kept_held_[static_cast<std::size_t>(key)];
+}
+bool Input::unmuted_mouse_button(int button) const {
+    return button >= 0 && button < kMouseButtons && kept_mouse_.buttons.held[button];
 }
 
 bool Input::apply(const InputEvent& e, std::vector<int>& deferred_fingers) {

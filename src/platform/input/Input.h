@@ -52,6 +52,16 @@ class Input : public System {
     void feed_touch(int finger_id, TouchPhase phase, Vec2 position);
     void set_picker(Picker picker) { picker_ = std::move(picker); }
 
+    // Muted, the game sees no keys, buttons, touches or pointer (a replay being watched must
+    // not be driven or clicked); what was fed still reaches the unmuted_ queries below.
+    void set_muted(bool on) { muted_ = on; }
+    bool muted() const { return muted_; }
+    bool unmuted_key_down(Key key) const;
+    bool unmuted_key(Key key) const;
+    bool unmuted_mouse_button(int button) const;
+    Vec2 unmuted_mouse_delta() const { return kept_mouse_.delta; }
+    float unmuted_mouse_wheel() const { return kept_mouse_.wheel; }
+
     // --- queries on the current world's input ------------------------------------------
     static Input& instance();       // added to the current world when missing
     static bool key_down(Key key);  // went down this frame
@@ -128,6 +138,9 @@ class Input : public System {
     float horizontal_ = 0, vertical_ = 0;
     Picker picker_;
     Ref<GameObject> pressed_;
+    bool muted_ = false;
+    std::bitset<kKeys> kept_held_, kept_down_;  // this frame's keys, muted or not
+    Mouse kept_mouse_;
 };
 
 }  // namespace sr

@@ -223,6 +223,23 @@ void KeyValueStore::erase(std::string_view key) {
     write_pending();
 }
 
+void KeyValueStore::use_scratch(bool on) {
+    if (on == scratch_) return;
+    if (on) {
+        flush();
+        kept_values_ = std::move(values_);
+        kept_pending_ = std::move(pending_);
+        values_.clear();
+        pending_.clear();
+    } else {
+        values_ = std::move(kept_values_);
+        pending_ = std::move(kept_pending_);
+        kept_values_.clear();
+        kept_pending_.clear();
+    }
+    scratch_ = on;
+}
+
 void KeyValueStore::write_pending() {
     // One failed try a frame: while the store is held, later writes of the frame only queue.
     if (tried_this_frame_ && !problem_.empty()) return;
@@ -259,6 +276,7 @@ std::string cause_of(const StoreError& e) {
 }  // namespace
 
 bool KeyValueStore::flush() {
+    if (scratch_) pending_.clear();
     if (pending_.empty()) return true;
     try {
         db_->exec("BEGIN IMMEDIATE");

@@ -70,6 +70,12 @@ class KeyValueStore : public System {
 
     void end_frame() override;
 
+    // A scratch store in memory in place of this one until it is put back: a fresh one (no
+    // keys), whose writes reach no disk; put back, the saved keys (and any write still
+    // waiting to land) are as they were. A replay watched in the game plays in it.
+    void use_scratch(bool on);
+    bool scratch() const { return scratch_; }
+
     const std::string& path() const { return path_; }
     // Where a damaged file was moved at open; empty when it was sound.
     const std::string& set_aside_path() const { return set_aside_; }
@@ -103,6 +109,10 @@ class KeyValueStore : public System {
     int failed_attempts_ = 0;
     bool tried_this_frame_ = false;
     int frames_since_try_ = 0;
+    bool scratch_ = false;
+    std::unordered_map<std::string, std::int32_t, Hash, std::equal_to<>> kept_values_;
+    std::unordered_map<std::string, std::optional<std::int32_t>, Hash, std::equal_to<>>
+        kept_pending_;
 };
 
 }  // namespace sr
