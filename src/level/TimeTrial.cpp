@@ -1,5 +1,6 @@
 #include "level/TimeTrial.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 #include "platform/sdk/LocalTime.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiArt.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "state/PrefsStore.h"
@@ -74,18 +76,22 @@ void TimeTrial::start() {
         split_text_ = t;
     }
     if (GameObject* panel = u->LevelCompleteP.get()) {
-        result_text_ = make_label(world(), *panel, "TrialResult", {0.5f, 0.655f}, {1000, 96}, 26);
+        result_text_ = make_label(world(), *panel, "TrialResult", {0.5f, 0.652f}, {1000, 72}, 27);
         // Beside NEXT, in the panel's button style.
         GameObject& g = world().create_object("RaceGhostButton", &panel->transform());
         g.add_component<RectTransform>().place({0.5f, 0.35f}, {260, 80}, {320, 0});
-        g.add_component<Image>().set_color(Color::from_rgba8(40, 40, 48, 220));
+        Image& ghost_back = g.add_component<Image>();
+        ghost_back.set_color(Color::from_rgba8(48, 52, 64, 230));
+        ghost_back.sprite = ui_art::kButton;
         g.add_component<Button>().on_click.add(Ref<Object>(game_object()), "TimeTrial.RaceGhost");
         Text& label = make_label(world(), g, "Label", {0.5f, 0.5f}, {260, 80}, 28);
         label.set_text("RACE GHOST");
         // Beside REPLAY, under RACE GHOST.
         GameObject& w = world().create_object("WatchReplayButton", &panel->transform());
         w.add_component<RectTransform>().place({0.5f, 0.35f}, {260, 80}, {320, -100});
-        w.add_component<Image>().set_color(Color::from_rgba8(40, 40, 48, 220));
+        Image& watch_back = w.add_component<Image>();
+        watch_back.set_color(Color::from_rgba8(48, 52, 64, 230));
+        watch_back.sprite = ui_art::kButton;
         w.add_component<Button>().on_click.add(Ref<Object>(game_object()), "TimeTrial.WatchReplay");
         make_label(world(), w, "Label", {0.5f, 0.5f}, {260, 80}, 28).set_text("WATCH REPLAY");
     }
@@ -206,13 +212,17 @@ void TimeTrial::file_completion() {
         for (std::size_t i = 0; i < r.splits.size(); ++i)
             PrefsStore::SetInt(split_key(level, static_cast<int>(i)), r.splits[i]);
     if (Text* t = result_text_.get()) {
+        // Two lines between the title and the count-up: the time against the best, then
+        // what the run earned.
         std::string s = "TIME " + format_race_time(ms);
         if (r.outcome.previous_best_ms > 0)
             s += "   BEST " + format_race_time(r.outcome.previous_best_ms) + " (" +
                  format_race_diff(ms - r.outcome.previous_best_ms) + ")";
-        s += "\nMEDAL " + std::string(medal_name(r.medal)) + "   COINS " +
-             std::to_string(u->coinsno) + "   DRIFT " + std::to_string(r.drift_coins) + "   + 500";
-        if (r.outcome.new_level_best) s += "\nNEW BEST!";
+        if (r.outcome.new_level_best) s += "   NEW BEST!";
+        std::string medal = medal_name(r.medal);
+        for (char& c : medal) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        s += "\nMEDAL " + medal + "   COINS " + std::to_string(u->coinsno) + "   DRIFT " +
+             std::to_string(r.drift_coins) + "   + 500";
         t->set_text(s);
         t->set_color(r.outcome.new_level_best ? Color::from_rgba8(255, 215, 60) : Color::white());
     }

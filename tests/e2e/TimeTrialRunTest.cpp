@@ -53,7 +53,7 @@ TEST(TimeTrialRunTest, ACompletionsTimeIsTheFinishMinusTheRelease) {
     EXPECT_EQ(PrefsStore::GetInt("BestMedal1"), 1);
     const std::string panel = game.world->find("TrialResult")->get_component<Text>()->text();
     EXPECT_NE(panel.find("TIME " + format_race_time(trial->time_ms())), std::string::npos) << panel;
-    EXPECT_NE(panel.find("MEDAL bronze"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("MEDAL BRONZE"), std::string::npos) << panel;
     EXPECT_NE(panel.find("NEW BEST"), std::string::npos) << panel;
 
     // RACE GHOST: the level again, with the ghost on.
