@@ -14,6 +14,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "track/TrackGenerator.h"
 
@@ -91,6 +92,20 @@ void LevelDressing::start() {
             radar->transform().set_parent(&car->transform(), false);
             radar->transform().set_local_position({});
         }
+    }
+    // The clouds are unlit, so the sky's light is painted on them: dim at night, warm at dusk.
+    if (data.sky != Sky::Day) {
+        const Color tint = data.sky == Sky::Night ? Color::from_rgba8(52, 58, 78)
+                                                  : Color::from_rgba8(236, 170, 140);
+        // They hang over the background row's pieces.
+        for (Transform* row : gen->transform().children())
+            if (row->game_object().name() == "BGs")
+                for (Transform* piece : row->children())
+                    for (Transform* c : piece->children())
+                        if (c->game_object().name() == "Cloud")
+                            for (MeshRenderer* m :
+                                 c->game_object().get_components_in_children<MeshRenderer>(true))
+                                m->material.color = tint;
     }
     // Night levels light the road every other piece; the camera's culler knows the lamps.
     CamLight* culler = w.find_object_of_type<CamLight>();

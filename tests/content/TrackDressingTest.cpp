@@ -137,6 +137,31 @@ TEST_F(TrackDressingTest, NightLevelsLightTheRoadFromLampsOverIt) {
     }
 }
 
+// The clouds are unlit, so they take the sky's light from the level: a white cloud in a night
+// sky glows as if lit by a sun that is not there.
+TEST_F(TrackDressingTest, CloudsAreDimUnderANightSky) {
+    for (int level : {5, 21}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        reset_statics();
+        statics().hud.tut = false;
+        play_level(level);
+        int clouds = 0;
+        for (MeshRenderer* m : world.find_objects_of_type<MeshRenderer>()) {
+            const Transform* parent = m->transform().parent();
+            if (m->game_object().name() != "Cloud" &&
+                !(parent && parent->game_object().name() == "Cloud"))
+                continue;
+            ++clouds;
+            const float light = (m->material.color.r + m->material.color.g + m->material.color.b) / 3;
+            if (level == 21)
+                EXPECT_LT(light, 0.35f);
+            else
+                EXPECT_GT(light, 0.85f);
+        }
+        EXPECT_GT(clouds, 0);
+    }
+}
+
 // The checkpoints carry a bar between their poles, and the finish a banner over its line;
 // on a plane level the runway takes the finish's place and the banner goes with it.
 TEST_F(TrackDressingTest, GatesAndTheFinishBannerReadAsSuch) {
