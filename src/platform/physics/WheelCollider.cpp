@@ -47,9 +47,14 @@ void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
             btQuaternion chassis;
             basis.getRotation(chassis);
             // Steering about the chassis' up, then rolling about the axle, in one product.
-            const float steer = r.pose_steer * kDeg2Rad * 0.5f;
+            if (r.pose_steer != r.built_steer) {
+                const float steer = r.pose_steer * kDeg2Rad * 0.5f;
+                r.steer_sin = std::sin(steer);
+                r.steer_cos = std::cos(steer);
+                r.built_steer = r.pose_steer;
+            }
             const float spin = r.pose_spin * 0.5f;
-            const float ss = std::sin(steer), cs = std::cos(steer);
+            const float ss = r.steer_sin, cs = r.steer_cos;
             const float sp = std::sin(spin), cp = std::cos(spin);
             const Quat wheel{cs * sp, ss * cp, -ss * sp, cs * cp};
             const Quat q = from_bt(chassis) * wheel;

@@ -108,6 +108,7 @@ class WheelCollider : public Component {
         mutable bool pose_built = false;
         mutable float built_from[11] = {};
         mutable Quat built_rotation;
+        mutable float built_steer = 0, steer_sin = 0, steer_cos = 1;  // steering seldom moves
         WheelProxy* proxy = nullptr;
     };
     Fresh<Run> run_;
