@@ -485,5 +485,36 @@ TEST(VehicleWheels, VisualPosesFollowSuspensionSteeringAndRolling) {
         << "about its axle";
 }
 
+TEST(VehicleWheels, ModelsSitOnTheWheelsWhenTheyRollAndWhenOnlyTheCarIsMoved) {
+    World world;
+    test::ground(world);
+    test::VehicleParts car = test::vehicle(world, {0, kRestHeight, 0});
+    Transform* models[4];
+    for (int i = 0; i < 4; ++i) {
+        models[i] = &world.create_object("model", &car.root->transform()).transform();
+        car.controller->wheel_models[static_cast<std::size_t>(i)] = models[i];
+    }
+    auto expect_on_wheels = [&](const char* when) {
+        for (int i = 0; i < 4; ++i) {
+            Vec3 p;
+            Quat r;
+            car.wheels[i]->get_world_pose(p, r);
+            EXPECT_LT(distance(models[i]->position(), p), 1e-3f) << when << ", wheel " << i;
+            EXPECT_LT(angle_between(models[i]->rotation(), r), 0.05f) << when << ", wheel " << i;
+        }
+    };
+    car.controller->input.throttle = 0.5f;
+    car.controller->input.steer = 1;
+    test::fixed_steps(world, 30);
+    expect_on_wheels("rolling and steering");
+    // A frame too short for a step leaves the wheels' poses as they were while the car's
+    // object moves under its models: they must be put back, not skipped as unchanged.
+    car.root->transform().set_position(car.root->transform().position() + Vec3{3, 0, 0});
+    world.frame(0.001);
+    expect_on_wheels("the car moved between two steps");
+    test::fixed_steps(world, 5);
+    expect_on_wheels("rolling on");
+}
+
 }  // namespace
 }  // namespace sr

@@ -13,19 +13,16 @@ namespace sr {
 VirtualCamera* CameraBrain::choose() const {
     auto* reg = world().service<CameraRegistry>();
     if (!reg) return nullptr;
-    std::vector<VirtualCamera*> cams = reg->virtual_cameras();
     if (Animator* a = state_animator.get(); a && a->is_active_and_enabled()) {
         const std::string& wanted = a->live_camera();
-        if (!wanted.empty())
+        if (!wanted.empty()) {
+            std::vector<VirtualCamera*>& cams = run_->cameras;
+            reg->virtual_cameras(cams);
             for (VirtualCamera* v : cams)
                 if (v->name() == wanted) return v;
+        }
     }
-    VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : cams)
-        if (!best || v->priority > best->priority ||
-            (v->priority == best->priority && reg->activation(*v) > reg->activation(*best)))
-            best = v;
-    return best;
+    return reg->highest_priority();
 }
 
 VirtualCamera* CameraBrain::live_camera() const {

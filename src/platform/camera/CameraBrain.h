@@ -8,6 +8,8 @@
 // The brains move their cameras in the systems' late update (CameraDirector), after every
 // component's late_update has moved what the virtual cameras follow.
 
+#include <vector>
+
 #include "platform/camera/CameraState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fresh.h"
@@ -45,6 +47,7 @@ class CameraBrain : public Component {
         bool blending = false;
         float blend_time = 0;
         CameraState from;
+        mutable std::vector<VirtualCamera*> cameras;  // choose()'s list, kept between frames
     };
     CameraState current_pose() const;
 

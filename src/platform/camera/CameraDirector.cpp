@@ -9,7 +9,8 @@ namespace sr {
 void CameraDirector::late_update() {
     auto* reg = world().service<CameraRegistry>();
     if (!reg) return;
-    for (CameraBrain* b : reg->brains()) guarded(b, "camera brain", [&] { b->drive(); });
+    reg->brains(brains_);
+    for (CameraBrain* b : brains_) guarded(b, "camera brain", [&] { b->drive(); });
 }
 
 }  // namespace sr

@@ -20,23 +20,31 @@ void CameraNoise::advance(float dt) {
     run_->phase += static_cast<double>(dt) * frequency * frequency_gain;
 }
 
-Vec3 CameraNoise::wave(int first_axis) const {
+Vec3 CameraNoise::wave(int first_axis, Vec3 amplitude) const {
+    const float amp[3] = {amplitude.x, amplitude.y, amplitude.z};
+    // The phase in whole cycles is dropped in double, so that the sines in float stay as
+    // smooth after hours as at the start.
     float v[3];
     for (int i = 0; i < 3; ++i) {
-        double sum = 0;
-        for (const Partial& w : kWaves[first_axis + i])
-            sum += w.a * std::sin(2 * 3.14159265358979 * (run_->phase * w.f + w.p));
-        v[i] = static_cast<float>(sum);
+        v[i] = 0;
+        if (amp[i] == 0) continue;  // an axis that does not swing costs no sines
+        float sum = 0;
+        for (const Partial& w : kWaves[first_axis + i]) {
+            const double cycles = run_->phase * w.f + w.p;
+            const float turn = static_cast<float>(cycles - std::floor(cycles));
+            sum += static_cast<float>(w.a) * std::sin(2 * 3.14159265f * turn);
+        }
+        v[i] = sum * amp[i];
     }
     return {v[0], v[1], v[2]};
 }
 
 Vec3 CameraNoise::position_offset() const {
-    return wave(0).scaled(position_amplitude) * amplitude_gain;
+    return wave(0, position_amplitude) * amplitude_gain;
 }
 
 Vec3 CameraNoise::rotation_offset() const {
-    return wave(3).scaled(rotation_amplitude) * amplitude_gain;
+    return wave(3, rotation_amplitude) * amplitude_gain;
 }
 
 }  // namespace sr

@@ -28,7 +28,7 @@ class CameraNoise : public Component {
     struct Run {
         double phase = 0;  // cycles at frequency 1
     };
-    Vec3 wave(int first_axis) const;
+    Vec3 wave(int first_axis, Vec3 amplitude) const;  // scaled by axis
 
     Fresh<Run> run_;
 };

@@ -37,9 +37,35 @@ void CameraRegistry::remove(CameraBrain& b) {
 
 std::vector<CameraBrain*> CameraRegistry::brains() const {
     std::vector<CameraBrain*> out;
+    brains(out);
+    return out;
+}
+
+void CameraRegistry::brains(std::vector<CameraBrain*>& out) const {
+    out.clear();
     for (auto& r : brains_)
         if (CameraBrain* b = r.get(); b && b->is_active_and_enabled()) out.push_back(b);
-    return out;
+}
+
+void CameraRegistry::virtual_cameras(std::vector<VirtualCamera*>& out) const {
+    out.clear();
+    for (auto& e : virtual_)
+        if (VirtualCamera* v = e.camera.get(); v && v->is_active_and_enabled()) out.push_back(v);
+}
+
+VirtualCamera* CameraRegistry::highest_priority() const {
+    VirtualCamera* best = nullptr;
+    std::uint64_t best_activation = 0;
+    for (auto& e : virtual_) {
+        VirtualCamera* v = e.camera.get();
+        if (!v || !v->is_active_and_enabled()) continue;
+        if (!best || v->priority > best->priority ||
+            (v->priority == best->priority && e.activation > best_activation)) {
+            best = v;
+            best_activation = e.activation;
+        }
+    }
+    return best;
 }
 
 std::vector<Camera*> CameraRegistry::cameras() const {
@@ -51,8 +77,7 @@ std::vector<Camera*> CameraRegistry::cameras() const {
 
 std::vector<VirtualCamera*> CameraRegistry::virtual_cameras() const {
     std::vector<VirtualCamera*> out;
-    for (auto& e : virtual_)
-        if (VirtualCamera* v = e.camera.get(); v && v->is_active_and_enabled()) out.push_back(v);
+    virtual_cameras(out);
     return out;
 }
 

@@ -27,6 +27,13 @@ class CameraRegistry : public Service {
     std::vector<Camera*> cameras() const;
     std::vector<VirtualCamera*> virtual_cameras() const;
     std::vector<CameraBrain*> brains() const;
+    // The same lists into a vector the caller keeps, so that a per-frame caller allocates
+    // nothing; `out` is cleared first.
+    void virtual_cameras(std::vector<VirtualCamera*>& out) const;
+    void brains(std::vector<CameraBrain*>& out) const;
+    // The live choice among the enabled virtual cameras on active objects: the highest
+    // priority, the newest enabled among equals. Null when there is none.
+    VirtualCamera* highest_priority() const;
     // Grows each time a virtual camera is enabled: of equal priorities the newest wins.
     std::uint64_t activation(const VirtualCamera& v) const;
 

@@ -101,8 +101,24 @@ void Transform::set_rotation(Quat q) {
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
-    set_position(p);
-    set_rotation(q);
+    q = q.normalized();
+    if (parent_) {
+        // What set_position and set_rotation work out, with the parent's inverse taken once.
+        parent_->refresh();
+        const Quat back = parent_->world_rotation_.inverse();
+        local_position_ = safe_divide(back * (p - parent_->world_position_), parent_->world_scale_);
+        local_rotation_ = (back * q).normalized();
+    } else {
+        local_position_ = p;
+        local_rotation_ = q;
+    }
+    mark_dirty();
+}
+
+void Transform::set_local_pose(Vec3 p, Quat unit_q) {
+    local_position_ = p;
+    local_rotation_ = unit_q;
+    mark_dirty();
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {

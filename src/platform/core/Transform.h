@@ -37,6 +37,8 @@ class Transform : public Object {
     void set_position(Vec3 p);
     void set_rotation(Quat q);
     void set_position_and_rotation(Vec3 p, Quat q);
+    // Both local values at once, the rotation taken as it is: the caller hands a unit one.
+    void set_local_pose(Vec3 p, Quat unit_q);
     Vec3 euler_angles() const { return rotation().euler_angles(); }
     void set_euler_angles(Vec3 deg) { set_rotation(Quat::euler(deg)); }
 

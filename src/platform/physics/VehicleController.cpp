@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/ContentFault.h"
 #include "platform/core/GameObject.h"
@@ -191,6 +192,7 @@ void VehicleController::drive_wheels() {
 }
 
 void VehicleController::update() {
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     for (int i = 0; i < 4; ++i) {
         Transform* model = wheel_models[static_cast<std::size_t>(i)].get();
         WheelCollider* w = wheel(i);
@@ -198,7 +200,25 @@ void VehicleController::update() {
         Vec3 p;
         Quat r;
         w->get_world_pose(p, r);
-        model->set_position_and_rotation(p, r);
+        State::ModelPose& last = state_->wheel_pose[static_cast<std::size_t>(i)];
+        if (last.model == model && same(last.position, p) && same(last.rotation, r) &&
+            last.version == model->world_version())
+            continue;
+        if (const Transform* parent = model->parent()) {
+            // A world rotation is a unit one: its conjugate undoes it.
+            const Quat pr = parent->rotation();
+            const Quat back{-pr.x, -pr.y, -pr.z, pr.w};
+            const Vec3 s = parent->lossy_scale();
+            const Vec3 d = back * (p - parent->position());
+            auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+            const Quat q = back * r;
+            const float inv = 1.0f / std::sqrt(q.dot(q));
+            model->set_local_pose({div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)},
+                                  {q.x * inv, q.y * inv, q.z * inv, q.w * inv});
+        } else {
+            model->set_local_pose(p, r);
+        }
+        last = {model, p, r, model->world_version()};
     }
 }
 

@@ -17,6 +17,7 @@
 // content fault (the input is reset).
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,15 @@ class VehicleController : public Component {
         int impacts = 0;
         Vec3 course;  // the path's direction over the ground in the last step
         bool has_course = false;
+        // The visual pose last given to each wheel model, and the model's world version
+        // then: while neither moves, the model is left alone.
+        struct ModelPose {
+            const Transform* model = nullptr;
+            Vec3 position;
+            Quat rotation;
+            std::uint64_t version = 0;
+        };
+        std::array<ModelPose, 4> wheel_pose{};
     };
     Fresh<State> state_;
 };

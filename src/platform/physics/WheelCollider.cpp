@@ -1,5 +1,8 @@
 #include "platform/physics/WheelCollider.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/physics/BulletMath.h"
@@ -32,15 +35,36 @@ float WheelCollider::rpm() const {
 }
 
 void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
-    if (run_->has_pose) {
-        const float* m = run_->pose_chassis;
-        btMatrix3x3 basis(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
-        btQuaternion chassis;
-        basis.getRotation(chassis);
-        position = run_->pose_position;
-        rotation = (from_bt(chassis) * Quat::angle_axis(run_->pose_steer, Vec3::up()) *
-                    Quat::angle_axis(run_->pose_spin / kDeg2Rad, Vec3::right()))
-                       .normalized();
+    const Run& r = *run_;
+    if (r.has_pose) {
+        float from[11];
+        std::memcpy(from, r.pose_chassis, sizeof r.pose_chassis);
+        from[9] = r.pose_steer;
+        from[10] = r.pose_spin;
+        if (!r.pose_built || std::memcmp(from, r.built_from, sizeof from) != 0) {
+            const float* m = r.pose_chassis;
+            btMatrix3x3 basis(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+            btQuaternion chassis;
+            basis.getRotation(chassis);
+            // Steering about the chassis' up, then rolling about the axle, in one product.
+            if (r.pose_steer != r.built_steer) {
+                const float steer = r.pose_steer * kDeg2Rad * 0.5f;
+                r.steer_sin = std::sin(steer);
+                r.steer_cos = std::cos(steer);
+                r.built_steer = r.pose_steer;
+            }
+            const float spin = r.pose_spin * 0.5f;
+            const float ss = r.steer_sin, cs = r.steer_cos;
+            const float sp = std::sin(spin), cp = std::cos(spin);
+            const Quat wheel{cs * sp, ss * cp, -ss * sp, cs * cp};
+            const Quat q = from_bt(chassis) * wheel;
+            const float inv = 1.0f / std::sqrt(q.dot(q));
+            r.built_rotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+            std::memcpy(r.built_from, from, sizeof from);
+            r.pose_built = true;
+        }
+        position = r.pose_position;
+        rotation = r.built_rotation;
         return;
     }
     // Not stepped yet: hanging at full travel below its anchor.

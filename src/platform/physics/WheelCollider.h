@@ -103,6 +103,12 @@ class WheelCollider : public Component {
         float pose_chassis[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // the chassis' basis, by rows
         float pose_steer = 0;                                 // degrees
         float pose_spin = 0;                                  // radians rolled
+        // The pose put together from the figures above, kept while they stay the same (the
+        // frames between two steps, a wheel at rest).
+        mutable bool pose_built = false;
+        mutable float built_from[11] = {};
+        mutable Quat built_rotation;
+        mutable float built_steer = 0, steer_sin = 0, steer_cos = 1;  // steering seldom moves
         WheelProxy* proxy = nullptr;
     };
     Fresh<Run> run_;
