@@ -112,9 +112,10 @@ void World::register_service(std::uint32_t id, std::unique_ptr<Service> s, Syste
     s->world_ = this;
     service_order_.push_back(std::move(s));
     if (sys) {
-        systems_.push_back(sys);
-        std::stable_sort(systems_.begin(), systems_.end(),
-                         [](System* a, System* b) { return a->order() < b->order(); });
+        // After the systems of its order that came before it, as a stable sort would put it.
+        systems_.insert(std::upper_bound(systems_.begin(), systems_.end(), sys,
+                                         [](System* a, System* b) { return a->order() < b->order(); }),
+                        sys);
     }
 }
 
