@@ -38,6 +38,7 @@
 #include "platform/ui/UiSystem.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
+#include "support/GameplaySceneFixture.h"
 #include "support/TempDir.h"
 #include "track/TrackGenerator.h"
 #include "track/TrackSegment.h"
@@ -48,23 +49,9 @@ namespace {
 constexpr double kIntro = 9;        // three shots of 3 s
 constexpr double kCountdown = 7.5;  // three digits of 2.5 s
 
-class GameplayFlowTest : public ::testing::Test {
+class GameplayFlowTest : public test::GameplaySceneFixture {
   protected:
-    void SetUp() override {
-        reset_statics();
-        Random::seed(11);
-        statics().hud.tut = false;
-        register_game_scenes(world);
-    }
-    void TearDown() override { reset_statics(); }
-
-    void play_level(int n) {
-        PrefsStore::SetInt(keys::LevelsUnlocked, n);
-        PrefsStore::SetInt(keys::LevelNo, n);
-        statics().menu.currentLevel = n;
-        world.load_scene(2);
-        world.step(2);
-    }
+    GameplayFlowTest() : GameplaySceneFixture(11) {}
 
     GameManagerScript& gm() { return *world.find_object_of_type<GameManagerScript>(); }
     UIController& ui() { return *world.find_object_of_type<UIController>(); }
@@ -127,8 +114,6 @@ class GameplayFlowTest : public ::testing::Test {
         world.run_for(0.5);
         return gate;
     }
-
-    World world;
 };
 
 // The level played to its failed panel after passing the checkpoint, then REVIVE.

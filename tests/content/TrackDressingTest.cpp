@@ -19,28 +19,15 @@
 #include "state/Keys.h"
 #include "state/PrefsStore.h"
 #include "state/Statics.h"
+#include "support/GameplaySceneFixture.h"
 #include "track/TrackGenerator.h"
 
 namespace sr {
 namespace {
 
-class TrackDressingTest : public ::testing::Test {
+class TrackDressingTest : public test::GameplaySceneFixture {
   protected:
-    void SetUp() override {
-        reset_statics();
-        Random::seed(5);
-        statics().hud.tut = false;
-        register_game_scenes(world);
-    }
-    void TearDown() override { reset_statics(); }
-
-    void play_level(int n) {
-        PrefsStore::SetInt(keys::LevelsUnlocked, n);
-        PrefsStore::SetInt(keys::LevelNo, n);
-        statics().menu.currentLevel = n;
-        world.load_scene(2);
-        world.step(2);
-    }
+    TrackDressingTest() : GameplaySceneFixture(5) {}
 
     // The pieces of the level's track (not its background rows).
     std::vector<GameObject*> pieces() {
@@ -66,8 +53,6 @@ class TrackDressingTest : public ::testing::Test {
         }
         return top;
     }
-
-    World world;
 };
 
 // Every piece stands on pillars that reach down into the ground whatever height the track
