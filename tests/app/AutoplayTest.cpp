@@ -18,12 +18,8 @@
 namespace sr {
 namespace {
 
+using test::read_json;
 using test::run;
-
-nlohmann::json read_json(const std::string& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
 
 void seed_store(const std::string& path, int coins, int unlocked) {
     KeyValueStore kv(path);

@@ -21,22 +21,13 @@
 namespace sr {
 namespace {
 
+using test::read_json;
 using test::run;
-
-std::string write(const test::TempDir& dir, const std::string& name, const std::string& text) {
-    std::ofstream(dir.file(name)) << text;
-    return dir.file(name);
-}
-
-nlohmann::json read_json(const std::string& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
 
 TEST(GameRunTest, CheckContentPassesTheShippedFileAndRefusesABadOne) {
     test::TempDir dir;
     EXPECT_EQ(run({"--check-content"}), 0);
-    EXPECT_EQ(run({"--check-content", "--levels", write(dir, "bad.json", "{\"levels\": 3}")}), 2);
+    EXPECT_EQ(run({"--check-content", "--levels", dir.write("bad.json", "{\"levels\": 3}")}), 2);
     EXPECT_EQ(run({"--headless", "--seconds", "1", "--levels", dir.file("missing.json")}), 2)
         << "the game refuses to start on bad content";
 }
@@ -82,18 +73,18 @@ TEST(GameRunTest, AScriptErrorStopsTheRunWithThreeAndStillWritesTheSummary) {
     test::TempDir dir;
     const std::string summary = dir.file("summary.json");
     EXPECT_EQ(run({"--headless", "--store", dir.file("p.db"), "--summary", summary, "--script",
-                   write(dir, "s.txt", "0 wait-scene 1 5\n0.5 press NoSuchButton\n")}),
+                   dir.write("s.txt", "0 wait-scene 1 5\n0.5 press NoSuchButton\n")}),
               3);
     auto j = read_json(summary);
     EXPECT_EQ(j["scene"]["index"], 1);
     EXPECT_LT(j["seconds"].get<double>(), 10);
 
     EXPECT_EQ(run({"--headless", "--store", dir.file("p2.db"), "--summary", summary, "--script",
-                   write(dir, "t.txt", "0 wait-scene 2 3\n")}),
+                   dir.write("t.txt", "0 wait-scene 2 3\n")}),
               3)
         << "a wait that times out";
     EXPECT_EQ(run({"--headless", "--store", dir.file("p3.db"), "--script",
-                   write(dir, "u.txt", "0 wait-scene 1\n1 quit\n")}),
+                   dir.write("u.txt", "0 wait-scene 1\n1 quit\n")}),
               0);
     EXPECT_EQ(run({"--headless", "--script", dir.file("none.txt")}), 3);
 }

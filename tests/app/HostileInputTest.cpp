@@ -24,17 +24,8 @@
 namespace sr {
 namespace {
 
+using test::read_json;
 using test::run;
-
-std::string write(const test::TempDir& dir, const std::string& name, const std::string& text) {
-    std::ofstream(dir.file(name)) << text;
-    return dir.file(name);
-}
-
-nlohmann::json read_json(const std::string& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
 
 TEST(HostileInputTest, NumbersThatAreNotPlainDecimalsAreRefused) {
     test::TempDir dir;
@@ -75,15 +66,15 @@ TEST(HostileInputTest, ScriptNumbersAreReadOnceAsPlainNumbers) {
     // The number waited on is the one written: scene 2 is reached from the level button.
     test::TempDir dir;
     EXPECT_EQ(run({"--headless", "--store", dir.file("p.db"), "--scene", "2", "--script",
-                   write(dir, "w.txt", "0 wait-scene 2 5\n0 quit\n")}),
+                   dir.write("w.txt", "0 wait-scene 2 5\n0 quit\n")}),
               0);
 }
 
 TEST(HostileInputTest, ScriptFilesThatAreFoldersOrTooLargeStopWithThreeAndASummary) {
     test::TempDir dir;
     std::filesystem::create_directories(dir.file("folder"));
-    const std::string big = write(dir, "big.txt", std::string((1 << 20) + 1, '#'));
-    const std::string fits = write(dir, "fits.txt", std::string((1 << 20) - 8, '#') + "\n0 quit\n");
+    const std::string big = dir.write("big.txt", std::string((1 << 20) + 1, '#'));
+    const std::string fits = dir.write("fits.txt", std::string((1 << 20) - 8, '#') + "\n0 quit\n");
     const std::string summary = dir.file("summary.json");
     struct Case {
         std::string script;
@@ -91,7 +82,7 @@ TEST(HostileInputTest, ScriptFilesThatAreFoldersOrTooLargeStopWithThreeAndASumma
     };
     for (const Case& c : {Case{dir.file("folder"), "is a folder"}, Case{big, "larger than 1 MB"},
                           Case{dir.file("none.txt"), "cannot be read"},
-                          Case{write(dir, "bad.txt", "soon quit\n"), "line 1"}}) {
+                          Case{dir.write("bad.txt", "soon quit\n"), "line 1"}}) {
         std::filesystem::remove(summary);
         EXPECT_EQ(run({"--headless", "--store", dir.file("p.db"), "--script", c.script, "--summary",
                        summary}),

@@ -22,6 +22,7 @@
 namespace sr {
 namespace {
 
+using test::read_json;
 using test::run;
 
 // The run in a process of its own, its stderr kept in `err`; its exit code.
@@ -49,11 +50,6 @@ int coins_in(const std::string& path) {
     Database db(path);
     auto q = db.prepare("SELECT value FROM prefs WHERE key = 'Coins'");
     return q.step() ? static_cast<int>(q.column_int(0)) : -1;
-}
-
-nlohmann::json read_json(const std::string& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
 }
 
 ReplayData sample_run(std::size_t frames) {

@@ -18,10 +18,7 @@
 namespace sr {
 namespace {
 
-nlohmann::json read_json(const std::string& path) {
-    std::ifstream in(path);
-    return nlohmann::json::parse(in);
-}
+using test::read_json;
 
 class ReplayViewerTest : public ::testing::Test {
   protected:

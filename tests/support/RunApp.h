@@ -2,8 +2,11 @@
 // The game's command line run in this process: `skyramp ARGS...`, its exit code. The statics
 // a run leaves behind are cleared and the shipped level file is put back for the next test.
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 #include "content/LevelLoader.h"
@@ -22,6 +25,12 @@ inline int run(std::vector<std::string> args) {
     reset_statics();
     LevelLoader::use(LevelLoader::load_file(LevelLoader::default_path(), track_piece_counts()));
     return code;
+}
+
+// A JSON file a run wrote (its summary, a report).
+inline nlohmann::json read_json(const std::string& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in);
 }
 
 }  // namespace sr::test
