@@ -24,6 +24,8 @@ struct Case {
     // The body's position where the two shapes just touch, and the way it moves off.
     Vec3 touch;
     Vec3 away;  // unit
+    Vec3 trigger_size = {2, 2, 2};  // of a box trigger
+    Quat turn = Quat::identity();   // of a box or ball body
 };
 
 // Coin-sized round trigger (r 1.4), a 2 m box trigger, a 1 m box, a 0.5 m ball and a
@@ -48,6 +50,15 @@ const Case kCases[] = {
     {"box and ball, far face", Shape::Box, Shape::Sphere, {0, 0, -1.5f}, {0, 0, -1}},
     {"box and box", Shape::Box, Shape::Box, {1.5f, 0, 0}, {1, 0, 0}},
     {"coin and ball", Shape::Sphere, Shape::Sphere, {1.9f, 0, 0}, {1, 0, 0}},
+    // A thin gate keeps a thinner margin (a fifth of its half thickness).
+    {"thin box and ball", Shape::Box, Shape::Sphere, {0, 0, 0.05f + 0.5f}, {0, 0, 1}, {4, 4, 0.1f}},
+    {"coin and tilted box",
+     Shape::Sphere,
+     Shape::Box,
+     Quat::euler(20, 35, 50) * Vec3{1.9f, 0, 0},
+     Quat::euler(20, 35, 50) * Vec3{1, 0, 0},
+     {2, 2, 2},
+     Quat::euler(20, 35, 50)},
 };
 
 // Just outside, at, and just inside touching.
@@ -67,12 +78,13 @@ struct Scene {
             s.set_trigger(true);
         } else {
             auto& b = zone.add_component<BoxCollider>();
-            b.set_size({2, 2, 2});
+            b.set_size(c.trigger_size);
             b.set_trigger(true);
         }
         log = &zone.add_component<ContactLog>();
         body = &world.create_object("body");
         body->transform().set_position(pos);
+        body->transform().set_rotation(c.turn);
         switch (c.body) {
             case Shape::Sphere:
                 body->add_component<SphereCollider>().set_radius(0.5f);
@@ -92,6 +104,11 @@ struct Scene {
     }
 };
 
+// Placed along an axis, "touching" is exact; placed along a slant, it is up to rounding.
+bool along_an_axis(Vec3 v) {
+    return (v.x == 0) + (v.y == 0) + (v.z == 0) == 2;
+}
+
 std::string label(const Case& c, float gap) {
     return std::string(c.name) + ", gap " + std::to_string(gap);
 }
@@ -99,6 +116,7 @@ std::string label(const Case& c, float gap) {
 TEST(TriggerOverlap, ARestingBodyIsInsideExactlyWhenTheShapesOverlap) {
     for (const Case& c : kCases)
         for (float gap : kGaps) {
+            if (gap == 0 && !along_an_axis(c.away)) continue;
             Scene s(c, c.touch + c.away * gap);
             test::fixed_steps(s.world, 4);
             const bool inside = gap < 0;
@@ -134,15 +152,41 @@ TEST(TriggerOverlap, AMovingBodyEntersAndLeavesOnTheStepsTheShapesMeetAndPart) {
         }
 }
 
-// A body that passes through: in once, out once, held all the way through its middle.
+// Backing out by less than a contact's reach per step (points found earlier are kept and
+// moved along): out on the step it parts, not held by an old point.
+TEST(TriggerOverlap, ABodyBackingOutSlowlyLeavesOnTheStepItParts) {
+    constexpr float kStep = 0.004f;
+    for (const Case& c : kCases) {
+        Scene s(c, c.touch + c.away * -0.0102f);
+        s.rb->set_velocity(c.away * (kStep / 0.02f));
+        int exited = -1;
+        for (int step = 1; step <= 30; ++step) {
+            test::fixed_steps(s.world, 1);
+            if (exited < 0 && s.log->trigger_exits == 1) exited = step;
+        }
+        // Steps 1-3 see it at 10.2, 6.2 and 2.2 mm in, step 4 at 1.8 mm out; then on out
+        // past the reach of the last point found.
+        EXPECT_EQ(exited, 4) << c.name;
+        EXPECT_EQ(s.log->trigger_enters, 1) << c.name;
+        EXPECT_EQ(s.log->trigger_exits, 1) << c.name;
+    }
+}
+
+// A body that passes through: in once, out once, held in every step between.
 TEST(TriggerOverlap, ABodyDrivingThroughIsHeldAllTheWay) {
     for (const Case& c : kCases) {
         Scene s(c, c.touch + c.away * 0.3f);
         s.rb->set_velocity(c.away * -5.0f);
-        test::fixed_steps(s.world, 60);
+        int entered = -1, exited = -1;
+        for (int step = 1; step <= 60; ++step) {
+            test::fixed_steps(s.world, 1);
+            if (entered < 0 && s.log->trigger_enters == 1) entered = step;
+            if (exited < 0 && s.log->trigger_exits == 1) exited = step;
+        }
         EXPECT_EQ(s.log->trigger_enters, 1) << c.name;
         EXPECT_EQ(s.log->trigger_exits, 1) << c.name;
-        EXPECT_GT(s.log->trigger_stays, 10) << c.name;
+        EXPECT_EQ(s.log->trigger_stays, exited - entered - 1) << c.name;
+        EXPECT_GT(exited - entered, 5) << c.name;
     }
 }
 
