@@ -3,6 +3,7 @@
 #include "platform/physics/BulletWorld.h"
 
 #include "platform/physics/BulletWorldDetail.h"
+#include "platform/physics/TriggerOverlap.h"
 
 namespace sr {
 
@@ -46,6 +47,14 @@ BulletWorld::BulletWorld()
       dynamics_(std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                 config_.get())) {
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    box_ball_trigger_ = std::make_unique<TriggerOverlapCreateFunc>(
+        config_->getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE));
+    ball_box_trigger_ = std::make_unique<TriggerOverlapCreateFunc>(
+        config_->getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE));
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                             box_ball_trigger_.get());
+    dispatcher_->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                             ball_box_trigger_.get());
     dynamics_->setGravity(btVector3(0, kGravity, 0));
     // Static objects and resting bodies keep their bounds; we refresh what we move.
     dynamics_->setForceUpdateAllAabbs(false);

@@ -114,6 +114,8 @@ class BulletWorld {
     void scan_contacts(std::vector<ContactEvent>& out);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    // Box against sphere with a trigger on one side, either way round (see TriggerOverlap.h).
+    std::unique_ptr<btCollisionAlgorithmCreateFunc> box_ball_trigger_, ball_box_trigger_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btOverlapFilterCallback> filter_;

@@ -101,6 +101,22 @@ void DynamicsWorld::synchronizeMotionStates() {
     }
 }
 
+// Bullet predicts every awake body's pose here, but uses it only for bodies swept against
+// tunnelling (a motion threshold set): only those are handed on, and the rest get the hit
+// fraction Bullet would have reset.
+void DynamicsWorld::createPredictiveContacts(btScalar dt) {
+    releasePredictiveContacts();
+    swept_.resize(0);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getCcdSquareMotionThreshold() != 0)
+            swept_.push_back(body);
+        else
+            body->setHitFraction(1);
+    }
+    if (swept_.size() > 0) createPredictiveContactsInternal(&swept_[0], swept_.size(), dt);
+}
+
 // Only rigid bodies have a kinematic state, and every one in the world is a non-static one.
 void DynamicsWorld::saveKinematicState(btScalar dt) {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

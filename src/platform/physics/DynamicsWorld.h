@@ -37,6 +37,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     void predictUnconstraintMotion(btScalar dt) override;
     void saveKinematicState(btScalar dt) override;
     void calculateSimulationIslands() override;
+    void createPredictiveContacts(btScalar dt) override;
 
   private:
     // In the collision-object array's order, which is the order Bullet visits them in.
@@ -52,6 +53,7 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
     bool order_dirty_ = false;
     std::vector<btRigidBody*> awake_after_step_;
     std::vector<int> root_, renumber_;  // per union-find element
+    btAlignedObjectArray<btRigidBody*> swept_;  // bodies that may need predictive contacts
     std::vector<char> stirring_;        // per root
 };
 
