@@ -96,11 +96,13 @@ namespace {
 
 // Depth first, the second child before the first: the order Bullet's own ray test walks a
 // tree in (equal hits resolve the same way), without its allocation and virtual calls.
-// `enter` says whether a node is worth looking into, `reach` gets the leaves entered. The
-// stack only needs the tree's depth; a deep tree moves it to the heap.
+// `enter` says whether a node is worth looking into, `reach` gets the leaves entered. A
+// node's two children are tested together before they are stacked (their boxes are loaded
+// at once rather than one after the other); what is reached, and in what order, is the same.
+// The stack only needs the tree's depth; a deep tree moves it to the heap.
 template <class Enter, class Reach>
 void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
-    if (!root) return;
+    if (!root || !enter(*root)) return;
     constexpr std::size_t kLocal = 64;
     const btDbvtNode* local[kLocal];
     std::vector<const btDbvtNode*> deep;
@@ -110,7 +112,6 @@ void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
     stack[0] = root;
     do {
         const btDbvtNode* node = stack[--depth];
-        if (!enter(*node)) continue;
         if (node->isleaf()) {
             reach(*node);
             continue;
@@ -121,8 +122,11 @@ void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
             stack = deep.data();
             room = deep.size();
         }
-        stack[depth++] = node->childs[0];
-        stack[depth++] = node->childs[1];
+        const btDbvtNode* first = node->childs[0];
+        const btDbvtNode* second = node->childs[1];
+        const bool take_first = enter(*first), take_second = enter(*second);
+        if (take_first) stack[depth++] = first;
+        if (take_second) stack[depth++] = second;
     } while (depth);
 }
 

@@ -200,7 +200,7 @@ void VehicleController::update() {
     // may be above the next one's parent).
     const Transform* seen = nullptr;
     Quat back;
-    Vec3 origin, scale;
+    Vec3 origin, shrink;  // the parent's scale undone (0 on a flat axis)
     for (int i = 0; i < 4; ++i) {
         Transform* model = models[i];
         WheelCollider* w = wheel(i);
@@ -217,15 +217,15 @@ void VehicleController::update() {
                 // A world rotation is a unit one: its conjugate undoes it.
                 const Quat pr = parent->rotation();
                 back = {-pr.x, -pr.y, -pr.z, pr.w};
-                scale = parent->lossy_scale();
+                const Vec3 s = parent->lossy_scale();
+                auto inv = [](float a) { return a == 0 ? 0.0f : 1 / a; };
+                shrink = {inv(s.x), inv(s.y), inv(s.z)};
                 origin = parent->position();
                 seen = parent;
             }
-            const Vec3 d = back * (p - origin);
-            auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
             const Quat q = back * r;
             const float inv = 1.0f / std::sqrt(q.dot(q));
-            model->set_local_pose({div(d.x, scale.x), div(d.y, scale.y), div(d.z, scale.z)},
+            model->set_local_pose((back * (p - origin)).scaled(shrink),
                                   {q.x * inv, q.y * inv, q.z * inv, q.w * inv});
         } else {
             model->set_local_pose(p, r);
