@@ -4,7 +4,9 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#if defined(__SSE__)
 #include <xmmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -198,6 +200,7 @@ void ColliderRay::cast_together(btBroadphaseInterface& broadphase, ColliderRay* 
     const btScalar slack = btScalar(1e-3) + far * btScalar(1e-4);
     lo -= btVector3(slack, slack, slack);
     hi += btVector3(slack, slack, slack);
+#if defined(__SSE__)
     // The six comparisons at once (the fourth lane is padding, left out of the mask).
     const __m128 lo4 = _mm_loadu_ps(lo.m_floats), hi4 = _mm_loadu_ps(hi.m_floats);
     auto near = [lo4, hi4](const btDbvtNode& node) {
@@ -205,6 +208,14 @@ void ColliderRay::cast_together(btBroadphaseInterface& broadphase, ColliderRay* 
         const __m128 b = _mm_loadu_ps(node.volume.Maxs().m_floats);
         return (_mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(a, hi4), _mm_cmplt_ps(b, lo4))) & 7) == 0;
     };
+#else
+    auto near = [&lo, &hi](const btDbvtNode& node) {
+        const btVector3& a = node.volume.Mins();
+        const btVector3& b = node.volume.Maxs();
+        return !((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) |
+                 (b.y() < lo.y()) | (b.z() < lo.z()));
+    };
+#endif
     Slab slabs[kMost];
     for (int i = 0; i < count; ++i) slabs[i].aim(*rays[i]);
     auto reach = [&](const btDbvtNode& leaf) {
