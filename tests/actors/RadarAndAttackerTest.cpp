@@ -64,6 +64,65 @@ TEST(EnemyRadarTest, BeyondTheRadiusTheRimMarkerShowsAndAtItTheObjectsOwn) {
     EXPECT_EQ(far_rim.layer(), r.invisible);
 }
 
+// Each rim marker lies towards its own object as the help transform sees it (the help can
+// sit off the centre), and the help is left facing the last object it was aimed at. An object
+// at the help's very place has no direction: its rim marker keeps the facing before it.
+TEST(EnemyRadarTest, EachRimMarkerFacesItsOwnObjectFromTheHelp) {
+    struct Case {
+        const char* name;
+        Vec3 help;                  // where the help transform stands
+        std::vector<Vec3> objects;  // tracked objects, in order
+        std::vector<Vec3> rims;     // expected rim positions (or {} for "near": not shown)
+        Vec3 help_facing;           // the help's forward afterwards
+    };
+    const Vec3 kNear{};  // marks an object inside the radius
+    const Case cases[] = {
+        {"three ways round", {0, 0, 0},
+         {{150, 0, 0}, {0, 0, -300}, {-200, 200, 0}},
+         {{100, 0, 0}, {0, 0, -100}, {-70.7107f, 70.7107f, 0}},
+         {-0.707107f, 0.707107f, 0}},
+        {"a near one in between", {0, 0, 0},
+         {{0, 0, 400}, {10, 0, 10}, {-120, 0, 0}},
+         {{0, 0, 100}, kNear, {-100, 0, 0}},
+         {-1, 0, 0}},
+        {"seen from a help off the centre", {0, 0, 50},
+         {{0, 0, -150}, {150, 0, 50}},
+         {{0, 0, -100}, {100, 0, 0}},
+         {1, 0, 0}},
+        {"one at the help's own place", {0, 0, 150},
+         {{200, 0, 150}, {0, 0, 150}},
+         {{100, 0, 0}, {100, 0, 0}},
+         {1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Radar r;
+        std::vector<Ref<GameObject>> tracked;
+        for (std::size_t i = 0; i < c.objects.size(); ++i) {
+            GameObject& o = r.w.create_object("Tracked");
+            o.transform().set_position(c.objects[i]);
+            tracked.emplace_back(o);
+        }
+        r.radar->trackedObjects = tracked;
+        r.radar->helpTransform->set_position(c.help);
+        r.w.step(2);
+        ASSERT_EQ(r.radar->borderObjects.size(), c.objects.size());
+        for (std::size_t i = 0; i < c.objects.size(); ++i) {
+            GameObject& rim = *r.radar->borderObjects[i];
+            GameObject& marker = *r.radar->radarObjects[i];
+            if (c.rims[i] == kNear) {
+                EXPECT_EQ(rim.layer(), r.invisible) << "object " << i;
+                EXPECT_EQ(marker.layer(), r.radar_layer) << "object " << i;
+                continue;
+            }
+            EXPECT_EQ(rim.layer(), r.radar_layer) << "object " << i;
+            EXPECT_EQ(marker.layer(), r.invisible) << "object " << i;
+            EXPECT_LT(distance(rim.transform().position(), c.rims[i]), 1e-3f) << "object " << i;
+        }
+        EXPECT_LT(distance(r.radar->helpTransform->forward(), c.help_facing), 1e-4f);
+    }
+}
+
 TEST(EnemyRadarTest, NoTrackedObjectsNoMarkers) {
     Radar r;
     r.radar->trackedObjects.clear();

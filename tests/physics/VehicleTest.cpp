@@ -516,5 +516,99 @@ TEST(VehicleWheels, ModelsSitOnTheWheelsWhenTheyRollAndWhenOnlyTheCarIsMoved) {
     expect_on_wheels("rolling on");
 }
 
+// However the models hang (from the car, from a turned and scaled rig, from a model posed
+// before them, from nothing), each sits on its wheel: a parent read once for several models
+// must not be one that posing a model has moved since.
+TEST(VehicleWheels, ModelsSitOnTheWheelsWhateverTheyHangFrom) {
+    enum Hang { kCar, kRig, kFree, kModel0, kRigUnderModel0 };
+    struct Layout {
+        const char* name;
+        Hang hang[4];
+    };
+    const Layout layouts[] = {
+        {"all from the car", {kCar, kCar, kCar, kCar}},
+        {"all from a turned, scaled rig", {kRig, kRig, kRig, kRig}},
+        {"from nothing", {kFree, kFree, kFree, kFree}},
+        {"each from the front-left model", {kCar, kModel0, kModel0, kModel0}},
+        {"from a rig under the front-left model",
+         {kCar, kRigUnderModel0, kRigUnderModel0, kRigUnderModel0}},
+        {"mixed", {kRig, kCar, kFree, kRig}},
+    };
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        World world;
+        test::ground(world);
+        test::VehicleParts car = test::vehicle(world, {0, kRestHeight, 0});
+        Transform& rig = world.create_object("rig", &car.root->transform()).transform();
+        rig.set_local_position({0.2f, 0.1f, -0.3f});
+        rig.set_local_rotation(Quat::euler(10, 30, -5));
+        rig.set_local_scale({1.5f, 0.5f, 2});
+        Transform* models[4];
+        for (int i = 0; i < 4; ++i) models[i] = &world.create_object("model").transform();
+        Transform& model_rig = world.create_object("model rig", models[0]).transform();
+        model_rig.set_local_position({0, 0.4f, 0.2f});
+        model_rig.set_local_rotation(Quat::euler(0, 45, 0));
+        for (int i = 0; i < 4; ++i) {
+            Transform* parent = nullptr;
+            switch (layout.hang[i]) {
+                case kCar: parent = &car.root->transform(); break;
+                case kRig: parent = &rig; break;
+                case kFree: break;
+                case kModel0: parent = models[0]; break;
+                case kRigUnderModel0: parent = &model_rig; break;
+            }
+            models[i]->set_parent(parent, false);
+            car.controller->wheel_models[static_cast<std::size_t>(i)] = models[i];
+        }
+        auto expect_on_wheels = [&](const char* when) {
+            for (int i = 0; i < 4; ++i) {
+                Vec3 p;
+                Quat r;
+                car.wheels[i]->get_world_pose(p, r);
+                EXPECT_LT(distance(models[i]->position(), p), 1e-3f) << when << ", wheel " << i;
+                EXPECT_LT(angle_between(models[i]->rotation(), r), 0.05f)
+                    << when << ", wheel " << i;
+            }
+        };
+        car.controller->input.throttle = 0.5f;
+        car.controller->input.steer = -0.7f;
+        test::fixed_steps(world, 25);
+        expect_on_wheels("rolling and steering");
+        car.root->transform().set_position_and_rotation(
+            car.root->transform().position() + Vec3{-2, 0.5f, 1}, Quat::euler(0, 70, 0));
+        world.frame(0.001);
+        expect_on_wheels("the car moved and turned between two steps");
+        test::fixed_steps(world, 5);
+        expect_on_wheels("rolling on");
+    }
+}
+
+// Wheels posed together share the chassis' rotation they were stepped with, and only that:
+// one shared between two cars facing different ways gives each its own.
+TEST(VehicleWheels, ASharedChassisTurnGivesEachCarItsOwn) {
+    World world;
+    test::ground(world);
+    test::VehicleParts a = test::vehicle(world, {0, kRestHeight, 0}, "a");
+    test::VehicleParts b = test::vehicle(world, {10, kRestHeight, 0}, "b");
+    b.root->transform().set_rotation(Quat::euler(0, 120, 0));
+    a.controller->input.throttle = 0.4f;
+    b.controller->input.steer = 1;
+    test::fixed_steps(world, 10);
+    WheelCollider::ChassisTurn shared;
+    for (int i : {0, 1, 3, 2}) {
+        for (const test::VehicleParts* car : {&a, &b}) {
+            WheelCollider* w = car->wheels[i];
+            Vec3 p;
+            Quat r;
+            w->get_world_pose(p, r, shared);
+            // The axle: the body's right, turned by the wheel's steering (spin leaves it be).
+            const Vec3 axle = car->root->transform().rotation() *
+                              (Quat::angle_axis(w->drive->steer_angle, Vec3::up()) * Vec3::right());
+            EXPECT_NEAR((r * Vec3::right()).dot(axle), 1, 1e-4f)
+                << car->root->name() << " wheel " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sr

@@ -4,6 +4,10 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -94,11 +98,13 @@ namespace {
 
 // Depth first, the second child before the first: the order Bullet's own ray test walks a
 // tree in (equal hits resolve the same way), without its allocation and virtual calls.
-// `enter` says whether a node is worth looking into, `reach` gets the leaves entered. The
-// stack only needs the tree's depth; a deep tree moves it to the heap.
+// `enter` says whether a node is worth looking into, `reach` gets the leaves entered. A
+// node's two children are tested together before they are stacked (their boxes are loaded
+// at once rather than one after the other); what is reached, and in what order, is the same.
+// The stack only needs the tree's depth; a deep tree moves it to the heap.
 template <class Enter, class Reach>
 void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
-    if (!root) return;
+    if (!root || !enter(*root)) return;
     constexpr std::size_t kLocal = 64;
     const btDbvtNode* local[kLocal];
     std::vector<const btDbvtNode*> deep;
@@ -108,7 +114,6 @@ void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
     stack[0] = root;
     do {
         const btDbvtNode* node = stack[--depth];
-        if (!enter(*node)) continue;
         if (node->isleaf()) {
             reach(*node);
             continue;
@@ -119,8 +124,11 @@ void walk(const btDbvtNode* root, Enter&& enter, Reach&& reach) {
             stack = deep.data();
             room = deep.size();
         }
-        stack[depth++] = node->childs[0];
-        stack[depth++] = node->childs[1];
+        const btDbvtNode* first = node->childs[0];
+        const btDbvtNode* second = node->childs[1];
+        const bool take_first = enter(*first), take_second = enter(*second);
+        if (take_first) stack[depth++] = first;
+        if (take_second) stack[depth++] = second;
     } while (depth);
 }
 
@@ -192,12 +200,22 @@ void ColliderRay::cast_together(btBroadphaseInterface& broadphase, ColliderRay* 
     const btScalar slack = btScalar(1e-3) + far * btScalar(1e-4);
     lo -= btVector3(slack, slack, slack);
     hi += btVector3(slack, slack, slack);
+#if defined(__SSE__)
+    // The six comparisons at once (the fourth lane is padding, left out of the mask).
+    const __m128 lo4 = _mm_loadu_ps(lo.m_floats), hi4 = _mm_loadu_ps(hi.m_floats);
+    auto near = [lo4, hi4](const btDbvtNode& node) {
+        const __m128 a = _mm_loadu_ps(node.volume.Mins().m_floats);
+        const __m128 b = _mm_loadu_ps(node.volume.Maxs().m_floats);
+        return (_mm_movemask_ps(_mm_or_ps(_mm_cmpgt_ps(a, hi4), _mm_cmplt_ps(b, lo4))) & 7) == 0;
+    };
+#else
     auto near = [&lo, &hi](const btDbvtNode& node) {
         const btVector3& a = node.volume.Mins();
         const btVector3& b = node.volume.Maxs();
         return !((a.x() > hi.x()) | (a.y() > hi.y()) | (a.z() > hi.z()) | (b.x() < lo.x()) |
                  (b.y() < lo.y()) | (b.z() < lo.z()));
     };
+#endif
     Slab slabs[kMost];
     for (int i = 0; i < count; ++i) slabs[i].aim(*rays[i]);
     auto reach = [&](const btDbvtNode& leaf) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <optional>
+#include <new>
 
 #include "platform/physics/ColliderRay.h"
 #include "platform/physics/PhysicsProxies.h"
@@ -116,17 +116,21 @@ void TyreVehicle::updateVehicle(btScalar dt) {
     // The wheels' rays look through the world together.
     constexpr int kTogether = 8;
     if (n <= kTogether) {
-        std::optional<ColliderRay> rays[kTogether];
+        // Room for the rays, made only for the wheels there are (no clearing of it all).
+        alignas(ColliderRay) unsigned char room[kTogether][sizeof(ColliderRay)];
         ColliderRay* aimed[kTogether] = {};
         for (int k = 0; k < n; ++k) {
             btVector3 from, to;
             aim_wheel(k, from, to);
-            aimed[k] =
-                &rays[k].emplace(from, to, chassis_.wheels[static_cast<std::size_t>(k)]->layer_mask,
-                                 false, &chassis_);
+            aimed[k] = new (room[k]) ColliderRay(
+                from, to, chassis_.wheels[static_cast<std::size_t>(k)]->layer_mask, false,
+                &chassis_);
         }
         ColliderRay::cast_together(*world_.getBroadphase(), aimed, n);
-        for (int k = 0; k < n; ++k) land_wheel(k, *aimed[k]);
+        for (int k = 0; k < n; ++k) {
+            land_wheel(k, *aimed[k]);
+            aimed[k]->~ColliderRay();
+        }
     } else {
         for (int k = 0; k < n; ++k) cast_wheel(k);
     }

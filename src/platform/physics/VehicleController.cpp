@@ -193,31 +193,44 @@ void VehicleController::drive_wheels() {
 
 void VehicleController::update() {
     auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    Transform* models[4];
+    for (int i = 0; i < 4; ++i) models[i] = wheel_models[static_cast<std::size_t>(i)].get();
+    WheelCollider::ChassisTurn chassis;
+    // The models' common parent, read once (again after posing a model with children: it
+    // may be above the next one's parent).
+    const Transform* seen = nullptr;
+    Quat back;
+    Vec3 origin, shrink;  // the parent's scale undone (0 on a flat axis)
     for (int i = 0; i < 4; ++i) {
-        Transform* model = wheel_models[static_cast<std::size_t>(i)].get();
+        Transform* model = models[i];
         WheelCollider* w = wheel(i);
         if (!model || !w) continue;
         Vec3 p;
         Quat r;
-        w->get_world_pose(p, r);
+        w->get_world_pose(p, r, chassis);
         State::ModelPose& last = state_->wheel_pose[static_cast<std::size_t>(i)];
         if (last.model == model && same(last.position, p) && same(last.rotation, r) &&
             last.version == model->world_version())
             continue;
         if (const Transform* parent = model->parent()) {
-            // A world rotation is a unit one: its conjugate undoes it.
-            const Quat pr = parent->rotation();
-            const Quat back{-pr.x, -pr.y, -pr.z, pr.w};
-            const Vec3 s = parent->lossy_scale();
-            const Vec3 d = back * (p - parent->position());
-            auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+            if (parent != seen) {
+                // A world rotation is a unit one: its conjugate undoes it.
+                const Quat pr = parent->rotation();
+                back = {-pr.x, -pr.y, -pr.z, pr.w};
+                const Vec3 s = parent->lossy_scale();
+                auto inv = [](float a) { return a == 0 ? 0.0f : 1 / a; };
+                shrink = {inv(s.x), inv(s.y), inv(s.z)};
+                origin = parent->position();
+                seen = parent;
+            }
             const Quat q = back * r;
             const float inv = 1.0f / std::sqrt(q.dot(q));
-            model->set_local_pose({div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)},
+            model->set_local_pose((back * (p - origin)).scaled(shrink),
                                   {q.x * inv, q.y * inv, q.z * inv, q.w * inv});
         } else {
             model->set_local_pose(p, r);
         }
+        if (model->child_count() > 0) seen = nullptr;
         last = {model, p, r, model->world_version()};
     }
 }

@@ -35,6 +35,11 @@ float WheelCollider::rpm() const {
 }
 
 void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
+    ChassisTurn own;
+    get_world_pose(position, rotation, own);
+}
+
+void WheelCollider::get_world_pose(Vec3& position, Quat& rotation, ChassisTurn& shared) const {
     const Run& r = *run_;
     if (r.has_pose) {
         float from[11];
@@ -42,10 +47,16 @@ void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
         from[9] = r.pose_steer;
         from[10] = r.pose_spin;
         if (!r.pose_built || std::memcmp(from, r.built_from, sizeof from) != 0) {
-            const float* m = r.pose_chassis;
-            btMatrix3x3 basis(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
-            btQuaternion chassis;
-            basis.getRotation(chassis);
+            if (!shared.valid ||
+                std::memcmp(shared.basis, r.pose_chassis, sizeof r.pose_chassis) != 0) {
+                const float* m = r.pose_chassis;
+                btMatrix3x3 basis(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]);
+                btQuaternion chassis;
+                basis.getRotation(chassis);
+                shared.rotation = from_bt(chassis);
+                std::memcpy(shared.basis, r.pose_chassis, sizeof r.pose_chassis);
+                shared.valid = true;
+            }
             // Steering about the chassis' up, then rolling about the axle, in one product.
             if (r.pose_steer != r.built_steer) {
                 const float steer = r.pose_steer * kDeg2Rad * 0.5f;
@@ -57,7 +68,7 @@ void WheelCollider::get_world_pose(Vec3& position, Quat& rotation) const {
             const float ss = r.steer_sin, cs = r.steer_cos;
             const float sp = std::sin(spin), cp = std::cos(spin);
             const Quat wheel{cs * sp, ss * cp, -ss * sp, cs * cp};
-            const Quat q = from_bt(chassis) * wheel;
+            const Quat q = shared.rotation * wheel;
             const float inv = 1.0f / std::sqrt(q.dot(q));
             r.built_rotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
             std::memcpy(r.built_from, from, sizeof from);

@@ -76,6 +76,14 @@ class WheelCollider : public Component {
     float rpm() const;
     // Centre and orientation of the wheel (steering and spin included), for visuals.
     void get_world_pose(Vec3& position, Quat& rotation) const;
+    // The chassis' rotation as of the last step, kept by a caller that poses several wheels
+    // of one car (they share it): worked out once for them all.
+    struct ChassisTurn {
+        bool valid = false;
+        float basis[9];
+        Quat rotation;
+    };
+    void get_world_pose(Vec3& position, Quat& rotation, ChassisTurn& shared) const;
     Rigidbody* attached_rigidbody() const;
 
     // Per-wheel hook of the vehicle controller's step, after it has set this wheel's
