@@ -123,6 +123,19 @@ class World {
         for (Component* c : found) out.push_back(detail::TypeMatch<T>::cast(c));
         return out;
     }
+    // Calls fn(T&) for each component that find_objects_of_type would return, in no
+    // particular order and without a list: for a caller that picks one by its own rule
+    // (with in_scene_order to settle ties as "the first" would). `fn` must not change the
+    // hierarchy.
+    template <class T, class F>
+    void for_each_object_of_type(F&& fn, bool include_inactive = false) const {
+        for_each_class_of<T>([&](const std::vector<Component*>& list) {
+            for (Component* c : list)
+                if (searchable(*c, include_inactive)) fn(*detail::TypeMatch<T>::cast(c));
+        });
+    }
+    // True when a comes before b in scene order (components of one object in their order).
+    bool in_scene_order(const Component& a, const Component& b) const { return earlier(a, b); }
     // Depth first in scene order; `fn` returns false to stop. `fn` must not change the
     // hierarchy (collect, then act). Allocates nothing.
     void visit_objects(bool include_inactive, const std::function<bool(GameObject&)>& fn) const;
