@@ -26,6 +26,8 @@ constexpr std::uint8_t kTickBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateU
 constexpr double kClockSlack = 1e-9;
 // Rounds of teardown a single unload may take when on_destroy keeps adding to what goes.
 constexpr int kMaxUnloadRounds = 8;
+// Objects freed together from which the index's lists are closed up in one pass each.
+constexpr std::size_t kBulkErase = 64;
 std::uint64_t g_world_serial = 0;
 }  // namespace
 
@@ -448,11 +450,36 @@ void World::on_parent_changed(GameObject& g, Transform* old_parent) {
 // parent's on_destroy survives (inert, its own on_destroy already run) until it is destroyed
 // itself or its scene unloads.
 
+namespace {
+// Items pushed on a shared scratch list for one call, taken off again when it returns (a
+// nested call stacks its own items above them).
+template <class T>
+class ScratchSpan {
+  public:
+    explicit ScratchSpan(std::vector<T>& list) : list_(list), base_(list.size()) {}
+    ~ScratchSpan() { list_.resize(base_); }
+    ScratchSpan(const ScratchSpan&) = delete;
+    std::size_t begin() const { return base_; }
+    std::size_t end() const { return list_.size(); }
+
+  private:
+    std::vector<T>& list_;
+    std::size_t base_;
+};
+
+void stop_routines(RoutineScheduler& routines, Component& c, bool any) {
+    if (any) routines.stop_all(c);
+}
+}  // namespace
+
 void World::teardown(GameObject& g) {
     if (g.dying_) return;
-    std::vector<GameObject*> order;  // pre-order: parents before children
-    std::vector<GameObject*> stack{&g};
-    while (!stack.empty()) {
+    auto& order = teardown_objects_;  // pre-order: parents before children
+    ScratchSpan<GameObject*> span(order);
+    std::vector<GameObject*>& stack = teardown_stack_;
+    const std::size_t stack_base = stack.size();
+    stack.push_back(&g);
+    while (stack.size() > stack_base) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o->dying_) continue;
@@ -463,23 +490,27 @@ void World::teardown(GameObject& g) {
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->game_object());
     }
     // Reversed pre-order: children before their parent, later siblings first.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) teardown_one(**it);
+    for (std::size_t i = span.end(); i-- > span.begin();) teardown_one(*order[i]);
 }
 
 void World::teardown_one(GameObject& g) {
     bool was_active = g.active_in_hierarchy_;
     g.active_in_hierarchy_ = false;
-    std::vector<Component*> comps;
-    comps.reserve(g.components_.size());
+    auto& comps = teardown_components_;
+    ScratchSpan<Component*> span(comps);
     for (auto& c : g.components_) comps.push_back(c.get());
-    for (Component* c : comps) routines_->stop_all(*c);
+    const std::size_t from = span.begin(), to = span.end();
+    for (std::size_t i = from; i < to; ++i)
+        stop_routines(*routines_, *comps[i], !comps[i]->life_->routines.empty());
     if (was_active || !g.dormant_) {
-        for (Component* c : comps)
-            if (c->life_->live) disable_component(*c);
+        for (std::size_t i = from; i < to; ++i)
+            if (comps[i]->life_->live) disable_component(*comps[i]);
     }
-    for (Component* c : comps) {
+    for (std::size_t i = from; i < to; ++i) {
+        Component* c = comps[i];
         if (c->life_->awoken) guarded(c, "on_destroy", [&] { c->on_destroy(); });
-        routines_->stop_all(*c);  // on_destroy cannot leave routines behind
+        // on_destroy cannot leave routines behind
+        stop_routines(*routines_, *c, !c->life_->routines.empty());
     }
     g.torn_down_ = true;
 }
@@ -536,14 +567,36 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
         std::erase_if(s->roots_, [](GameObject* o) { return o->erasing_; });
         s->compact_roots_ = false;
     }
-    for (GameObject* g : doomed) {
-        for (auto& c : g->components_) {
-            unregister_ticks(*c);
-            unindex_component(*c);
+    // A large batch (a scene unloading) leaves holes and closes each list in one pass; a few
+    // objects swap out with the last of each list, which costs nothing per list.
+    const bool bulk = doomed.size() >= kBulkErase && doomed.size() * 4 >= objects_.size();
+    if (bulk) {
+        unindex_in_bulk(doomed);
+    } else {
+        for (GameObject* g : doomed) {
+            for (auto& c : g->components_) {
+                unregister_ticks(*c);
+                unindex_component(*c);
+            }
+            unindex_object(*g);
         }
-        unindex_object(*g);
     }
     // Children before parents, so no destructor sees a freed child.
+    if (bulk) {
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            objects_[(*it)->arena_index_].reset();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if (!objects_[i]) continue;
+            if (n != i) {
+                objects_[n] = std::move(objects_[i]);
+                objects_[n]->arena_index_ = n;
+            }
+            ++n;
+        }
+        objects_.resize(n);
+        return;
+    }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         std::size_t idx = (*it)->arena_index_;
         if (idx != objects_.size() - 1) {
@@ -552,6 +605,73 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
         }
         objects_.pop_back();  // deletes the object and its components
     }
+}
+
+namespace {
+// Takes the item at `slot` out of `list`: the last one goes at once, any other leaves a hole
+// and the list is noted to be closed up.
+template <class T, class L>
+void leave_hole(std::vector<T*>& list, std::size_t slot, std::vector<L*>& holed) {
+    if (slot + 1 == list.size()) {
+        list.pop_back();
+        return;
+    }
+    if (!holed.empty() && holed.back() == &list) {
+        list[slot] = nullptr;
+        return;
+    }
+    list[slot] = nullptr;
+    holed.push_back(&list);
+}
+
+// Closes the holes of each list (noted more than once, perhaps), keeping the order of what
+// stays, and tells each survivor its new place.
+template <class T, class Place>
+void close_holes(std::vector<std::vector<T*>*>& holed, Place place) {
+    std::sort(holed.begin(), holed.end());
+    holed.erase(std::unique(holed.begin(), holed.end()), holed.end());
+    for (std::vector<T*>* list : holed) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            T* item = (*list)[i];
+            if (!item) continue;
+            if (n != i) {
+                (*list)[n] = item;
+                place(*item, n);
+            }
+            ++n;
+        }
+        list->resize(n);
+    }
+}
+}  // namespace
+
+void World::unindex_in_bulk(const std::vector<GameObject*>& doomed) {
+    std::vector<std::vector<Component*>*> types;
+    std::vector<std::vector<GameObject*>*> names, tags;
+    for (GameObject* g : doomed) {
+        for (auto& c : g->components_) {
+            unregister_ticks(*c);
+            const std::int32_t slot = c->life_->type_slot;
+            if (slot < 0) continue;
+            leave_hole(by_type_[c->life_->type->id], static_cast<std::size_t>(slot), types);
+            c->life_->type_slot = -1;
+        }
+        if (!g->indexed_) continue;
+        if (g->name_list_) leave_hole(*g->name_list_, g->name_slot_, names);
+        if (g->tag_list_) leave_hole(*g->tag_list_, g->tag_slot_, tags);
+        g->name_list_ = g->tag_list_ = nullptr;
+        g->indexed_ = false;
+    }
+    close_holes(types, [](Component& c, std::size_t i) {
+        c.life_->type_slot = static_cast<std::int32_t>(i);
+    });
+    close_holes(names, [](GameObject& g, std::size_t i) {
+        g.name_slot_ = static_cast<std::uint32_t>(i);
+    });
+    close_holes(tags, [](GameObject& g, std::size_t i) {
+        g.tag_slot_ = static_cast<std::uint32_t>(i);
+    });
 }
 
 void World::teardown_component(Component& c) {

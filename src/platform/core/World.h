@@ -298,6 +298,7 @@ class World {
     void teardown_one(GameObject& g);
     void teardown_component(Component& c);
     void erase_objects(const std::vector<GameObject*>& tops);
+    void unindex_in_bulk(const std::vector<GameObject*>& doomed);
     void apply_scene_load();
     void unload_scene_objects(Scene& scene);
     Scene& new_scene(std::string name, int build_index);
@@ -318,6 +319,11 @@ class World {
     std::uint32_t next_scene_id_ = 1;
     int pending_load_ = -1;
     bool closing_ = false;  // the world is being torn down
+
+    // Scratch lists of teardown, kept for their capacity.
+    std::vector<GameObject*> teardown_objects_;
+    std::vector<GameObject*> teardown_stack_;
+    std::vector<Component*> teardown_components_;
 
     int build_depth_ = 0;
     std::vector<Ref<GameObject>> dormant_;
