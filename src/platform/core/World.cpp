@@ -225,8 +225,12 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
             Transform* under =
                 src.parent < 0 ? parent : &made[static_cast<std::size_t>(src.parent)]->transform_;
             const GameObject& o = *src.object;
-            GameObject& g = create_object(o.name_, under);
+            // The root is named as a copy from the start (no one sees it before the copy is
+            // done), so the name index takes it once.
+            GameObject& g = create_object(src.parent < 0 ? o.name_ + "(Clone)" : o.name_, under);
             made.push_back(&g);
+            g.components_.reserve(o.components_.size());
+            g.transform_.children_.reserve(o.transform_.children_.size());
             g.set_tag(o.tag_);
             g.layer_ = o.layer_;
             g.active_self_ = o.active_self_;
@@ -261,7 +265,6 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
     }
     // Pass 3: references into the original now point into the copy.
     ctx.apply();
-    made.front()->set_name(made.front()->name_ + "(Clone)");
     return *made.front();
 }
 
@@ -607,71 +610,37 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
     }
 }
 
-namespace {
-// Takes the item at `slot` out of `list`: the last one goes at once, any other leaves a hole
-// and the list is noted to be closed up.
-template <class T, class L>
-void leave_hole(std::vector<T*>& list, std::size_t slot, std::vector<L*>& holed) {
-    if (slot + 1 == list.size()) {
-        list.pop_back();
-        return;
-    }
-    if (!holed.empty() && holed.back() == &list) {
-        list[slot] = nullptr;
-        return;
-    }
-    list[slot] = nullptr;
-    holed.push_back(&list);
-}
-
-// Closes the holes of each list (noted more than once, perhaps), keeping the order of what
-// stays, and tells each survivor its new place.
-template <class T, class Place>
-void close_holes(std::vector<std::vector<T*>*>& holed, Place place) {
-    std::sort(holed.begin(), holed.end());
-    holed.erase(std::unique(holed.begin(), holed.end()), holed.end());
-    for (std::vector<T*>* list : holed) {
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < list->size(); ++i) {
-            T* item = (*list)[i];
-            if (!item) continue;
-            if (n != i) {
-                (*list)[n] = item;
-                place(*item, n);
-            }
-            ++n;
-        }
-        list->resize(n);
-    }
-}
-}  // namespace
-
 void World::unindex_in_bulk(const std::vector<GameObject*>& doomed) {
-    std::vector<std::vector<Component*>*> types;
-    std::vector<std::vector<GameObject*>*> names, tags;
+    // Components leave holes in their class lists, closed up once per list afterwards;
+    // names and tags swap out (most of their lists hold one object).
+    std::vector<std::uint8_t> holed(by_type_.size(), 0);
     for (GameObject* g : doomed) {
         for (auto& c : g->components_) {
             unregister_ticks(*c);
             const std::int32_t slot = c->life_->type_slot;
             if (slot < 0) continue;
-            leave_hole(by_type_[c->life_->type->id], static_cast<std::size_t>(slot), types);
+            const std::uint32_t id = c->life_->type->id;
+            by_type_[id][static_cast<std::size_t>(slot)] = nullptr;
+            holed[id] = 1;
             c->life_->type_slot = -1;
         }
-        if (!g->indexed_) continue;
-        if (g->name_list_) leave_hole(*g->name_list_, g->name_slot_, names);
-        if (g->tag_list_) leave_hole(*g->tag_list_, g->tag_slot_, tags);
-        g->name_list_ = g->tag_list_ = nullptr;
-        g->indexed_ = false;
+        unindex_object(*g);
     }
-    close_holes(types, [](Component& c, std::size_t i) {
-        c.life_->type_slot = static_cast<std::int32_t>(i);
-    });
-    close_holes(names, [](GameObject& g, std::size_t i) {
-        g.name_slot_ = static_cast<std::uint32_t>(i);
-    });
-    close_holes(tags, [](GameObject& g, std::size_t i) {
-        g.tag_slot_ = static_cast<std::uint32_t>(i);
-    });
+    for (std::size_t id = 0; id < holed.size(); ++id) {
+        if (!holed[id]) continue;
+        auto& list = by_type_[id];
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!c) continue;
+            if (n != i) {
+                list[n] = c;
+                c->life_->type_slot = static_cast<std::int32_t>(n);
+            }
+            ++n;
+        }
+        list.resize(n);
+    }
 }
 
 void World::teardown_component(Component& c) {
