@@ -28,6 +28,7 @@ constexpr double kClockSlack = 1e-9;
 constexpr int kMaxUnloadRounds = 8;
 // Objects freed together from which the index's lists are closed up in one pass each.
 constexpr std::size_t kBulkErase = 64;
+constexpr std::string_view kUntagged = "Untagged";  // every object's tag at birth
 std::uint64_t g_world_serial = 0;
 }  // namespace
 
@@ -59,6 +60,7 @@ World::~World() {
     by_type_.clear();
     by_name_.clear();
     by_tag_.clear();
+    untagged_list_ = nullptr;
     for (auto& g : objects_) {
         g->indexed_ = false;
         g->name_list_ = g->tag_list_ = nullptr;
@@ -170,11 +172,14 @@ World::BuildScope::~BuildScope() {
     for (auto& r : woken)
         if (GameObject* g = r.get()) g->dormant_ = false;
     // Creation order puts parents before their children, so each subtree wakes from its top.
+    // The walk's stack is the world's (an awake that closes a scope of its own stacks above).
+    std::vector<GameObject*>& stack = world_.wake_stack_;
     for (auto& r : woken) {
         GameObject* g = r.get();
         if (!g || !g->active_in_hierarchy_ || g->dying_) continue;
-        std::vector<GameObject*> stack{g};
-        while (!stack.empty()) {
+        const std::size_t base = stack.size();
+        stack.push_back(g);
+        while (stack.size() > base) {
             GameObject* o = stack.back();
             stack.pop_back();
             if (!o->active_in_hierarchy_ || o->dying_) continue;
@@ -192,6 +197,8 @@ World::BuildScope::~BuildScope() {
                 stack.push_back(&(*it)->game_object());
         }
     }
+    woken.clear();
+    if (world_.dormant_.empty()) world_.dormant_.swap(woken);  // keep the capacity
 }
 
 GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
@@ -820,10 +827,18 @@ void World::unindex_name(GameObject& g) {
 }
 
 void World::index_tag(GameObject& g) {
+    // Most objects keep the tag they are born with: its list is kept at hand.
+    const bool untagged = g.tag_ == kUntagged;
+    if (untagged && untagged_list_) {
+        add_to(*untagged_list_, g, g.tag_slot_);
+        g.tag_list_ = untagged_list_;
+        return;
+    }
     auto it = by_tag_.find(std::string_view(g.tag_));
     if (it == by_tag_.end()) it = by_tag_.emplace(g.tag_, std::vector<GameObject*>{}).first;
     add_to(it->second, g, g.tag_slot_);
     g.tag_list_ = &it->second;
+    if (untagged) untagged_list_ = &it->second;
 }
 
 void World::unindex_tag(GameObject& g) {

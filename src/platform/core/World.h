@@ -324,6 +324,7 @@ class World {
     std::vector<GameObject*> teardown_objects_;
     std::vector<GameObject*> teardown_stack_;
     std::vector<Component*> teardown_components_;
+    std::vector<GameObject*> wake_stack_;  // BuildScope's walk
 
     int build_depth_ = 0;
     std::vector<Ref<GameObject>> dormant_;
@@ -356,6 +357,7 @@ class World {
     std::uint64_t classes_stamp_ = 0;  // counts lists of by_type_ going from empty to not
     ObjectsByKey by_name_;
     ObjectsByKey by_tag_;
+    std::vector<GameObject*>* untagged_list_ = nullptr;  // by_tag_'s list for kUntagged
     std::uint64_t hierarchy_version_ = 1;
     mutable std::uint64_t numbered_version_ = 0;
     mutable std::vector<GameObject*> number_stack_;
