@@ -301,5 +301,31 @@ TEST(SearchIndexClassTest, AClassSearchedBeforeItExistsIsFoundOnceItDoes) {
     EXPECT_EQ(world.find_objects_of_type<Base>().size(), 1u);
 }
 
+// A copy shares its original's name and tag lists only within the original's world.
+TEST(SearchIndexCopyTest, ACopyOfAnotherWorldsTreeIsFoundInItsOwnWorldOnly) {
+    World source;
+    GameObject& tmpl = source.create_object("Tmpl");
+    tmpl.set_tag("Enemy");
+    GameObject& kid = source.create_object("Kid", &tmpl.transform());
+    kid.set_tag("Player");
+    World target;
+    GameObject& copy = target.instantiate(tmpl);
+    GameObject& copy_kid = copy.transform().child(0).game_object();
+    EXPECT_EQ(target.find("Tmpl(Clone)"), &copy);
+    EXPECT_EQ(target.find("Kid"), &copy_kid);
+    EXPECT_EQ(target.find_with_tag("Enemy"), &copy);
+    EXPECT_EQ(target.find_all_with_tag("Player"), std::vector<GameObject*>{&copy_kid});
+    EXPECT_EQ(source.find("Kid"), &kid);
+    EXPECT_EQ(source.find_all_with_tag("Player"), std::vector<GameObject*>{&kid});
+    // And a copy in the same world joins the original's lists.
+    GameObject& again = source.instantiate(tmpl);
+    GameObject& again_kid = again.transform().child(0).game_object();
+    EXPECT_EQ(source.find_all_with_tag("Player"), (std::vector<GameObject*>{&kid, &again_kid}));
+    source.destroy(kid);
+    source.step();
+    EXPECT_EQ(source.find("Kid"), &again_kid);
+    EXPECT_EQ(source.find_all_with_tag("Player"), std::vector<GameObject*>{&again_kid});
+}
+
 }  // namespace
 }  // namespace sr

@@ -125,12 +125,42 @@ void World::register_service(std::uint32_t id, std::unique_ptr<Service> s, Syste
 
 // --- objects ----------------------------------------------------------------------------
 
+namespace {
+void add_to(std::vector<GameObject*>& list, GameObject& g, std::uint32_t& slot) {
+    slot = static_cast<std::uint32_t>(list.size());
+    list.push_back(&g);
+}
+}  // namespace
+
 GameObject& World::create_object(std::string name, Transform* parent) {
+    return make_object(std::move(name), parent, nullptr);
+}
+
+GameObject& World::make_object(std::string name, Transform* parent, const CopyOf* copy_of) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& g = *owned;
     g.arena_index_ = objects_.size();
     objects_.push_back(std::move(owned));
-    index_object(g);
+    const GameObject* like = copy_of ? copy_of->source : nullptr;
+    if (like) g.tag_ = like->tag_;
+    if (like && like->world_ == this && like->indexed_) {
+        // A copy joins its original's lists where it has the original's name and tag.
+        if (copy_of->same_name && like->name_list_) {
+            add_to(*like->name_list_, g, g.name_slot_);
+            g.name_list_ = like->name_list_;
+        } else {
+            index_name(g);
+        }
+        if (like->tag_list_) {
+            add_to(*like->tag_list_, g, g.tag_slot_);
+            g.tag_list_ = like->tag_list_;
+        } else {
+            index_tag(g);
+        }
+        g.indexed_ = true;
+    } else {
+        index_object(g);
+    }
     hierarchy_changed();
     if (parent) {
         GameObject& p = parent->game_object();
@@ -234,11 +264,12 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
             const GameObject& o = *src.object;
             // The root is named as a copy from the start (no one sees it before the copy is
             // done), so the name index takes it once.
-            GameObject& g = create_object(src.parent < 0 ? o.name_ + "(Clone)" : o.name_, under);
+            const CopyOf copy_of{&o, src.parent >= 0};
+            GameObject& g =
+                make_object(src.parent < 0 ? o.name_ + "(Clone)" : o.name_, under, &copy_of);
             made.push_back(&g);
             g.components_.reserve(o.components_.size());
             g.transform_.children_.reserve(o.transform_.children_.size());
-            g.set_tag(o.tag_);
             g.layer_ = o.layer_;
             g.active_self_ = o.active_self_;
             if (!g.dying_)
@@ -801,13 +832,6 @@ std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
 }
 
 // --- the search index -------------------------------------------------------------------
-
-namespace {
-void add_to(std::vector<GameObject*>& list, GameObject& g, std::uint32_t& slot) {
-    slot = static_cast<std::uint32_t>(list.size());
-    list.push_back(&g);
-}
-}  // namespace
 
 void World::index_name(GameObject& g) {
     auto it = by_name_.find(std::string_view(g.name_));

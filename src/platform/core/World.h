@@ -305,6 +305,13 @@ class World {
     void run_posted();
     void end_of_frame(const std::vector<System*>& systems);
     GameObject& clone_tree(const GameObject& original, Transform* parent);
+    struct CopyOf {
+        const GameObject* source;
+        bool same_name;
+    };
+    // create_object; a copy takes the source's tag and, when it is of this world, its
+    // places in the name and tag lists come without a hash.
+    GameObject& make_object(std::string name, Transform* parent, const CopyOf* copy_of);
 
     WorldConfig config_;
     TimeState time_;
