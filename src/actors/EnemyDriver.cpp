@@ -14,8 +14,46 @@
 namespace sr {
 
 void EnemyDriver::start() {
-    // Its piece: the centre line nearest to where it stands.
+    // Its piece: the centre line nearest to where it stands, the first in scene order on a
+    // tie. The pieces are taken as the index holds them (a scene-ordered list for each of
+    // a level's enemies cost more than the distances).
     const Vec3 here = transform().position();
+    const World& w = world();
+    float best = std::numeric_limits<float>::infinity();
+    const TrackSegment* best_piece = nullptr;
+    Vec3 best_a, best_b;
+    float best_len = 0;
+    bool unordered = false;  // a distance that is not a number: only the ordered walk decides
+    w.for_each_object_of_type<TrackSegment>([&](const TrackSegment& piece) {
+        if (!piece.segmentEndPoint) return;
+        const Vec3 a = piece.transform().position(), b = piece.segmentEndPoint->position();
+        const Vec3 ab = b - a;
+        const float len = ab.length();
+        if (len < 1e-3f) return;
+        const float t = clamp01((here - a).dot(ab) / (len * len));
+        const float d = (here - (a + ab * t)).sqr_length();
+        if (std::isnan(d)) unordered = true;
+        if (!(d <= best)) return;
+        if (d == best && (!best_piece || !w.in_scene_order(piece, *best_piece))) return;
+        best = d;
+        best_piece = &piece;
+        best_a = a;
+        best_b = b;
+        best_len = len;
+    });
+    if (unordered) {
+        start_by_ordered_walk(here);
+        return;
+    }
+    if (!best_piece) return;
+    const float m = std::min(margin, best_len / 2);
+    const Vec3 dir = (best_b - best_a) / best_len;
+    run_->a = best_a + dir * m;
+    run_->b = best_b - dir * m;
+    run_->has_line = true;
+}
+
+void EnemyDriver::start_by_ordered_walk(Vec3 here) {
     float best = std::numeric_limits<float>::infinity();
     for (TrackSegment* piece : world().find_objects_of_type<TrackSegment>()) {
         if (!piece->segmentEndPoint) continue;

@@ -36,6 +36,10 @@ class EnemyDriver : public Component {
 
     // The point it steers at now (what fixed_update aims for).
     Vec3 aim_point() const;
+    // Its piece's centre line inside the margins, once start has found a piece.
+    bool has_line() const { return run_->has_line; }
+    Vec3 line_from() const { return run_->a; }
+    Vec3 line_to() const { return run_->b; }
 
     void start() override;
     void fixed_update() override;
@@ -48,6 +52,7 @@ class EnemyDriver : public Component {
         Vec3 a, b;                  // its piece's centre line, inside the margins
         double backing_until = -1;  // scaled time
     };
+    void start_by_ordered_walk(Vec3 here);
     bool on_line(Vec3 p, float half_width) const;
     Transform* find_target();
     Fresh<Run> run_;

@@ -62,6 +62,34 @@ TEST(InstantiateTest, ReferencesIntoTheTemplatePointIntoTheCloneOthersStay) {
         << "template untouched";
 }
 
+// Small copies and large ones (many references into a large tree) are mapped alike.
+TEST(InstantiateTest, EveryReferenceIntoALargeTemplatePointsIntoItsClone) {
+    for (int n : {1, 3, 60, 200}) {
+        SCOPED_TRACE(n);
+        World world;
+        GameObject& outside = world.create_object("level root");
+        GameObject& tmpl = world.create_object("Piece");
+        GameObject& coins = world.create_object("Coins", &tmpl.transform());
+        Piece& p = tmpl.add_component<Piece>();
+        p.outside = outside;
+        for (int i = 0; i < n; ++i) {
+            GameObject& c = world.create_object("Coin" + std::to_string(i), &coins.transform());
+            c.add_component<Marker>().value = i;
+            p.coins.emplace_back(c);
+        }
+        p.end_point = coins.transform().child(n - 1);
+        GameObject& clone = world.instantiate(tmpl);
+        const Piece& q = *clone.get_component<Piece>();
+        const Transform& copied = clone.transform().child(0);
+        ASSERT_EQ(q.coins.size(), static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(q.coins[static_cast<std::size_t>(i)].get(), &copied.child(i).game_object());
+        EXPECT_EQ(q.end_point.get(), &copied.child(n - 1));
+        EXPECT_EQ(q.outside.get(), &outside);
+        EXPECT_EQ(p.coins.front().get(), &coins.transform().child(0).game_object());
+    }
+}
+
 TEST(InstantiateTest, CloneWakesAfterItsPoseIsSetAndBelongsToItsParentsScene) {
     World world;
     static Vec3 seen_at_awake;

@@ -24,7 +24,7 @@ struct Other : Component {};
 // Never added anywhere: a class with no instance is settled later, when one appears.
 struct Late : Base {};
 
-const char* const kNames[] = {"Dup", "Solo", "Kid", "Dup(Clone)", "Missing", "Renamed"};
+const char* const kNames[] = {"Dup", "Solo", "Kid", "Dup(Clone)", "Missing", "Renamed", "Crowd"};
 const char* const kPaths[] = {"Dup/Kid", "Root2/Dup", "Root2/Dup/Kid", "Solo/Nope"};
 const char* const kTags[] = {"Enemy", "Player", "Untagged", "None"};
 
@@ -132,6 +132,21 @@ void build_level(World& w, Scene&) {
     t_dup.set_tag("Enemy");
 }
 
+// Many roots that share names, tags and classes with the level, so that freeing them (a
+// batch large enough to be closed up in one pass) leaves survivors among them in every list.
+std::vector<GameObject*> add_crowd(World& w, int n) {
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < n; ++i) {
+        GameObject& g = w.create_object(i % 3 == 0 ? "Dup" : "Crowd");
+        g.set_tag(i % 2 ? "Enemy" : "Untagged");
+        g.add_component<Base>();
+        if (i % 4 == 0) g.add_component<Other>();
+        if (i % 5 == 0) w.create_object("Kid", &g.transform()).add_component<Derived>();
+        roots.push_back(&g);
+    }
+    return roots;
+}
+
 struct Change {
     const char* name;
     std::function<void(World&)> apply;
@@ -220,6 +235,37 @@ const Change kChanges[] = {
          w.load_scene(1);
      }},
     {"load the same scene again", [](World& w) { w.load_scene(0); }},
+    {"load over a crowd, some of it kept, then change what was kept",
+     [](World& w) {
+         std::vector<GameObject*> crowd = add_crowd(w, 150);
+         std::vector<GameObject*> kept;
+         for (std::size_t i = 0; i < crowd.size(); i += 7) {
+             crowd[i]->dont_destroy_on_load();
+             kept.push_back(crowd[i]);
+         }
+         w.find("Root2/Dup")->dont_destroy_on_load();
+         w.load_scene(1);
+         w.step();
+         // Each survivor must know its new place in every list it is in.
+         w.destroy(*kept[1]);
+         w.destroy(*kept[2]->get_component<Base>());
+         kept[3]->set_name("Renamed");
+         kept[4]->set_tag("Player");
+         kept[5]->set_active(false);
+         add_crowd(w, 3);
+     }},
+    {"destroy a crowd at once, then more of what is left",
+     [](World& w) {
+         std::vector<GameObject*> crowd = add_crowd(w, 120);
+         w.step();
+         for (std::size_t i = 0; i < crowd.size(); ++i)
+             if (i % 9 != 0) w.destroy(*crowd[i]);
+         w.step();
+         w.destroy(*crowd[9]);
+         crowd[18]->set_name("Renamed");
+         crowd[27]->set_tag("Player");
+         w.destroy(*crowd[36]->get_component<Base>());
+     }},
     {"instantiate the template",
      [](World& w) {
          GameObject& tmpl = object(w, "Template");
@@ -253,6 +299,32 @@ TEST(SearchIndexClassTest, AClassSearchedBeforeItExistsIsFoundOnceItDoes) {
     second.create_object("x").add_component<Late>();
     EXPECT_EQ(second.find_objects_of_type<Base>().size(), 1u);
     EXPECT_EQ(world.find_objects_of_type<Base>().size(), 1u);
+}
+
+// A copy shares its original's name and tag lists only within the original's world.
+TEST(SearchIndexCopyTest, ACopyOfAnotherWorldsTreeIsFoundInItsOwnWorldOnly) {
+    World source;
+    GameObject& tmpl = source.create_object("Tmpl");
+    tmpl.set_tag("Enemy");
+    GameObject& kid = source.create_object("Kid", &tmpl.transform());
+    kid.set_tag("Player");
+    World target;
+    GameObject& copy = target.instantiate(tmpl);
+    GameObject& copy_kid = copy.transform().child(0).game_object();
+    EXPECT_EQ(target.find("Tmpl(Clone)"), &copy);
+    EXPECT_EQ(target.find("Kid"), &copy_kid);
+    EXPECT_EQ(target.find_with_tag("Enemy"), &copy);
+    EXPECT_EQ(target.find_all_with_tag("Player"), std::vector<GameObject*>{&copy_kid});
+    EXPECT_EQ(source.find("Kid"), &kid);
+    EXPECT_EQ(source.find_all_with_tag("Player"), std::vector<GameObject*>{&kid});
+    // And a copy in the same world joins the original's lists.
+    GameObject& again = source.instantiate(tmpl);
+    GameObject& again_kid = again.transform().child(0).game_object();
+    EXPECT_EQ(source.find_all_with_tag("Player"), (std::vector<GameObject*>{&kid, &again_kid}));
+    source.destroy(kid);
+    source.step();
+    EXPECT_EQ(source.find("Kid"), &again_kid);
+    EXPECT_EQ(source.find_all_with_tag("Player"), std::vector<GameObject*>{&again_kid});
 }
 
 }  // namespace

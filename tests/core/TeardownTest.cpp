@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -213,6 +214,92 @@ TEST(TeardownTest, DestroyingManyChildrenKeepsTheOthersInOrder) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(parent.transform().child(i).game_object().name(),
                   "k" + std::to_string(2 * i + 1));
+}
+
+// Writes its callbacks and its end to a shared journal.
+struct Journal : Component {
+    std::vector<std::string>* calls = nullptr;
+    std::vector<std::string>* frees = nullptr;
+    void on_disable() override { calls->push_back("disable " + name()); }
+    void on_destroy() override { calls->push_back("destroy " + name()); }
+    ~Journal() override {
+        if (frees) frees->push_back(name());
+    }
+};
+
+// Five roots of thirty objects (one root switched off, some components disabled) and an
+// object kept across loads.
+std::vector<GameObject*> build_journaled(World& w, std::vector<std::string>& calls,
+                                         std::vector<std::string>& frees) {
+    auto journal = [&](GameObject& g, bool enabled) {
+        auto& j = g.add_component<Journal>();
+        j.calls = &calls;
+        j.frees = &frees;
+        j.set_enabled(enabled);
+    };
+    std::vector<GameObject*> roots;
+    World::BuildScope scope(w);
+    for (int r = 0; r < 5; ++r) {
+        GameObject& root = w.create_object("R" + std::to_string(r));
+        journal(root, true);
+        for (int i = 0; i < 29; ++i) {
+            Transform& under = i < 10   ? root.transform()
+                               : i < 20 ? root.transform().child(i % 10)
+                                        : root.transform().child(i % 10).child(0);
+            GameObject& g =
+                w.create_object("R" + std::to_string(r) + "." + std::to_string(i), &under);
+            journal(g, i % 6 != 0);
+        }
+        if (r == 3) root.set_active(false);
+        roots.push_back(&root);
+    }
+    GameObject& kept = w.create_object("Kept");
+    journal(kept, true);
+    kept.dont_destroy_on_load();
+    return roots;
+}
+
+TEST(TeardownTest, FreeingAWholeSceneAtOnceCallsWhatFreeingItRootByRootCalls) {
+    std::vector<std::string> at_once, at_once_freed, by_root, by_root_freed;
+    for (bool whole : {true, false}) {
+        std::vector<std::string>& calls = whole ? at_once : by_root;
+        std::vector<std::string>& frees = whole ? at_once_freed : by_root_freed;
+        World w;
+        std::vector<GameObject*> roots;
+        w.add_scene("journaled", [&](World& world, Scene&) {
+            roots = build_journaled(world, calls, frees);
+        });
+        w.add_scene("empty", [](World&, Scene&) {});
+        w.load_scene(0);
+        w.step();
+        if (!whole)
+            for (GameObject* r : roots) {
+                w.destroy(*r);
+                w.step();
+            }
+        w.load_scene(1);
+        w.step();
+        EXPECT_NE(w.find("Kept"), nullptr);
+        frees.push_back("(world closes)");
+    }
+    ASSERT_FALSE(at_once.empty());
+    EXPECT_EQ(at_once, by_root);
+    for (const std::vector<std::string>* f : {&at_once_freed, &by_root_freed}) {
+        SCOPED_TRACE(f == &at_once_freed ? "at once" : "root by root");
+        // Every object once, the kept one only when the world closes, each child before its
+        // parent ("R0.12" under "R0.2" under "R0").
+        ASSERT_EQ(f->size(), 5u * 30 + 2);
+        EXPECT_EQ(f->at(f->size() - 2), "(world closes)");
+        EXPECT_EQ(f->back(), "Kept");
+        auto at = [&](const std::string& n) {
+            return std::find(f->begin(), f->end(), n) - f->begin();
+        };
+        for (int r = 0; r < 5; ++r) {
+            const std::string root = "R" + std::to_string(r);
+            EXPECT_LT(at(root + ".2"), at(root));
+            EXPECT_LT(at(root + ".12"), at(root + ".2"));
+        }
+    }
 }
 
 struct Marker : Component {

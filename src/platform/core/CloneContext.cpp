@@ -36,8 +36,19 @@ void CloneContext::note(RefBase* ref) {
 }
 
 void CloneContext::apply() {
-    if (!noted_.empty()) {
-        // Every handle is mapped once (each object has its own), so a sorted list is a map.
+    // Every handle is mapped once (each object has its own): a small copy is looked up by
+    // a scan, a large one through the list sorted (a map).
+    constexpr std::size_t kScanned = 2048;  // references times pairs
+    if (!noted_.empty() && noted_.size() * pairs_.size() <= kScanned) {
+        for (RefBase* r : noted_) {
+            const ObjectHandle* from = r->h_.get();
+            for (const Pair& p : pairs_)
+                if (p.from == from) {
+                    r->h_ = *p.to;
+                    break;
+                }
+        }
+    } else if (!noted_.empty()) {
         auto by_from = [](const Pair& a, const Pair& b) { return a.from < b.from; };
         std::sort(pairs_.begin(), pairs_.end(), by_from);
         for (RefBase* r : noted_) {

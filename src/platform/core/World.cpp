@@ -26,6 +26,9 @@ constexpr std::uint8_t kTickBits[3] = {kHookUpdate, kHookFixedUpdate, kHookLateU
 constexpr double kClockSlack = 1e-9;
 // Rounds of teardown a single unload may take when on_destroy keeps adding to what goes.
 constexpr int kMaxUnloadRounds = 8;
+// Objects freed together from which the index's lists are closed up in one pass each.
+constexpr std::size_t kBulkErase = 64;
+constexpr std::string_view kUntagged = "Untagged";  // every object's tag at birth
 std::uint64_t g_world_serial = 0;
 }  // namespace
 
@@ -57,6 +60,7 @@ World::~World() {
     by_type_.clear();
     by_name_.clear();
     by_tag_.clear();
+    untagged_list_ = nullptr;
     for (auto& g : objects_) {
         g->indexed_ = false;
         g->name_list_ = g->tag_list_ = nullptr;
@@ -121,12 +125,42 @@ void World::register_service(std::uint32_t id, std::unique_ptr<Service> s, Syste
 
 // --- objects ----------------------------------------------------------------------------
 
+namespace {
+void add_to(std::vector<GameObject*>& list, GameObject& g, std::uint32_t& slot) {
+    slot = static_cast<std::uint32_t>(list.size());
+    list.push_back(&g);
+}
+}  // namespace
+
 GameObject& World::create_object(std::string name, Transform* parent) {
+    return make_object(std::move(name), parent, nullptr);
+}
+
+GameObject& World::make_object(std::string name, Transform* parent, const CopyOf* copy_of) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& g = *owned;
     g.arena_index_ = objects_.size();
     objects_.push_back(std::move(owned));
-    index_object(g);
+    const GameObject* like = copy_of ? copy_of->source : nullptr;
+    if (like) g.tag_ = like->tag_;
+    if (like && like->world_ == this && like->indexed_) {
+        // A copy joins its original's lists where it has the original's name and tag.
+        if (copy_of->same_name && like->name_list_) {
+            add_to(*like->name_list_, g, g.name_slot_);
+            g.name_list_ = like->name_list_;
+        } else {
+            index_name(g);
+        }
+        if (like->tag_list_) {
+            add_to(*like->tag_list_, g, g.tag_slot_);
+            g.tag_list_ = like->tag_list_;
+        } else {
+            index_tag(g);
+        }
+        g.indexed_ = true;
+    } else {
+        index_object(g);
+    }
     hierarchy_changed();
     if (parent) {
         GameObject& p = parent->game_object();
@@ -168,11 +202,14 @@ World::BuildScope::~BuildScope() {
     for (auto& r : woken)
         if (GameObject* g = r.get()) g->dormant_ = false;
     // Creation order puts parents before their children, so each subtree wakes from its top.
+    // The walk's stack is the world's (an awake that closes a scope of its own stacks above).
+    std::vector<GameObject*>& stack = world_.wake_stack_;
     for (auto& r : woken) {
         GameObject* g = r.get();
         if (!g || !g->active_in_hierarchy_ || g->dying_) continue;
-        std::vector<GameObject*> stack{g};
-        while (!stack.empty()) {
+        const std::size_t base = stack.size();
+        stack.push_back(g);
+        while (stack.size() > base) {
             GameObject* o = stack.back();
             stack.pop_back();
             if (!o->active_in_hierarchy_ || o->dying_) continue;
@@ -190,6 +227,8 @@ World::BuildScope::~BuildScope() {
                 stack.push_back(&(*it)->game_object());
         }
     }
+    woken.clear();
+    if (world_.dormant_.empty()) world_.dormant_.swap(woken);  // keep the capacity
 }
 
 GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
@@ -223,9 +262,14 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
             Transform* under =
                 src.parent < 0 ? parent : &made[static_cast<std::size_t>(src.parent)]->transform_;
             const GameObject& o = *src.object;
-            GameObject& g = create_object(o.name_, under);
+            // The root is named as a copy from the start (no one sees it before the copy is
+            // done), so the name index takes it once.
+            const CopyOf copy_of{&o, src.parent >= 0};
+            GameObject& g =
+                make_object(src.parent < 0 ? o.name_ + "(Clone)" : o.name_, under, &copy_of);
             made.push_back(&g);
-            g.set_tag(o.tag_);
+            g.components_.reserve(o.components_.size());
+            g.transform_.children_.reserve(o.transform_.children_.size());
             g.layer_ = o.layer_;
             g.active_self_ = o.active_self_;
             if (!g.dying_)
@@ -259,7 +303,6 @@ GameObject& World::clone_tree(const GameObject& original, Transform* parent) {
     }
     // Pass 3: references into the original now point into the copy.
     ctx.apply();
-    made.front()->set_name(made.front()->name_ + "(Clone)");
     return *made.front();
 }
 
@@ -448,11 +491,36 @@ void World::on_parent_changed(GameObject& g, Transform* old_parent) {
 // parent's on_destroy survives (inert, its own on_destroy already run) until it is destroyed
 // itself or its scene unloads.
 
+namespace {
+// Items pushed on a shared scratch list for one call, taken off again when it returns (a
+// nested call stacks its own items above them).
+template <class T>
+class ScratchSpan {
+  public:
+    explicit ScratchSpan(std::vector<T>& list) : list_(list), base_(list.size()) {}
+    ~ScratchSpan() { list_.resize(base_); }
+    ScratchSpan(const ScratchSpan&) = delete;
+    std::size_t begin() const { return base_; }
+    std::size_t end() const { return list_.size(); }
+
+  private:
+    std::vector<T>& list_;
+    std::size_t base_;
+};
+
+void stop_routines(RoutineScheduler& routines, Component& c, bool any) {
+    if (any) routines.stop_all(c);
+}
+}  // namespace
+
 void World::teardown(GameObject& g) {
     if (g.dying_) return;
-    std::vector<GameObject*> order;  // pre-order: parents before children
-    std::vector<GameObject*> stack{&g};
-    while (!stack.empty()) {
+    auto& order = teardown_objects_;  // pre-order: parents before children
+    ScratchSpan<GameObject*> span(order);
+    std::vector<GameObject*>& stack = teardown_stack_;
+    const std::size_t stack_base = stack.size();
+    stack.push_back(&g);
+    while (stack.size() > stack_base) {
         GameObject* o = stack.back();
         stack.pop_back();
         if (o->dying_) continue;
@@ -463,23 +531,27 @@ void World::teardown(GameObject& g) {
         for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->game_object());
     }
     // Reversed pre-order: children before their parent, later siblings first.
-    for (auto it = order.rbegin(); it != order.rend(); ++it) teardown_one(**it);
+    for (std::size_t i = span.end(); i-- > span.begin();) teardown_one(*order[i]);
 }
 
 void World::teardown_one(GameObject& g) {
     bool was_active = g.active_in_hierarchy_;
     g.active_in_hierarchy_ = false;
-    std::vector<Component*> comps;
-    comps.reserve(g.components_.size());
+    auto& comps = teardown_components_;
+    ScratchSpan<Component*> span(comps);
     for (auto& c : g.components_) comps.push_back(c.get());
-    for (Component* c : comps) routines_->stop_all(*c);
+    const std::size_t from = span.begin(), to = span.end();
+    for (std::size_t i = from; i < to; ++i)
+        stop_routines(*routines_, *comps[i], !comps[i]->life_->routines.empty());
     if (was_active || !g.dormant_) {
-        for (Component* c : comps)
-            if (c->life_->live) disable_component(*c);
+        for (std::size_t i = from; i < to; ++i)
+            if (comps[i]->life_->live) disable_component(*comps[i]);
     }
-    for (Component* c : comps) {
+    for (std::size_t i = from; i < to; ++i) {
+        Component* c = comps[i];
         if (c->life_->awoken) guarded(c, "on_destroy", [&] { c->on_destroy(); });
-        routines_->stop_all(*c);  // on_destroy cannot leave routines behind
+        // on_destroy cannot leave routines behind
+        stop_routines(*routines_, *c, !c->life_->routines.empty());
     }
     g.torn_down_ = true;
 }
@@ -536,14 +608,36 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
         std::erase_if(s->roots_, [](GameObject* o) { return o->erasing_; });
         s->compact_roots_ = false;
     }
-    for (GameObject* g : doomed) {
-        for (auto& c : g->components_) {
-            unregister_ticks(*c);
-            unindex_component(*c);
+    // A large batch (a scene unloading) leaves holes and closes each list in one pass; a few
+    // objects swap out with the last of each list, which costs nothing per list.
+    const bool bulk = doomed.size() >= kBulkErase && doomed.size() * 4 >= objects_.size();
+    if (bulk) {
+        unindex_in_bulk(doomed);
+    } else {
+        for (GameObject* g : doomed) {
+            for (auto& c : g->components_) {
+                unregister_ticks(*c);
+                unindex_component(*c);
+            }
+            unindex_object(*g);
         }
-        unindex_object(*g);
     }
     // Children before parents, so no destructor sees a freed child.
+    if (bulk) {
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            objects_[(*it)->arena_index_].reset();
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            if (!objects_[i]) continue;
+            if (n != i) {
+                objects_[n] = std::move(objects_[i]);
+                objects_[n]->arena_index_ = n;
+            }
+            ++n;
+        }
+        objects_.resize(n);
+        return;
+    }
     for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
         std::size_t idx = (*it)->arena_index_;
         if (idx != objects_.size() - 1) {
@@ -551,6 +645,39 @@ void World::erase_objects(const std::vector<GameObject*>& tops) {
             objects_[idx]->arena_index_ = idx;
         }
         objects_.pop_back();  // deletes the object and its components
+    }
+}
+
+void World::unindex_in_bulk(const std::vector<GameObject*>& doomed) {
+    // Components leave holes in their class lists, closed up once per list afterwards;
+    // names and tags swap out (most of their lists hold one object).
+    std::vector<std::uint8_t> holed(by_type_.size(), 0);
+    for (GameObject* g : doomed) {
+        for (auto& c : g->components_) {
+            unregister_ticks(*c);
+            const std::int32_t slot = c->life_->type_slot;
+            if (slot < 0) continue;
+            const std::uint32_t id = c->life_->type->id;
+            by_type_[id][static_cast<std::size_t>(slot)] = nullptr;
+            holed[id] = 1;
+            c->life_->type_slot = -1;
+        }
+        unindex_object(*g);
+    }
+    for (std::size_t id = 0; id < holed.size(); ++id) {
+        if (!holed[id]) continue;
+        auto& list = by_type_[id];
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (!c) continue;
+            if (n != i) {
+                list[n] = c;
+                c->life_->type_slot = static_cast<std::int32_t>(n);
+            }
+            ++n;
+        }
+        list.resize(n);
     }
 }
 
@@ -706,13 +833,6 @@ std::vector<GameObject*> World::find_all_with_tag(std::string_view tag) const {
 
 // --- the search index -------------------------------------------------------------------
 
-namespace {
-void add_to(std::vector<GameObject*>& list, GameObject& g, std::uint32_t& slot) {
-    slot = static_cast<std::uint32_t>(list.size());
-    list.push_back(&g);
-}
-}  // namespace
-
 void World::index_name(GameObject& g) {
     auto it = by_name_.find(std::string_view(g.name_));
     if (it == by_name_.end()) it = by_name_.emplace(g.name_, std::vector<GameObject*>{}).first;
@@ -731,10 +851,18 @@ void World::unindex_name(GameObject& g) {
 }
 
 void World::index_tag(GameObject& g) {
+    // Most objects keep the tag they are born with: its list is kept at hand.
+    const bool untagged = g.tag_ == kUntagged;
+    if (untagged && untagged_list_) {
+        add_to(*untagged_list_, g, g.tag_slot_);
+        g.tag_list_ = untagged_list_;
+        return;
+    }
     auto it = by_tag_.find(std::string_view(g.tag_));
     if (it == by_tag_.end()) it = by_tag_.emplace(g.tag_, std::vector<GameObject*>{}).first;
     add_to(it->second, g, g.tag_slot_);
     g.tag_list_ = &it->second;
+    if (untagged) untagged_list_ = &it->second;
 }
 
 void World::unindex_tag(GameObject& g) {

@@ -123,6 +123,19 @@ class World {
         for (Component* c : found) out.push_back(detail::TypeMatch<T>::cast(c));
         return out;
     }
+    // Calls fn(T&) for each component that find_objects_of_type would return, in no
+    // particular order and without a list: for a caller that picks one by its own rule
+    // (with in_scene_order to settle ties as "the first" would). `fn` must not change the
+    // hierarchy.
+    template <class T, class F>
+    void for_each_object_of_type(F&& fn, bool include_inactive = false) const {
+        for_each_class_of<T>([&](const std::vector<Component*>& list) {
+            for (Component* c : list)
+                if (searchable(*c, include_inactive)) fn(*detail::TypeMatch<T>::cast(c));
+        });
+    }
+    // True when a comes before b in scene order (components of one object in their order).
+    bool in_scene_order(const Component& a, const Component& b) const { return earlier(a, b); }
     // Depth first in scene order; `fn` returns false to stop. `fn` must not change the
     // hierarchy (collect, then act). Allocates nothing.
     void visit_objects(bool include_inactive, const std::function<bool(GameObject&)>& fn) const;
@@ -285,12 +298,20 @@ class World {
     void teardown_one(GameObject& g);
     void teardown_component(Component& c);
     void erase_objects(const std::vector<GameObject*>& tops);
+    void unindex_in_bulk(const std::vector<GameObject*>& doomed);
     void apply_scene_load();
     void unload_scene_objects(Scene& scene);
     Scene& new_scene(std::string name, int build_index);
     void run_posted();
     void end_of_frame(const std::vector<System*>& systems);
     GameObject& clone_tree(const GameObject& original, Transform* parent);
+    struct CopyOf {
+        const GameObject* source;
+        bool same_name;
+    };
+    // create_object; a copy takes the source's tag and, when it is of this world, its
+    // places in the name and tag lists come without a hash.
+    GameObject& make_object(std::string name, Transform* parent, const CopyOf* copy_of);
 
     WorldConfig config_;
     TimeState time_;
@@ -305,6 +326,12 @@ class World {
     std::uint32_t next_scene_id_ = 1;
     int pending_load_ = -1;
     bool closing_ = false;  // the world is being torn down
+
+    // Scratch lists of teardown, kept for their capacity.
+    std::vector<GameObject*> teardown_objects_;
+    std::vector<GameObject*> teardown_stack_;
+    std::vector<Component*> teardown_components_;
+    std::vector<GameObject*> wake_stack_;  // BuildScope's walk
 
     int build_depth_ = 0;
     std::vector<Ref<GameObject>> dormant_;
@@ -337,6 +364,7 @@ class World {
     std::uint64_t classes_stamp_ = 0;  // counts lists of by_type_ going from empty to not
     ObjectsByKey by_name_;
     ObjectsByKey by_tag_;
+    std::vector<GameObject*>* untagged_list_ = nullptr;  // by_tag_'s list for kUntagged
     std::uint64_t hierarchy_version_ = 1;
     mutable std::uint64_t numbered_version_ = 0;
     mutable std::vector<GameObject*> number_stack_;

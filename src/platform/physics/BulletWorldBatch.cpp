@@ -29,15 +29,12 @@ struct NewPairs : btDbvt::ICollide {
     }
 };
 
-// Counts the leaves of a batch that overlap a query and came before it: Bullet, inserting
-// one by one, meets each of those (and counts it as a new pair before its filter refuses
-// the static pair).
-struct EarlierOverlaps : btDbvt::ICollide {
-    int uid = 0;
+// Counts the pairs of a batch's leaves that overlap: Bullet, inserting one by one, meets
+// each such pair once, from the later of the two (and counts it as a new pair before its
+// filter refuses the static pair).
+struct OverlapsWithin : btDbvt::ICollide {
     int count = 0;
-    void Process(const btDbvtNode* n) override {
-        if (static_cast<btDbvtProxy*>(n->data)->m_uniqueId < uid) ++count;
-    }
+    void Process(const btDbvtNode*, const btDbvtNode*) override { ++count; }
 };
 
 btDbvtNode* new_node() {
@@ -47,15 +44,20 @@ btDbvtNode* new_node() {
 // Spreads a list laid in a line over the tree as it is inserted (bit-reversed order), so that
 // the tree stays about as shallow as a balanced one.
 std::vector<std::size_t> spread_order(std::size_t n) {
-    std::size_t bits = 0;
-    while ((std::size_t{1} << bits) < n) ++bits;
+    std::size_t span = 1;
+    while (span < n) span <<= 1;
     std::vector<std::size_t> order;
     order.reserve(n);
-    for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
-        std::size_t r = 0;
-        for (std::size_t b = 0; b < bits; ++b)
-            if (i & (std::size_t{1} << b)) r |= std::size_t{1} << (bits - 1 - b);
+    // r counts 0 .. span-1 with its bits reversed.
+    std::size_t r = 0;
+    for (std::size_t i = 0; i < span; ++i) {
         if (r < n) order.push_back(r);
+        std::size_t bit = span >> 1;
+        while (r & bit) {
+            r ^= bit;
+            bit >>= 1;
+        }
+        r |= bit;
     }
     return order;
 }
@@ -90,12 +92,9 @@ void BulletWorld::flush_static_batch() {
     // are so large that their sizes overflow).
     btDbvt batch;
     for (std::size_t i : spread_order(n)) proxies[i]->leaf = batch.insert(volumes[i], proxies[i]);
-    for (std::size_t i = 0; i < n; ++i) {
-        EarlierOverlaps earlier;
-        earlier.uid = proxies[i]->m_uniqueId;
-        batch.collideTV(batch.m_root, volumes[i], earlier);
-        bp.m_newpairs += earlier.count;
-    }
+    OverlapsWithin within;
+    batch.collideTT(batch.m_root, batch.m_root, within);
+    bp.m_newpairs += within.count;
     btDbvt& fixed = bp.m_sets[1];
     if (!fixed.m_root) {
         fixed.m_root = batch.m_root;
