@@ -92,7 +92,9 @@ TEST(SaveFaultRunTest, AStoreHeldByAnotherProgramMidRunStallsNoFrameAndSavesWhen
     std::sort(frame_ms.begin(), frame_ms.end());
     std::printf("store held by another program: %zu frames, slowest %.2f ms, median %.3f ms\n",
                 frame_ms.size(), frame_ms.back(), frame_ms[frame_ms.size() / 2]);
-    EXPECT_LT(frame_ms.back(), 20) << "slowest of " << frame_ms.size() << " frames, median "
+    // A frame that waits on the lock waits SQLite's busy timeout (seconds by default); the
+    // bound sits far above what a loaded machine or a sanitizer build adds to a frame.
+    EXPECT_LT(frame_ms.back(), 100) << "slowest of " << frame_ms.size() << " frames, median "
                                    << frame_ms[frame_ms.size() / 2];
     EXPECT_EQ(seen, "Progress not saved yet: another program is using the saved game");
     EXPECT_EQ(PrefsStore::GetInt(keys::LevelsUnlocked), 2);

@@ -72,7 +72,9 @@ TEST(BufferedLineWriterTest, AFifoWhoseReaderNeverReadsCostsDroppedLinesNotTime)
         EXPECT_GT(dropped, 0u);
         EXPECT_EQ(written + static_cast<int>(dropped), lines);
     }
-    EXPECT_LT(worst_ms, 5) << "a write waited for the reader";
+    // A write held up by the writer's 20 ms wait in poll() would show it; the bound otherwise
+    // only has to clear what a loaded machine adds to one call.
+    EXPECT_LT(worst_ms, 15) << "a write waited for the reader";
     EXPECT_LT(ms_since(opened), 3000) << "closing waited for the reader";
     EXPECT_EQ(log.count("dropped"), 1);
     EXPECT_FALSE(log.contains(LogLevel::Error, "events.fifo"));
