@@ -239,7 +239,8 @@ void VehicleController::update() {
             model->set_local_pose(p, r);
         }
         if (model->child_count() > 0) seen = nullptr;
-        last = {model, p, r, model->world_version()};
+        // Its own stamp is the newest of all now: its world version, without the walk up.
+        last = {model, p, r, model->own_version()};
     }
 }
 
