@@ -113,8 +113,18 @@ Vec3 EnemyDriver::aim_point() const {
     return run_->a + ab * clamp01((from - run_->a).dot(ab) / len2);
 }
 
+// Components are only appended and a destroyed one never comes back, so the first one found
+// stays the first until it goes.
+VehicleController* EnemyDriver::vehicle() {
+    VehicleController* car = run_->car.get();
+    if (car && !car->destroy_pending()) return car;
+    car = get_component<VehicleController>();
+    run_->car = car;
+    return car;
+}
+
 void EnemyDriver::fixed_update() {
-    VehicleController* car = get_component<VehicleController>();
+    VehicleController* car = vehicle();
     if (!car) return;
     car->player_input = false;
     Transform* goal = find_target();

@@ -16,6 +16,7 @@
 namespace sr {
 
 class TrackSegment;
+class VehicleController;
 
 class EnemyDriver : public Component {
   public:
@@ -51,8 +52,10 @@ class EnemyDriver : public Component {
         bool has_line = false;
         Vec3 a, b;                  // its piece's centre line, inside the margins
         double backing_until = -1;  // scaled time
+        Ref<VehicleController> car;  // what get_component gave, while it stays the same
     };
     void start_by_ordered_walk(Vec3 here);
+    VehicleController* vehicle();
     bool on_line(Vec3 p, float half_width) const;
     Transform* find_target();
     Fresh<Run> run_;

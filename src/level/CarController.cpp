@@ -95,6 +95,14 @@ void CarController::start() {
 }
 
 bool CarController::fallen_off_track() const {
+    auto on_terrain = [&] {
+        for (int i = 0; i < 4; ++i)
+            if (WheelCollider* w = wheel(i); w && w->is_grounded())
+                if (Collider* ground = w->ground_hit().collider.get();
+                    ground && ground->game_object().compare_tag("Terrain"))
+                    return true;
+        return false;
+    };
     const Vec3 at = transform().position();
     bool laid = false, near = false;
     float lowest = 0;
@@ -105,16 +113,15 @@ bool CarController::fallen_off_track() const {
             laid = true;
             const Vec3 pos = p->transform().position();
             if (std::abs(pos.z - at.z) > kNearTrack) continue;
+            // Not below this near piece: not below the lowest either, and the rest of the
+            // pieces can change nothing.
+            if (at.y >= pos.y - kFallDepth) return on_terrain();
             lowest = near ? std::min(lowest, pos.y) : pos.y;
             near = true;
         }
     // Without a laid track (the stunt arena) the ground is where a car drives.
     if (!laid) return false;
-    for (int i = 0; i < 4; ++i)
-        if (WheelCollider* w = wheel(i); w && w->is_grounded())
-            if (Collider* ground = w->ground_hit().collider.get();
-                ground && ground->game_object().compare_tag("Terrain"))
-                return true;
+    if (on_terrain()) return true;
     return near && at.y < lowest - kFallDepth;
 }
 

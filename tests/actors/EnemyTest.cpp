@@ -92,6 +92,66 @@ TEST(EnemyDriverTest, HeadsTheOtherWayWhenThePlayerIsBehindAndLetsGoWhenDisabled
     EXPECT_EQ(c.enemy.controller->input.steer, 0);
 }
 
+// The driver keeps the vehicle controller it found while that one stays, and finds the first
+// live one again when it goes: destroyed (even before the frame's end takes it away), with or
+// without another already there, or added later.
+TEST(EnemyDriverTest, DrivesTheFirstLiveControllerOnItsObjectAsControllersComeAndGo) {
+    enum class Change { AddSecond, DestroyFirstWithSecond, DestroyFirstThenAdd, DestroyFirstOnly };
+    enum Driven { kFirst, kSecond, kNone };
+    const struct {
+        const char* name;
+        Change change;
+        Driven driven;
+    } cases[] = {
+        {"a second added", Change::AddSecond, kFirst},
+        {"the first destroyed beside a second", Change::DestroyFirstWithSecond, kSecond},
+        {"the first destroyed, a second added later", Change::DestroyFirstThenAdd, kSecond},
+        {"the only one destroyed", Change::DestroyFirstOnly, kNone},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chase c({0, 1, 140});
+        // Frames of 1/60 s, steps of 1/50: after these, the next frame has a fixed step.
+        c.w.step(31);
+        Ref<VehicleController> first = c.enemy.controller, second;
+        auto add = [&] { second = &c.enemy.root->add_component<VehicleController>(); };
+        switch (k.change) {
+            case Change::AddSecond: add(); break;
+            case Change::DestroyFirstWithSecond:
+                add();
+                c.w.destroy(*first);
+                break;
+            case Change::DestroyFirstThenAdd:
+                c.w.destroy(*first);
+                c.w.step(6);
+                add();
+                break;
+            case Change::DestroyFirstOnly:
+                c.w.destroy(*first);
+                c.w.step(6);
+                break;
+        }
+        // Whichever the driver does not drive keeps the player's input and no throttle.
+        for (const Ref<VehicleController>& r : {first, second})
+            if (VehicleController* v = r.get()) {
+                v->input = {};
+                v->player_input = true;
+            }
+        c.w.step(1);
+        const Ref<VehicleController> picked[] = {first, second};
+        for (int i = 0; i < 2; ++i) {
+            VehicleController* v = picked[i].get();
+            if (!v) continue;
+            const bool driven = i == k.driven;
+            EXPECT_EQ(v->player_input, !driven) << "controller " << i;
+            EXPECT_EQ(v->input.throttle > 0, driven) << "controller " << i;
+        }
+        if (k.driven == kNone) {
+            EXPECT_FALSE(c.enemy.root->get_component<VehicleController>());
+        }
+    }
+}
+
 TEST(EnemyDriverTest, WithoutATrackItAimsAtThePlayer) {
     World w;
     GameObject& player = w.create_object("Player");

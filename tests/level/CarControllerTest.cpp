@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "level/LevelFixture.h"
+#include "platform/physics/WheelCollider.h"
+#include "track/TrackGenerator.h"
 #include "support/LogCapture.h"
 
 namespace sr::test {
@@ -175,6 +177,63 @@ TEST_F(CarControllerTest, ResetLiftsAndUprightsOnceWithinTwoSeconds) {
     world.run_for(1.1);
     EXPECT_TRUE(reset.interactable());
     EXPECT_TRUE(reset.click());
+}
+
+// Off the track: kFallDepth below the lowest laid piece within kNearTrack along it, or on the
+// ground tagged Terrain, wherever the near pieces lie in the track's list.
+TEST_F(CarControllerTest, FallenOffTrackIsBelowTheLowestNearPieceOrOnTheTerrain) {
+    TrackGenerator* gen = nullptr;
+    extra = [&](World& w, GameManagerScript&) {
+        gen = &w.create_object("Track").add_component<TrackGenerator>();
+    };
+    load_released();
+    ASSERT_TRUE(gen);
+    world.run_for(1.0);  // the car settles on the road
+    std::vector<GameObject*> pieces;
+    for (const char* name : {"A", "B", "C"}) pieces.push_back(&world.create_object(name));
+    GameObject& road = *world.find("Road");
+    auto* vc = car().get_component<CarController>();
+    ASSERT_TRUE(vc->rear_left()->is_grounded()) << "the wheels stand on the road";
+    const struct {
+        const char* name;
+        std::vector<Vec3> laid;  // A, B, C in the track's order
+        Vec3 car;
+        bool terrain;
+        bool fallen;
+    } cases[] = {
+        {"above both near pieces", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}}, {0, -5, 20}, false,
+         false},
+        {"below the first, above the lowest", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}},
+         {0, -25, 20}, false, false},
+        {"the lowest listed first", {{0, -20, 50}, {0, 0, 0}, {0, 50, 400}}, {0, -25, 20}, false,
+         false},
+        {"just at the depth below the lowest", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}},
+         {0, -30, 20}, false, false},
+        {"just past the depth below the lowest", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}},
+         {0, -30.01f, 20}, false, true},
+        {"a far high piece counts for nothing", {{0, 50, 400}, {0, 0, 0}, {0, -20, 50}},
+         {0, -35, 20}, false, true},
+        {"no piece near", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}}, {0, -300, 250}, false, false},
+        {"only the far piece near, above it", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}},
+         {0, 45, 330}, false, false},
+        {"only the far piece near, below it", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}},
+         {0, 35, 330}, false, true},
+        {"on the terrain above the pieces", {{0, 0, 0}, {0, -20, 50}, {0, 50, 400}},
+         {0, -5, 20}, true, true},
+        {"on the terrain with no track laid", {}, {0, -5, 20}, true, false},
+        {"far below with no track laid", {}, {0, -300, 20}, false, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        gen->generatedTrackObjects.clear();
+        for (std::size_t i = 0; i < k.laid.size(); ++i) {
+            pieces[i]->transform().set_position(k.laid[i]);
+            gen->generatedTrackObjects.emplace_back(*pieces[i]);
+        }
+        road.set_tag(k.terrain ? "Terrain" : "Untagged");
+        car().transform().set_position(k.car);
+        EXPECT_EQ(vc->fallen_off_track(), k.fallen);
+    }
 }
 
 }  // namespace

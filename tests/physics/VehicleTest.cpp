@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "physics/PhysicsTestKit.h"
@@ -580,6 +581,63 @@ TEST(VehicleWheels, ModelsSitOnTheWheelsWhateverTheyHangFrom) {
         expect_on_wheels("the car moved and turned between two steps");
         test::fixed_steps(world, 5);
         expect_on_wheels("rolling on");
+    }
+}
+
+// Between two steps the wheels keep their poses, and a model is posed again only when it or
+// anything above it moved: each kind of move puts it back, and a frame with no move leaves
+// it alone.
+TEST(VehicleWheels, ModelsMovedBetweenStepsArePutBackAndUnmovedOnesLeftAlone) {
+    World world;
+    test::ground(world);
+    test::VehicleParts car = test::vehicle(world, {0, kRestHeight, 0});
+    Transform& rig = world.create_object("rig", &car.root->transform()).transform();
+    rig.set_local_position({0.1f, 0.2f, 0});
+    rig.set_local_scale({1.2f, 1, 0.8f});
+    Transform& stand = world.create_object("stand").transform();
+    stand.set_position({4, 1, -2});
+    Transform* models[4];
+    for (int i = 0; i < 4; ++i) {
+        models[i] = &world.create_object("model", &rig).transform();
+        car.controller->wheel_models[static_cast<std::size_t>(i)] = models[i];
+    }
+    auto expect_on_wheels = [&](const std::string& when) {
+        for (int i = 0; i < 4; ++i) {
+            Vec3 p;
+            Quat r;
+            car.wheels[i]->get_world_pose(p, r);
+            EXPECT_LT(distance(models[i]->position(), p), 1e-3f) << when << ", wheel " << i;
+            EXPECT_LT(angle_between(models[i]->rotation(), r), 0.05f) << when << ", wheel " << i;
+        }
+    };
+    car.controller->input.throttle = 0.5f;
+    car.controller->input.steer = 0.6f;
+    test::fixed_steps(world, 20);
+    expect_on_wheels("rolling");
+    const struct {
+        const char* name;
+        std::function<void()> move;
+    } moves[] = {
+        {"a model moved itself", [&] { models[2]->set_position({9, 9, 9}); }},
+        {"a model turned itself", [&] { models[1]->set_local_rotation(Quat::euler(40, 0, 0)); }},
+        {"the models' parent moved", [&] { rig.set_local_position({-0.3f, 0.5f, 0.4f}); }},
+        {"the car turned above the parent",
+         [&] { car.root->transform().set_rotation(Quat::euler(0, 50, 10)); }},
+        {"a model hung from another object", [&] { models[3]->set_parent(&stand, true); }},
+        {"that object moved", [&] { stand.set_position({-4, 2, 3}); }},
+        {"the model hung back, its place kept", [&] { models[3]->set_parent(&rig, true); }},
+    };
+    for (const auto& m : moves) {
+        m.move();
+        world.frame(0.001);
+        expect_on_wheels(m.name);
+        std::uint64_t before[4];
+        for (int i = 0; i < 4; ++i) before[i] = models[i]->own_version();
+        world.frame(0.001);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(models[i]->own_version(), before[i])
+                << "after " << m.name << ", nothing moved: wheel " << i << " left alone";
+        expect_on_wheels(std::string("still, after ") + m.name);
     }
 }
 

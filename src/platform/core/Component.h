@@ -50,6 +50,8 @@ class Component : public Object {
     void set_enabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and woken.
     bool is_active_and_enabled() const { return life_->live; }
+    // Destroyed, and gone at the end of the frame: get_component no longer finds it.
+    bool destroy_pending() const { return life_->destroy_pending; }
 
     template <class T>
     T* get_component() const;
