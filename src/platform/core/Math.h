@@ -132,8 +132,10 @@ struct Quat {
     Vec3 euler_angles() const;
 };
 
-// Inline: the transforms and the vehicle call these several times per object per step.
-inline Quat Quat::operator*(Quat o) const {
+// Inline: the transforms and the vehicle call these several times per object per step. The
+// product is forced inline: left out of line, its result went through memory in two halves
+// and was read back at once, a stall in the wheel poses.
+[[gnu::always_inline]] inline Quat Quat::operator*(Quat o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }

@@ -21,13 +21,6 @@ float move_towards(float v, float target, float step) {
     return v < target ? std::min(target, v + step) : std::max(target, v - step);
 }
 
-// Quat's product written out here, so a wheel model's pose keeps its figures in registers.
-[[gnu::always_inline]] inline Quat product(const Quat& a, const Quat& o) {
-    return {a.w * o.x + a.x * o.w + a.y * o.z - a.z * o.y,
-            a.w * o.y - a.x * o.z + a.y * o.w + a.z * o.x,
-            a.w * o.z + a.x * o.y - a.y * o.x + a.z * o.w,
-            a.w * o.w - a.x * o.x - a.y * o.y - a.z * o.z};
-}
 }  // namespace
 
 Rigidbody* VehicleController::rigidbody() const {
@@ -231,7 +224,7 @@ void VehicleController::update() {
                 origin = parent->position();
                 seen = parent;
             }
-            const Quat q = product(back, r);
+            const Quat q = back * r;
             const float inv = 1.0f / std::sqrt(q.dot(q));
             model->set_local_pose((back * (p - origin)).scaled(shrink),
                                   {q.x * inv, q.y * inv, q.z * inv, q.w * inv});

@@ -12,17 +12,6 @@
 
 namespace sr {
 
-namespace {
-// Quat's product written out here, so the wheel's pose keeps its figures in registers (the
-// call the compiler left out of line spilled them and read them back at once).
-[[gnu::always_inline]] inline Quat product(const Quat& a, const Quat& o) {
-    return {a.w * o.x + a.x * o.w + a.y * o.z - a.z * o.y,
-            a.w * o.y - a.x * o.z + a.y * o.w + a.z * o.x,
-            a.w * o.z + a.x * o.y - a.y * o.x + a.z * o.w,
-            a.w * o.w - a.x * o.x - a.y * o.y - a.z * o.z};
-}
-}  // namespace
-
 WheelCollider::~WheelCollider() {
     if (run_->proxy) run_->proxy->world->remove_wheel(*this);
 }
@@ -79,7 +68,7 @@ void WheelCollider::get_world_pose(Vec3& position, Quat& rotation, ChassisTurn& 
             const float ss = r.steer_sin, cs = r.steer_cos;
             const float sp = std::sin(spin), cp = std::cos(spin);
             const Quat wheel{cs * sp, ss * cp, -ss * sp, cs * cp};
-            const Quat q = product(shared.rotation, wheel);
+            const Quat q = shared.rotation * wheel;
             const float inv = 1.0f / std::sqrt(q.dot(q));
             r.built_rotation = {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
             std::memcpy(r.built_from, from, sizeof from);
