@@ -461,6 +461,18 @@ TEST(TorqueCurve, InterpolatesBetweenKeysAndHoldsOutside) {
 namespace sr {
 namespace {
 
+// Every wheel model stands where its wheel is drawn, turned as it is.
+void expect_models_on_wheels(const test::VehicleParts& car, Transform* const (&models)[4],
+                             const std::string& when) {
+    for (int i = 0; i < 4; ++i) {
+        Vec3 p;
+        Quat r;
+        car.wheels[i]->get_world_pose(p, r);
+        EXPECT_LT(distance(models[i]->position(), p), 1e-3f) << when << ", wheel " << i;
+        EXPECT_LT(angle_between(models[i]->rotation(), r), 0.05f) << when << ", wheel " << i;
+    }
+}
+
 TEST(VehicleWheels, VisualPosesFollowSuspensionSteeringAndRolling) {
     World world;
     test::ground(world);
@@ -495,14 +507,8 @@ TEST(VehicleWheels, ModelsSitOnTheWheelsWhenTheyRollAndWhenOnlyTheCarIsMoved) {
         models[i] = &world.create_object("model", &car.root->transform()).transform();
         car.controller->wheel_models[static_cast<std::size_t>(i)] = models[i];
     }
-    auto expect_on_wheels = [&](const char* when) {
-        for (int i = 0; i < 4; ++i) {
-            Vec3 p;
-            Quat r;
-            car.wheels[i]->get_world_pose(p, r);
-            EXPECT_LT(distance(models[i]->position(), p), 1e-3f) << when << ", wheel " << i;
-            EXPECT_LT(angle_between(models[i]->rotation(), r), 0.05f) << when << ", wheel " << i;
-        }
+    auto expect_on_wheels = [&](const std::string& when) {
+        expect_models_on_wheels(car, models, when);
     };
     car.controller->input.throttle = 0.5f;
     car.controller->input.steer = 1;
@@ -561,15 +567,8 @@ TEST(VehicleWheels, ModelsSitOnTheWheelsWhateverTheyHangFrom) {
             models[i]->set_parent(parent, false);
             car.controller->wheel_models[static_cast<std::size_t>(i)] = models[i];
         }
-        auto expect_on_wheels = [&](const char* when) {
-            for (int i = 0; i < 4; ++i) {
-                Vec3 p;
-                Quat r;
-                car.wheels[i]->get_world_pose(p, r);
-                EXPECT_LT(distance(models[i]->position(), p), 1e-3f) << when << ", wheel " << i;
-                EXPECT_LT(angle_between(models[i]->rotation(), r), 0.05f)
-                    << when << ", wheel " << i;
-            }
+        auto expect_on_wheels = [&](const std::string& when) {
+            expect_models_on_wheels(car, models, when);
         };
         car.controller->input.throttle = 0.5f;
         car.controller->input.steer = -0.7f;
@@ -602,13 +601,7 @@ TEST(VehicleWheels, ModelsMovedBetweenStepsArePutBackAndUnmovedOnesLeftAlone) {
         car.controller->wheel_models[static_cast<std::size_t>(i)] = models[i];
     }
     auto expect_on_wheels = [&](const std::string& when) {
-        for (int i = 0; i < 4; ++i) {
-            Vec3 p;
-            Quat r;
-            car.wheels[i]->get_world_pose(p, r);
-            EXPECT_LT(distance(models[i]->position(), p), 1e-3f) << when << ", wheel " << i;
-            EXPECT_LT(angle_between(models[i]->rotation(), r), 0.05f) << when << ", wheel " << i;
-        }
+        expect_models_on_wheels(car, models, when);
     };
     car.controller->input.throttle = 0.5f;
     car.controller->input.steer = 0.6f;
