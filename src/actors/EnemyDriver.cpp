@@ -23,7 +23,6 @@ void EnemyDriver::start() {
     const TrackSegment* best_piece = nullptr;
     Vec3 best_a, best_b;
     float best_len = 0;
-    bool unordered = false;  // a distance that is not a number: only the ordered walk decides
     w.for_each_object_of_type<TrackSegment>([&](const TrackSegment& piece) {
         if (!piece.segmentEndPoint) return;
         const Vec3 a = piece.transform().position(), b = piece.segmentEndPoint->position();
@@ -32,8 +31,7 @@ void EnemyDriver::start() {
         if (len < 1e-3f) return;
         const float t = clamp01((here - a).dot(ab) / (len * len));
         const float d = (here - (a + ab * t)).sqr_length();
-        if (std::isnan(d)) unordered = true;
-        if (!(d <= best)) return;
+        if (!(d <= best)) return;  // a piece whose figures are not numbers never wins
         if (d == best && (!best_piece || !w.in_scene_order(piece, *best_piece))) return;
         best = d;
         best_piece = &piece;
@@ -41,36 +39,12 @@ void EnemyDriver::start() {
         best_b = b;
         best_len = len;
     });
-    if (unordered) {
-        start_by_ordered_walk(here);
-        return;
-    }
     if (!best_piece) return;
     const float m = std::min(margin, best_len / 2);
     const Vec3 dir = (best_b - best_a) / best_len;
     run_->a = best_a + dir * m;
     run_->b = best_b - dir * m;
     run_->has_line = true;
-}
-
-void EnemyDriver::start_by_ordered_walk(Vec3 here) {
-    float best = std::numeric_limits<float>::infinity();
-    for (TrackSegment* piece : world().find_objects_of_type<TrackSegment>()) {
-        if (!piece->segmentEndPoint) continue;
-        const Vec3 a = piece->transform().position(), b = piece->segmentEndPoint->position();
-        const Vec3 ab = b - a;
-        const float len = ab.length();
-        if (len < 1e-3f) continue;
-        const float t = clamp01((here - a).dot(ab) / (len * len));
-        const float d = (here - (a + ab * t)).sqr_length();
-        if (d >= best) continue;
-        best = d;
-        const float m = std::min(margin, len / 2);
-        const Vec3 dir = ab / len;
-        run_->a = a + dir * m;
-        run_->b = b - dir * m;
-        run_->has_line = true;
-    }
 }
 
 Transform* EnemyDriver::find_target() {

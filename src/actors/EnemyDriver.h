@@ -54,7 +54,6 @@ class EnemyDriver : public Component {
         double backing_until = -1;  // scaled time
         Ref<VehicleController> car;  // what get_component gave, while it stays the same
     };
-    void start_by_ordered_walk(Vec3 here);
     VehicleController* vehicle();
     bool on_line(Vec3 p, float half_width) const;
     Transform* find_target();

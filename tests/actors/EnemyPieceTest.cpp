@@ -135,6 +135,18 @@ TEST(EnemyPieceTest, ATieGoesToThePieceFirstInSceneOrder) {
     }
 }
 
+// A piece placed at a position that is not a number (a content fault) is never chosen.
+TEST(EnemyPieceTest, APieceWithoutNumbersIsPassedOver) {
+    Track t;
+    t.a->transform().set_position({std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    GameObject& enemy = t.w.create_object("Enemy");
+    enemy.transform().set_position({4, 1, 40});
+    auto& driver = enemy.add_component<EnemyDriver>();
+    t.w.step(1);
+    ASSERT_TRUE(driver.has_line());
+    EXPECT_EQ(driver.line_from(), (Vec3{20, 0, 8})) << "C, the nearest piece left";
+}
+
 TEST(EnemyPieceTest, NoPieceThatCountsLeavesItWithoutALine) {
     World w;
     {
