@@ -11,18 +11,13 @@
 #include "platform/store/KeyValueStore.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/StoreOnDisk.h"
 #include "support/TempDir.h"
 
 namespace sr {
 namespace {
 
-// What another connection reads from the file, -1 for a missing key.
-int on_disk(const std::string& path, const char* key) {
-    Database db(path);
-    auto q = db.prepare("SELECT value FROM prefs WHERE key = ?1");
-    q.bind(1, std::string_view(key));
-    return q.step() ? static_cast<int>(q.column_int(0)) : -1;
-}
+using test::on_disk;
 
 double slowest_frame_ms(World& world, int frames) {
     double worst = 0;

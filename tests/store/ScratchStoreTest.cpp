@@ -6,17 +6,13 @@
 
 #include "platform/store/Database.h"
 #include "platform/store/KeyValueStore.h"
+#include "support/StoreOnDisk.h"
 #include "support/TempDir.h"
 
 namespace sr {
 namespace {
 
-int on_disk(const std::string& path, const char* key) {
-    Database db(path);
-    auto q = db.prepare("SELECT value FROM prefs WHERE key = ?1");
-    q.bind(1, std::string_view(key));
-    return q.step() ? static_cast<int>(q.column_int(0)) : -1;
-}
+using test::on_disk;
 
 TEST(ScratchStoreTest, AScratchStoreStartsEmptyWritesNothingAndPutsEverythingBack) {
     test::TempDir dir;
